@@ -1,0 +1,82 @@
+// quarvel-cli: converts OS MasterMap GML files into MapInfo MIF/MID file pairs.
+#include <CLI/CLI.hpp>
+#include <filesystem>
+#include <iostream>
+#include <map>
+
+#include "cli/terminal_host.h"
+#include "engine/conversion.h"
+
+namespace {
+
+using quarvel::Product;
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+void PrintStatistics(const quarvel::RunCounters& stats, bool departedMembers,
+                     const std::string& resultText) {
+  std::cout << "Number of lines read: " << stats.linesRead << '\n'
+            << "Polygon objects created: " << stats.polygonObjects << '\n'
+            << "Line objects created: " << stats.lineObjects << '\n'
+            << "Point objects created: " << stats.pointObjects << '\n'
+            << "Text objects created: " << stats.textObjects << '\n'
+            << "Cartographic symbols created: " << stats.symbolObjects << '\n';
+  if (departedMembers) std::cout << "Departed members listed: " << stats.departedMembers << '\n';
+  std::cout << resultText << '\n';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{
+      "Translates OS MasterMap GML files (Topography layer, Address Layer, ITN road network)\n"
+      "into MapInfo MIF/MID file pairs, one pair per layer type.\n\n"
+      "Files are converted in sorted order. Without --output-dir the output files go to the\n"
+      "first file's folder. At the end the statistics and the result line are printed.\n"
+      "Exit status: 0 completed, 1 the run failed (its message on standard error), 2 bad usage.",
+      "quarvel-cli"};
+  app.set_version_flag("--version", std::string("quarvel-cli ") + QUARVEL_VERSION);
+
+  Product product = Product::Topo;
+  const std::map<std::string, Product> products = {
+      {"topo", Product::Topo}, {"address", Product::Address}, {"itn", Product::ITN}};
+  app.add_option("--product", product, "The product of the files: topo, address or itn")
+      ->transform(CLI::CheckedTransformer(products, CLI::ignore_case))
+      ->default_str("topo");
+  std::string outputDir;
+  app.add_option("--output-dir", outputDir, "Directory for the output files (must exist)");
+  bool departedMembers = false;
+  app.add_flag("--departed-members", departedMembers,
+               "Also list the TOIDs of departed members in <name>_dm.txt");
+  std::vector<std::string> files;
+  app.add_option("FILE", files, "OS MasterMap GML files")->required();
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int code = app.exit(error);
+    return error.get_exit_code() == 0 ? code : kExitUsage;
+  }
+
+  if (!outputDir.empty()) {
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(outputDir, ignored)) {
+      std::cerr << "error: Output directory does not exist!\n";
+      return kExitUsage;
+    }
+  }
+
+  quarvel::SortFileList(files);
+  quarvel::TerminalHost host(quarvel::StandardErrorIsTerminal());
+  quarvel::Conversion conversion(host);
+  conversion.Settings.files = files;
+  conversion.Settings.outputDirectory = outputDir;
+  conversion.Settings.product = product;
+  conversion.Settings.departedMembers = departedMembers;
+
+  const quarvel::RunOutcome outcome = conversion.ConvertFiles();
+  if (!outcome.completed) return kExitFailed;
+  PrintStatistics(conversion.Stats(), departedMembers, outcome.resultText);
+  return outcome.closeFailed ? kExitFailed : 0;
+}

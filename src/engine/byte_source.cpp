@@ -1,0 +1,56 @@
+#include "engine/byte_source.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/conversion_error.h"
+
+namespace quarvel {
+
+namespace {
+
+class PlainFileSource final : public ByteSource {
+ public:
+  explicit PlainFileSource(const std::string& path) : path_(path) {
+    file_ = std::fopen(path.c_str(), "rb");
+    if (file_ == nullptr) {
+      throw ConversionError("cannot open " + path + ": " + std::strerror(errno));
+    }
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+    std::error_code ignored;
+    const auto size = std::filesystem::file_size(path, ignored);
+    total_ = ignored ? 0 : size;
+  }
+  ~PlainFileSource() override { std::fclose(file_); }
+  PlainFileSource(const PlainFileSource&) = delete;
+  PlainFileSource& operator=(const PlainFileSource&) = delete;
+
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t got = std::fread(buffer, 1, size, file_);
+    if (got == 0 && std::ferror(file_) != 0) {
+      throw ConversionError("cannot read " + path_ + ": " + std::strerror(errno));
+    }
+    read_ += got;
+    return got;
+  }
+  std::uint64_t FileBytesRead() const override { return read_; }
+  std::uint64_t FileBytesTotal() const override { return total_; }
+  bool CheapToRescan() const override { return true; }
+
+ private:
+  std::string path_;
+  std::FILE* file_ = nullptr;
+  std::uint64_t read_ = 0;
+  std::uint64_t total_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<ByteSource> OpenByteSource(const std::string& path) {
+  return std::make_unique<PlainFileSource>(path);
+}
+
+}  // namespace quarvel

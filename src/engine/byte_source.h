@@ -1,0 +1,27 @@
+// Where the bytes of an input file come from: a plain file, or a decompressor in front of one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace quarvel {
+
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Reads up to size bytes; returns 0 only at the end of the input. Throws ConversionError.
+  virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+  // Bytes of the file on disk consumed so far and in all; they drive progress when the
+  // number of lines is not known in advance.
+  virtual std::uint64_t FileBytesRead() const = 0;
+  virtual std::uint64_t FileBytesTotal() const = 0;
+  // True when the decoded bytes cost little to read a second time (plain files).
+  virtual bool CheapToRescan() const = 0;
+};
+
+// Opens path for reading; names ending in ".gz" are decompressed on the fly.
+std::unique_ptr<ByteSource> OpenByteSource(const std::string& path);
+
+}  // namespace quarvel

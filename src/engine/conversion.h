@@ -1,0 +1,242 @@
+// One conversion: the run state shared by the scanner, the translators and the writers, and
+// those routines as member functions. Nothing here is global, so two conversions can run
+// side by side.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/conversion_host.h"
+#include "engine/feature_record.h"
+#include "engine/line_source.h"
+#include "mif/current_style.h"
+#include "mif/output_file.h"
+
+namespace quarvel {
+
+enum class Product { Topo, Address, ITN };
+
+class OutputFile;
+
+// Where the vertex lines of one ring or line go: a text buffer ("x y" CR LF per vertex), and
+// for a ring that may outgrow memory, a spill file that takes full batches of it.
+struct VertexSink {
+  explicit VertexSink(std::string& buffer, OutputFile* spillFile = nullptr)
+      : text(buffer), spill(spillFile) {
+    text.clear();
+  }
+  std::string& text;
+  OutputFile* spill;
+  std::int64_t count = 0;     // vertices of the ring in all
+  std::int64_t buffered = 0;  // vertices in text
+  bool spilled = false;       // some vertices went to spill
+  void Add(std::string_view tuple);
+  void Reset() {
+    text.clear();
+    count = buffered = 0;
+    spilled = false;
+  }
+};
+
+struct RunCounters {
+  std::int64_t linesRead = 0;
+  std::int64_t polygonObjects = 0;
+  std::int64_t lineObjects = 0;
+  std::int64_t pointObjects = 0;
+  std::int64_t textObjects = 0;
+  std::int64_t symbolObjects = 0;
+  std::int64_t departedMembers = 0;  // current file
+  std::int64_t coordinatePairs = 0;  // current file
+};
+
+// What the front end sets before a run: the window's file list, output directory box,
+// product buttons and departed members check box.
+struct RunSettings {
+  std::vector<std::string> files;  // in the order they are converted
+  std::string outputDirectory;     // empty: the first file's folder
+  Product product = Product::Topo;
+  bool departedMembers = false;
+};
+
+struct RunOutcome {
+  bool completed = false;        // every file converted
+  bool closeFailed = false;      // "Error closing file(s)." was reported at least once
+  std::string resultText;        // the result line of a completed run
+  std::string failedFile;        // the file whose conversion failed
+  std::string failureCause;      // the cause line of the failure message
+};
+
+// The layer files a conversion can hold open, one slot each.
+enum class OutputSlot : std::size_t {
+  TaMif, TfMif, TlMif, TpMif, BlMif, CtMif, CsMif,
+  TaMid, TfMid, TlMid, TpMid, BlMid, CtMid, CsMid,
+  Spill,
+  AdMif, AdMid,
+  ItnRlMif, ItnRlMid, ItnRnMif, ItnRnMid,
+  DepartedMembers,
+  Count
+};
+
+class Conversion {
+ public:
+  explicit Conversion(ConversionHost& host);
+  ~Conversion();
+  Conversion(const Conversion&) = delete;
+  Conversion& operator=(const Conversion&) = delete;
+
+  RunSettings Settings;
+
+  // Runs over Settings.files; reports through the host and returns how the run ended.
+  RunOutcome ConvertFiles();
+  // Zeroes the run totals, as the window's New File button does.
+  void ResetRunTotals();
+  // May be called from another thread: the run stops at the next line and fails.
+  void RequestStop() { stopRequested_.store(true, std::memory_order_relaxed); }
+
+  const RunCounters& Stats() const { return ConversionStats; }
+  const std::string& OutputDirectory() const { return Settings.outputDirectory; }
+
+  // ---- run (conversion_run.cpp)
+  void SelectProduct();
+  void CloseOutputFiles();
+
+  // ---- scanner, record, departed members (engine)
+  void ScanFeatures();
+  void ClearFeatureRecord() { FeatureRecord.Clear(); }
+  void WriteDepartedMember();
+
+  // ---- styles (mif)
+  void SelectTopoStyle();
+  void SelectRoadStyle();
+
+  // ---- Topography
+  void TranslateTopographicArea();
+  void WriteTopographicAreaHeader();
+  void WriteLandformAreaHeader();
+  void WriteTopographicAreaRow();
+  void WriteLandformAreaRow();
+
+  void TranslateTopographicLine();
+  void WriteTopographicLineHeader();
+  void WriteTopographicLineRow();
+
+  void TranslateBoundaryLine();
+  void WriteBoundaryLineHeader();
+  void WriteBoundaryLineRow();
+
+  void TranslateTopographicPoint();
+  void WriteTopographicPointHeader();
+  void WriteTopographicPointRow();
+
+  void TranslateCartographicText();
+  void WriteCartographicTextHeader();
+  void WriteCartographicTextRow();
+
+  void TranslateCartographicSymbol();
+  void WriteCartographicSymbolHeader();
+  void WriteCartographicSymbolRow();
+
+  // ---- Address and ITN
+  void TranslateAddressPoint();
+  void WriteAddressPointHeader();
+  void WriteAddressPointRow();
+
+  void BuildRoadNameIndex();
+  std::string_view FindRoadName(std::string_view toid) const;
+
+  void TranslateRoadLink();
+  void WriteRoadLinkHeader();
+  void WriteRoadLinkRow();
+
+  void TranslateRoadNode();
+  void WriteRoadNodeHeader();
+  void WriteRoadNodeRow();
+
+  // ---- line access shared by the scanner and the translators
+  // The line at LineCursor, left-trimmed. Past the last line: the file ends inside a feature.
+  std::string_view CurrentLine();
+  // Adds one to LineCursor and returns that line, left-trimmed.
+  std::string_view AdvanceLine();
+  // The left-trimmed line after LineCursor, without moving.
+  std::string_view PeekLine();
+
+  // Reads a coordinate list that starts at text (just after "<gml:coordinates>") and runs to
+  // the first "<": on following lines too, which are consumed while they do not begin with
+  // "<" (a line that does is left for the caller's loop to visit). Every tuple, split at any
+  // run of blanks, tabs or line ends, goes to sink as one vertex line and is counted as a
+  // coordinate pair.
+  void ReadCoordinates(std::string_view text, VertexSink& sink);
+  // Like ReadCoordinates, for text that ends at its first "<" or at the end of its line.
+  void ReadCoordinatesOnLine(std::string_view text, VertexSink& sink);
+  // The coordinate text of a ring or line whose element starts on boundaryLine: found on
+  // that line or, reading ahead, on one of the three lines after it.
+  void ReadBoundaryCoordinates(std::string_view boundaryLine, VertexSink& sink);
+  void CountCoordinatePair();
+
+  OutputFile& File(OutputSlot slot) { return OutputFileSet_[static_cast<std::size_t>(slot)]; }
+
+  // The run state, under the names the translators know it by.
+  std::unique_ptr<LineSource> SourceLines;
+  std::int64_t LineCursor = 0;
+  FeatureFields FeatureRecord;
+  StyleClauses CurrentStyle;
+  RunCounters ConversionStats;
+  Product ProductType = Product::Topo;
+  std::string CurrentFile;
+  std::string OutputBase;
+  std::unordered_map<std::string, std::string> RoadNameIndex;
+  ConversionHost& Host;
+
+  // Scratch buffers reused from feature to feature.
+  std::string RowBuffer;
+  std::string VertexBuffer;
+  std::string HoleBuffer;
+  std::string RingBuffer;
+
+ private:
+  void ConvertOneFile();
+  void LoadSourceLines();
+  void NameOutput();
+  void CreateOutputFiles();
+  void FailFile(const std::string& cause);
+  void ReportProgress();
+  std::string_view LineAt(std::int64_t index);
+
+  OutputFile OutputFileSet_[static_cast<std::size_t>(OutputSlot::Count)];
+  std::int64_t lineCount_ = 0;  // of the current file, when known in advance
+  bool lineCountKnown_ = false;
+  std::int64_t nextProgressLine_ = 0;
+  bool closeFailed_ = false;
+  std::atomic<bool> stopRequested_{false};
+};
+
+// Sorts a file list as the window's sorted list does: without regard to letter case.
+void SortFileList(std::vector<std::string>& files);
+
+// Removes the leading characters of code 32 or less.
+inline std::string_view TrimLeft(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && static_cast<unsigned char>(line[i]) <= 32) ++i;
+  return line.substr(i);
+}
+
+// Removes the trailing characters of code 32 or less.
+inline std::string_view TrimRight(std::string_view line) {
+  std::size_t n = line.size();
+  while (n > 0 && static_cast<unsigned char>(line[n - 1]) <= 32) --n;
+  return line.substr(0, n);
+}
+
+// The 1-based slice of line starting at start, length characters long; shorter (and then
+// matching nothing of that length) when the line ends first.
+inline bool SliceEquals(std::string_view line, std::size_t start, std::string_view text) {
+  return line.size() >= start - 1 + text.size() && line.substr(start - 1, text.size()) == text;
+}
+
+}  // namespace quarvel

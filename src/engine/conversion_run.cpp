@@ -1,0 +1,276 @@
+// The conversion run: every listed file is loaded, named, given its layer files with their
+// headers, scanned and closed; one failure ends the whole run with one message.
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <span>
+
+#include "engine/conversion.h"
+#include "engine/conversion_error.h"
+
+namespace quarvel {
+
+namespace {
+
+constexpr std::string_view kUnableToContinue = "Unable to continue processing GML file: ";
+constexpr std::size_t kLongNameLimit = 30;
+
+struct SlotFile {
+  OutputSlot slot;
+  std::string_view suffix;
+};
+
+// Creation order of each product's files; they are closed in the same order.
+constexpr std::array kTopoFiles = {
+    SlotFile{OutputSlot::TaMif, "_ta.mif"}, SlotFile{OutputSlot::TfMif, "_tf.mif"},
+    SlotFile{OutputSlot::TlMif, "_tl.mif"}, SlotFile{OutputSlot::TpMif, "_tp.mif"},
+    SlotFile{OutputSlot::BlMif, "_bl.mif"}, SlotFile{OutputSlot::CtMif, "_ct.mif"},
+    SlotFile{OutputSlot::CsMif, "_cs.mif"}, SlotFile{OutputSlot::TaMid, "_ta.mid"},
+    SlotFile{OutputSlot::TfMid, "_tf.mid"}, SlotFile{OutputSlot::TlMid, "_tl.mid"},
+    SlotFile{OutputSlot::TpMid, "_tp.mid"}, SlotFile{OutputSlot::BlMid, "_bl.mid"},
+    SlotFile{OutputSlot::CtMid, "_ct.mid"}, SlotFile{OutputSlot::CsMid, "_cs.mid"},
+    SlotFile{OutputSlot::Spill, ".tmp"},
+};
+constexpr std::array kAddressFiles = {
+    SlotFile{OutputSlot::AdMif, "_ad.mif"},
+    SlotFile{OutputSlot::AdMid, "_ad.mid"},
+};
+constexpr std::array kItnFiles = {
+    SlotFile{OutputSlot::ItnRlMif, "_itnrl.mif"},
+    SlotFile{OutputSlot::ItnRlMid, "_itnrl.mid"},
+    SlotFile{OutputSlot::ItnRnMif, "_itnrn.mif"},
+    SlotFile{OutputSlot::ItnRnMid, "_itnrn.mid"},
+};
+constexpr SlotFile kDepartedMembersFile{OutputSlot::DepartedMembers, "_dm.txt"};
+
+std::span<const SlotFile> FilesOf(Product product) {
+  switch (product) {
+    case Product::Topo:
+      return kTopoFiles;
+    case Product::Address:
+      return kAddressFiles;
+    case Product::ITN:
+      return kItnFiles;
+  }
+  return {};
+}
+
+std::string_view NoObjectsText(Product product) {
+  switch (product) {
+    case Product::Topo:
+      return "Error - no topographic objects found";
+    case Product::Address:
+      return "Error - no address objects found";
+    case Product::ITN:
+      return "Error - no ITN objects found";
+  }
+  return {};
+}
+
+bool IsSeparator(char c) {
+#ifdef _WIN32
+  return c == '\\' || c == '/' || c == ':';
+#else
+  return c == '/';
+#endif
+}
+
+std::string FileNamePart(const std::string& path) {
+  std::size_t i = path.size();
+  while (i > 0 && !IsSeparator(path[i - 1])) --i;
+  return path.substr(i);
+}
+
+// The folder of path, made absolute, ending in its separator.
+std::string FolderOf(const std::string& path) {
+  std::error_code ignored;
+  std::filesystem::path folder = std::filesystem::absolute(path, ignored).parent_path();
+  std::string text = folder.string();
+  if (text.empty() || !IsSeparator(text.back())) {
+    text.push_back(static_cast<char>(std::filesystem::path::preferred_separator));
+  }
+  return text;
+}
+
+std::string JoinPath(const std::string& directory, const std::string& name) {
+  if (directory.empty() || IsSeparator(directory.back())) return directory + name;
+  return directory + static_cast<char>(std::filesystem::path::preferred_separator) + name;
+}
+
+bool DirectoryExists(const std::string& path) {
+  std::error_code ignored;
+  return std::filesystem::is_directory(path, ignored);
+}
+
+}  // namespace
+
+Conversion::Conversion(ConversionHost& host) : Host(host) {}
+
+Conversion::~Conversion() {
+  for (OutputFile& file : OutputFileSet_) file.CloseQuietly();
+}
+
+void Conversion::ResetRunTotals() {
+  ConversionStats.linesRead = 0;
+  ConversionStats.polygonObjects = 0;
+  ConversionStats.lineObjects = 0;
+  ConversionStats.pointObjects = 0;
+  ConversionStats.textObjects = 0;
+  ConversionStats.symbolObjects = 0;
+  ConversionStats.departedMembers = 0;
+}
+
+RunOutcome Conversion::ConvertFiles() {
+  RunOutcome outcome;
+  closeFailed_ = false;
+  stopRequested_.store(false, std::memory_order_relaxed);
+  if (Settings.files.empty()) {
+    Host.Message(MessageKind::Error, "GML file(s) not selected!");
+    return outcome;
+  }
+  if (!Settings.outputDirectory.empty() && !DirectoryExists(Settings.outputDirectory)) {
+    Host.Message(MessageKind::Error, "Output directory does not exist!");
+    Settings.outputDirectory = Host.AskOutputDirectory(Settings.outputDirectory);
+  }
+  for (const std::string& file : Settings.files) {
+    CurrentFile = file;
+    try {
+      ConvertOneFile();
+    } catch (const ConversionError& error) {
+      std::string cause = error.what();
+      if (error.LineNumber() > 0) {
+        cause = "Line " + std::to_string(error.LineNumber()) + ": " + cause;
+      } else if (SourceLines) {
+        cause = "Line " + std::to_string(LineCursor + 1) + ": " + cause;
+      }
+      FailFile(cause);
+      outcome.failedFile = CurrentFile;
+      outcome.failureCause = cause;
+      outcome.closeFailed = closeFailed_;
+      return outcome;
+    }
+  }
+  outcome.completed = true;
+  outcome.closeFailed = closeFailed_;
+  outcome.resultText = ConversionStats.coordinatePairs == 0
+                           ? std::string(NoObjectsText(ProductType))
+                           : std::string("Files closed - translation complete");
+  Host.StageChanged(RunStage::Completed, outcome.resultText);
+  return outcome;
+}
+
+void Conversion::ConvertOneFile() {
+  if (Settings.outputDirectory.empty()) Settings.outputDirectory = FolderOf(CurrentFile);
+  Host.StageChanged(RunStage::Loading, "Loading file - please wait...");
+  LoadSourceLines();
+  Host.StageChanged(RunStage::Translating, "Translating  " + CurrentFile);
+  SelectProduct();
+  NameOutput();
+  CreateOutputFiles();
+  ScanFeatures();
+  CloseOutputFiles();
+}
+
+void Conversion::LoadSourceLines() {
+  auto source = OpenByteSource(CurrentFile);
+  lineCount_ = 0;
+  lineCountKnown_ = source->CheapToRescan();
+  if (lineCountKnown_) {
+    auto counting = OpenByteSource(CurrentFile);
+    lineCount_ = CountLines(*counting);
+  }
+  SourceLines = std::make_unique<LineSource>(std::move(source));
+  LineCursor = 0;
+}
+
+void Conversion::SelectProduct() {
+  ProductType = Settings.product;
+  RoadNameIndex.clear();
+  if (ProductType == Product::ITN) BuildRoadNameIndex();
+}
+
+void Conversion::NameOutput() {
+  std::string name = FileNamePart(CurrentFile);
+  // Four characters are always cut: the extension of the input, or the ".gml" that stands
+  // for it after a new name. They are cut from the name alone, never from the directory.
+  if (name.size() > 4 && name.size() - 4 > kLongNameLimit) {
+    Host.Message(MessageKind::Warning,
+                 "The filenames should be shortened to avoid import problems in MapInfo. Click "
+                 "OK to fix this.");
+    if (std::optional<std::string> shortName = Host.AskShortName(name)) {
+      name = *shortName + ".gml";
+    }
+  }
+  name.resize(name.size() > 4 ? name.size() - 4 : 0);
+  OutputBase = JoinPath(Settings.outputDirectory, name);
+}
+
+void Conversion::CreateOutputFiles() {
+  for (const SlotFile& file : FilesOf(ProductType)) {
+    File(file.slot).Create(OutputBase + std::string(file.suffix));
+  }
+  switch (ProductType) {
+    case Product::Topo:
+      WriteTopographicAreaHeader();
+      WriteLandformAreaHeader();
+      WriteTopographicLineHeader();
+      WriteTopographicPointHeader();
+      WriteBoundaryLineHeader();
+      WriteCartographicTextHeader();
+      WriteCartographicSymbolHeader();
+      break;
+    case Product::Address:
+      WriteAddressPointHeader();
+      break;
+    case Product::ITN:
+      WriteRoadLinkHeader();
+      WriteRoadNodeHeader();
+      break;
+  }
+  if (Settings.departedMembers) {
+    OutputFile& list = File(kDepartedMembersFile.slot);
+    list.Create(OutputBase + std::string(kDepartedMembersFile.suffix));
+    list.WriteLine("Departed_members_TOIDs");
+  }
+}
+
+void Conversion::CloseOutputFiles() {
+  bool failed = false;
+  auto closeOne = [&](OutputSlot slot) {
+    try {
+      File(slot).Close();
+    } catch (const ConversionError&) {
+      failed = true;
+    }
+  };
+  for (const SlotFile& file : FilesOf(ProductType)) closeOne(file.slot);
+  RoadNameIndex.clear();
+  if (Settings.departedMembers) closeOne(kDepartedMembersFile.slot);
+  if (failed) {
+    closeFailed_ = true;
+    Host.Message(MessageKind::Error, "Error closing file(s).");
+  }
+}
+
+void Conversion::FailFile(const std::string& cause) {
+  SourceLines.reset();
+  for (OutputFile& file : OutputFileSet_) file.CloseQuietly();
+  RoadNameIndex.clear();
+  Host.Message(MessageKind::Error, std::string(kUnableToContinue) + CurrentFile + "\n" + cause);
+  Host.StageChanged(RunStage::Failed, cause);
+}
+
+void SortFileList(std::vector<std::string>& files) {
+  auto lower = [](unsigned char c) { return static_cast<char>(std::tolower(c)); };
+  std::stable_sort(files.begin(), files.end(), [&](const std::string& a, const std::string& b) {
+    const auto mismatch = std::mismatch(a.begin(), a.end(), b.begin(), b.end(),
+                                        [&](char x, char y) { return lower(x) == lower(y); });
+    if (mismatch.first == a.end() || mismatch.second == b.end()) {
+      return a.size() < b.size() || (a.size() == b.size() && a < b);
+    }
+    return lower(*mismatch.first) < lower(*mismatch.second);
+  });
+}
+
+}  // namespace quarvel

@@ -1,0 +1,77 @@
+// Turning GML coordinate text into MIF vertex lines. Coordinates are copied as text, never
+// converted to numbers, so nothing is rounded or re-formatted.
+#include "engine/conversion.h"
+#include "mif/mif_format.h"
+
+namespace quarvel {
+
+namespace {
+
+constexpr std::string_view kCoordinatesTag = "<gml:coordinates>";
+constexpr std::int64_t kSpillBatch = 1000;
+constexpr int kReadAheadLines = 3;
+
+bool IsTupleSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+void VertexSink::Add(std::string_view tuple) {
+  if (spill != nullptr && buffered == kSpillBatch) {
+    spill->Write(text);
+    text.clear();
+    buffered = 0;
+    spilled = true;
+  }
+  AppendVertex(text, tuple);
+  text.append("\r\n");
+  ++buffered;
+  ++count;
+}
+
+void Conversion::CountCoordinatePair() {
+  if (++ConversionStats.coordinatePairs % 10 == 0) {
+    Host.CoordinatesRead(ConversionStats.coordinatePairs);
+  }
+}
+
+void Conversion::ReadCoordinatesOnLine(std::string_view text, VertexSink& sink) {
+  text = text.substr(0, text.find('<'));
+  std::size_t i = 0;
+  for (;;) {
+    while (i < text.size() && IsTupleSeparator(text[i])) ++i;
+    const std::size_t start = i;
+    while (i < text.size() && !IsTupleSeparator(text[i])) ++i;
+    if (i == start) return;
+    sink.Add(text.substr(start, i - start));
+    CountCoordinatePair();
+  }
+}
+
+void Conversion::ReadCoordinates(std::string_view text, VertexSink& sink) {
+  ReadCoordinatesOnLine(text, sink);
+  if (text.find('<') != std::string_view::npos) return;
+  for (;;) {
+    const std::string_view next = PeekLine();
+    if (!next.empty() && next.front() == '<') return;
+    text = AdvanceLine();
+    ReadCoordinatesOnLine(text, sink);
+    if (text.find('<') != std::string_view::npos) return;
+  }
+}
+
+void Conversion::ReadBoundaryCoordinates(std::string_view boundaryLine, VertexSink& sink) {
+  std::string_view search = boundaryLine;
+  for (int ahead = 0; ahead < kReadAheadLines && search.find(kCoordinatesTag) == std::string_view::npos;
+       ++ahead) {
+    search = AdvanceLine();
+  }
+  const std::size_t tag = search.find(kCoordinatesTag);
+  if (tag == std::string_view::npos) {
+    // No coordinates element within reach: the text is whatever the last line read holds.
+    ReadCoordinatesOnLine(search, sink);
+    return;
+  }
+  ReadCoordinates(search.substr(tag + kCoordinatesTag.size()), sink);
+}
+
+}  // namespace quarvel

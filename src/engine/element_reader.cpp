@@ -1,0 +1,83 @@
+#include "engine/element_reader.h"
+
+#include <charconv>
+#include <system_error>
+
+#include "engine/conversion_error.h"
+
+namespace quarvel {
+
+std::string_view FeatureToid(std::string_view firstLine) {
+  const std::size_t close = firstLine.find('>');
+  if (close == std::string_view::npos || close <= 32) return {};
+  return firstLine.substr(31, close - 32);
+}
+
+bool IsMemberEnd(std::string_view line, std::string_view endTag) {
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  return line == endTag;
+}
+
+std::string_view ElementName(std::string_view tag) {
+  if (!tag.empty() && tag.front() == '<') tag.remove_prefix(1);
+  if (!tag.empty() && tag.back() == '>') tag.remove_suffix(1);
+  return tag;
+}
+
+std::int32_t ParseInteger(std::string_view text, std::string_view element) {
+  std::string_view digits = text;
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  std::int32_t value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
+      (digits.front() == '-' && text.front() == '+')) {
+    throw ConversionError("'" + std::string(text) + "' is not a whole number (" +
+                          std::string(ElementName(element)) + ")");
+  }
+  return value;
+}
+
+double ParseReal(std::string_view text, std::string_view element) {
+  std::string_view digits = text;
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
+      (digits.front() == '-' && text.front() == '+')) {
+    throw ConversionError("'" + std::string(text) + "' is not a number (" +
+                          std::string(ElementName(element)) + ")");
+  }
+  return value;
+}
+
+void AssignDate(std::string& target, std::string_view text) {
+  target.clear();
+  for (char c : text) {
+    if (c != '-') target.push_back(c);
+  }
+}
+
+void ApplyElementRules(std::span<const ElementRule> rules, std::string_view line,
+                       FeatureFields& record) {
+  if (line.empty() || line.front() != '<') return;
+  std::string_view value;
+  for (const ElementRule& rule : rules) {
+    if (!ElementValue(line, rule.tag, value)) continue;
+    switch (rule.kind) {
+      case ValueKind::Text:
+        (record.*std::get<std::string FeatureFields::*>(rule.field)).assign(value);
+        break;
+      case ValueKind::Date:
+        AssignDate(record.*std::get<std::string FeatureFields::*>(rule.field), value);
+        break;
+      case ValueKind::Integer:
+        record.*std::get<std::int32_t FeatureFields::*>(rule.field) = ParseInteger(value, rule.tag);
+        break;
+      case ValueKind::Real:
+        record.*std::get<double FeatureFields::*>(rule.field) = ParseReal(value, rule.tag);
+        break;
+    }
+  }
+}
+
+}  // namespace quarvel

@@ -1,0 +1,61 @@
+// The element test every translator reads properties with: a left-trimmed line that begins
+// with an element's opening tag gives the text up to the line's first "</" as the value.
+// Translators list their elements as data; a later occurrence overwrites an earlier one.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "engine/feature_record.h"
+
+namespace quarvel {
+
+enum class ValueKind {
+  Text,     // stored verbatim
+  Date,     // every "-" removed
+  Integer,  // decimal text to a 32-bit signed integer
+  Real,     // decimal number with "." as its point
+};
+
+struct ElementRule {
+  std::string_view tag;  // the opening tag, e.g. "<osgb:featureCode>"
+  ValueKind kind;
+  std::variant<std::string FeatureFields::*, std::int32_t FeatureFields::*,
+               double FeatureFields::*>
+      field;
+};
+
+// The value of the element whose opening tag starts line, or nothing when the line does
+// not start with it.
+inline bool ElementValue(std::string_view line, std::string_view tag, std::string_view& value) {
+  if (line.size() < tag.size() || line.compare(0, tag.size(), tag) != 0) return false;
+  const std::size_t close = line.find("</", tag.size());
+  value = close == std::string_view::npos ? std::string_view{}
+                                          : line.substr(tag.size(), close - tag.size());
+  return true;
+}
+
+// Applies every rule whose tag starts line, in order. Throws ConversionError for a number
+// that does not convert.
+void ApplyElementRules(std::span<const ElementRule> rules, std::string_view line,
+                       FeatureFields& record);
+
+// Conversions shared by the translators; element names the value in the error's text.
+std::int32_t ParseInteger(std::string_view text, std::string_view element);
+double ParseReal(std::string_view text, std::string_view element);
+void AssignDate(std::string& target, std::string_view text);
+
+// The identifier on a feature's first line (left-trimmed): from position 32 up to the
+// closing quote before the line's first ">"; empty when the line is too short for one.
+std::string_view FeatureToid(std::string_view firstLine);
+
+// A member's end tag ends its feature also when blanks or tabs follow it.
+bool IsMemberEnd(std::string_view line, std::string_view endTag);
+
+// "<osgb:version>" gives "osgb:version".
+std::string_view ElementName(std::string_view tag);
+
+}  // namespace quarvel

@@ -1,0 +1,152 @@
+// The feature scanner: walks the lines of the current file, recognises the first line of
+// every feature of the chosen product by fixed character positions, and hands the feature to
+// its translator, which reads on by itself up to its member's end tag.
+#include <array>
+
+#include "engine/conversion.h"
+#include "engine/conversion_error.h"
+
+namespace quarvel {
+
+namespace {
+
+using Translator = void (Conversion::*)();
+
+struct FeatureRule {
+  std::size_t start;
+  std::string_view name;
+  Translator translate;
+};
+
+// The Topography rows are tested in this order on the same line; at most one matches.
+const std::array kTopoRules = {
+    FeatureRule{7, "TopographicArea", &Conversion::TranslateTopographicArea},
+    FeatureRule{7, "TopographicPoint", nullptr},
+    FeatureRule{7, "TopographicLine", nullptr},
+    FeatureRule{7, "BoundaryLine", nullptr},
+    FeatureRule{7, "CartographicText", nullptr},
+    FeatureRule{7, "CartographicSymbol", nullptr},
+};
+const std::array kAddressRules = {
+    FeatureRule{7, "AddressPoint", nullptr},
+};
+// Tested on the line after a "networkMember" line, over 8 characters only.
+const std::array kNetworkRules = {
+    FeatureRule{7, "RoadNode", nullptr},
+    FeatureRule{7, "RoadLink", nullptr},
+};
+constexpr std::string_view kNetworkMember = "networkMember";
+constexpr std::string_view kDepartedMember = "departedMember";
+constexpr std::string_view kCollectionEnd = "</osgb:FeatureCollection>";
+constexpr std::int64_t kProgressStep = 4096;
+
+}  // namespace
+
+std::string_view Conversion::LineAt(std::int64_t index) {
+  std::optional<std::string_view> line = SourceLines->Line(index);
+  if (!line) throw ConversionError("the file ends inside a feature");
+  return TrimLeft(*line);
+}
+
+std::string_view Conversion::CurrentLine() { return LineAt(LineCursor); }
+
+std::string_view Conversion::AdvanceLine() {
+  ++LineCursor;
+  SourceLines->Release(LineCursor);
+  return LineAt(LineCursor);
+}
+
+std::string_view Conversion::PeekLine() { return LineAt(LineCursor + 1); }
+
+void Conversion::ReportProgress() {
+  const ByteSource& source = SourceLines->Source();
+  const double fraction =
+      lineCountKnown_ && lineCount_ > 0 ? static_cast<double>(LineCursor) / static_cast<double>(lineCount_)
+      : source.FileBytesTotal() > 0
+          ? static_cast<double>(source.FileBytesRead()) / static_cast<double>(source.FileBytesTotal())
+          : 0.0;
+  Host.Progress(LineCursor, lineCount_, fraction);
+}
+
+void Conversion::ScanFeatures() {
+  Host.StageChanged(RunStage::ScanStarted, {});
+  ConversionStats.departedMembers = 0;
+  ConversionStats.coordinatePairs = 0;
+  if (lineCountKnown_) ConversionStats.linesRead += lineCount_;
+  nextProgressLine_ = 0;
+
+  for (;;) {
+    if (stopRequested_.load(std::memory_order_relaxed)) {
+      throw ConversionError("the conversion was stopped");
+    }
+    std::optional<std::string_view> raw = SourceLines->Line(LineCursor);
+    if (!raw) throw ConversionError("the file ends without </osgb:FeatureCollection>");
+    std::string_view line = TrimLeft(*raw);
+    // The end and departed-member tests look at the line the pass started on (for a network
+    // member the line after it); they are made now, before a translator reads on.
+    bool atEnd = SliceEquals(line, 1, kCollectionEnd);
+    bool departed = SliceEquals(line, 7, kDepartedMember);
+
+    switch (ProductType) {
+      case Product::Topo:
+        for (const FeatureRule& rule : kTopoRules) {
+          if (SliceEquals(line, rule.start, rule.name) && rule.translate != nullptr) {
+            (this->*rule.translate)();
+            break;
+          }
+        }
+        break;
+      case Product::Address:
+        for (const FeatureRule& rule : kAddressRules) {
+          if (SliceEquals(line, rule.start, rule.name) && rule.translate != nullptr) {
+            (this->*rule.translate)();
+          }
+        }
+        break;
+      case Product::ITN:
+        if (SliceEquals(line, 7, kNetworkMember)) {
+          ++LineCursor;
+          SourceLines->Release(LineCursor);
+          std::optional<std::string_view> member = SourceLines->Line(LineCursor);
+          if (!member) throw ConversionError("the file ends inside a feature");
+          line = TrimLeft(*member);
+          atEnd = SliceEquals(line, 1, kCollectionEnd);
+          departed = SliceEquals(line, 7, kDepartedMember);
+          for (const FeatureRule& rule : kNetworkRules) {
+            if (SliceEquals(line, rule.start, rule.name) && rule.translate != nullptr) {
+              (this->*rule.translate)();
+              break;
+            }
+          }
+        }
+        break;
+    }
+    if (departed) WriteDepartedMember();
+
+    ++LineCursor;
+    SourceLines->Release(LineCursor);
+    if (LineCursor >= nextProgressLine_ || atEnd) {
+      nextProgressLine_ = LineCursor + kProgressStep;
+      ReportProgress();
+    }
+    if (atEnd) break;
+  }
+
+  if (!lineCountKnown_) {
+    ConversionStats.linesRead += SourceLines->CountAllLines();
+  }
+  Host.StageChanged(RunStage::ClosingFiles, "Closing files...please wait");
+  SourceLines.reset();
+}
+
+void Conversion::WriteDepartedMember() {
+  if (!Settings.departedMembers) return;
+  std::string_view line = CurrentLine();
+  std::string_view toid = line.size() > 52 ? line.substr(52, 16) : std::string_view{};
+  toid = toid.substr(0, toid.find('\''));
+  FeatureRecord.TOID.assign(toid);
+  File(OutputSlot::DepartedMembers).WriteLine(FeatureRecord.TOID);
+  ++ConversionStats.departedMembers;
+}
+
+}  // namespace quarvel

@@ -1,0 +1,155 @@
+#include "engine/line_source.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace quarvel {
+
+namespace {
+
+// First CR or LF in [begin, end), or end.
+const char* FindLineEnd(const char* begin, const char* end) {
+  for (const char* p = begin; p != end; ++p) {
+    if (*p == '\n' || *p == '\r') return p;
+  }
+  return end;
+}
+
+}  // namespace
+
+LineSource::LineSource(std::unique_ptr<ByteSource> source)
+    : source_(std::move(source)), buffer_(kBlockSize * 2) {}
+
+std::optional<std::string_view> LineSource::Line(std::int64_t index) {
+  if (index < firstIndex_) throw std::logic_error("line asked for after its release");
+  while (index >= firstIndex_ + static_cast<std::int64_t>(windowCount_)) {
+    if (!ParseNextLine()) return std::nullopt;
+  }
+  const Span& span = window_[static_cast<std::size_t>(index - firstIndex_)];
+  return std::string_view(buffer_.data() + span.offset, span.length);
+}
+
+void LineSource::Release(std::int64_t index) {
+  if (index <= firstIndex_) return;
+  const auto drop = static_cast<std::size_t>(
+      std::min<std::int64_t>(index - firstIndex_, static_cast<std::int64_t>(windowCount_)));
+  std::move(window_.begin() + static_cast<std::ptrdiff_t>(drop),
+            window_.begin() + static_cast<std::ptrdiff_t>(windowCount_), window_.begin());
+  windowCount_ -= drop;
+  firstIndex_ += static_cast<std::int64_t>(drop);
+}
+
+bool LineSource::ParseNextLine() {
+  if (windowCount_ == kWindow) throw std::logic_error("line window exhausted");
+  std::size_t scanFrom = parsePos_;
+  for (;;) {
+    const char* base = buffer_.data();
+    const char* found = FindLineEnd(base + scanFrom, base + dataEnd_);
+    if (found != base + dataEnd_) {
+      const auto lineEnd = static_cast<std::size_t>(found - base);
+      // A CR at the very end of the data may be the first half of a CR LF.
+      if (*found == '\r' && lineEnd + 1 == dataEnd_ && !endOfInput_) {
+        const std::size_t offsetInLine = lineEnd - parsePos_;
+        Refill();
+        scanFrom = parsePos_ + offsetInLine;
+        continue;
+      }
+      std::size_t next = lineEnd + 1;
+      if (*found == '\r' && next < dataEnd_ && buffer_[next] == '\n') ++next;
+      window_[windowCount_++] = Span{parsePos_, lineEnd - parsePos_};
+      parsePos_ = next;
+      return true;
+    }
+    if (endOfInput_) {
+      if (parsePos_ == dataEnd_) return false;
+      window_[windowCount_++] = Span{parsePos_, dataEnd_ - parsePos_};
+      parsePos_ = dataEnd_;
+      return true;
+    }
+    const std::size_t scanned = dataEnd_ - parsePos_;
+    Refill();
+    scanFrom = parsePos_ + scanned;
+  }
+}
+
+// Moves the bytes still needed to the front of the buffer (growing it for a line longer than
+// the buffer) and appends the next block of input. Returns false at the end of the input.
+bool LineSource::Refill() {
+  const std::size_t keepFrom = windowCount_ > 0 ? window_[0].offset : parsePos_;
+  if (keepFrom > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + keepFrom, dataEnd_ - keepFrom);
+    dataEnd_ -= keepFrom;
+    parsePos_ -= keepFrom;
+    for (std::size_t i = 0; i < windowCount_; ++i) window_[i].offset -= keepFrom;
+  }
+  if (buffer_.size() - dataEnd_ < kBlockSize) buffer_.resize(buffer_.size() * 2);
+  const std::size_t got = source_->Read(buffer_.data() + dataEnd_, buffer_.size() - dataEnd_);
+  if (got == 0) {
+    endOfInput_ = true;
+    return false;
+  }
+  dataEnd_ += got;
+  return true;
+}
+
+namespace {
+
+struct LineCounter {
+  std::int64_t lines = 0;
+  bool lastWasCR = false;
+  bool lastWasEnd = true;  // nothing seen yet, or the last byte ended a line
+
+  void Feed(const char* data, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+      const char c = data[i];
+      if (c == '\n') {
+        if (!lastWasCR) ++lines;
+        lastWasCR = false;
+        lastWasEnd = true;
+      } else if (c == '\r') {
+        ++lines;
+        lastWasCR = true;
+        lastWasEnd = true;
+      } else {
+        lastWasCR = false;
+        lastWasEnd = false;
+      }
+    }
+  }
+  std::int64_t Total() const { return lines + (lastWasEnd ? 0 : 1); }
+};
+
+}  // namespace
+
+std::int64_t LineSource::CountAllLines() {
+  LineCounter counter;
+  counter.Feed(buffer_.data() + parsePos_, dataEnd_ - parsePos_);
+  const std::int64_t parsed = firstIndex_ + static_cast<std::int64_t>(windowCount_);
+  // The lines already split off can no longer be asked for.
+  firstIndex_ = parsed;
+  windowCount_ = 0;
+  parsePos_ = dataEnd_ = 0;
+  while (!endOfInput_) {
+    const std::size_t got = source_->Read(buffer_.data(), buffer_.size());
+    if (got == 0) {
+      endOfInput_ = true;
+    } else {
+      counter.Feed(buffer_.data(), got);
+    }
+  }
+  return parsed + counter.Total();
+}
+
+std::int64_t CountLines(ByteSource& source) {
+  std::vector<char> block(std::size_t{1} << 20);
+  LineCounter counter;
+  for (;;) {
+    const std::size_t got = source.Read(block.data(), block.size());
+    if (got == 0) break;
+    counter.Feed(block.data(), got);
+  }
+  return counter.Total();
+}
+
+}  // namespace quarvel

@@ -1,0 +1,58 @@
+// Lines of an input file as views into a rolling block buffer: the file is never held whole.
+// Only lines at or after the oldest line still needed (see Release) can be asked for, so a
+// reader moves forward with a look-ahead of a few lines, as the scanner and translators do.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/byte_source.h"
+
+namespace quarvel {
+
+class LineSource {
+ public:
+  explicit LineSource(std::unique_ptr<ByteSource> source);
+
+  // The line at index (0-based), without its line end, or nothing past the last line.
+  // A returned view stays valid until a later line is fetched for the first time.
+  std::optional<std::string_view> Line(std::int64_t index);
+
+  // Lines before index will not be asked for again.
+  void Release(std::int64_t index);
+
+  // Reads the rest of the input and returns how many lines the whole input has.
+  std::int64_t CountAllLines();
+
+  const ByteSource& Source() const { return *source_; }
+
+ private:
+  struct Span {
+    std::size_t offset;
+    std::size_t length;
+  };
+  static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+  static constexpr std::size_t kWindow = 8;
+
+  bool ParseNextLine();
+  bool Refill();
+
+  std::unique_ptr<ByteSource> source_;
+  std::vector<char> buffer_;
+  std::size_t dataEnd_ = 0;
+  std::size_t parsePos_ = 0;
+  bool endOfInput_ = false;
+  std::array<Span, kWindow> window_{};
+  std::int64_t firstIndex_ = 0;  // index of window_[0]
+  std::size_t windowCount_ = 0;
+};
+
+// Number of lines of a file, counted the same way LineSource splits them.
+std::int64_t CountLines(ByteSource& source);
+
+}  // namespace quarvel

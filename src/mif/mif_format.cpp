@@ -1,0 +1,154 @@
+#include "mif/mif_format.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace quarvel {
+
+void WriteMifHeader(OutputFile& mif, std::span<const ColumnSpec> columns) {
+  mif.WriteLine("version 300");
+  mif.WriteLine("Charset \"WindowsLatin1\"");
+  mif.WriteLine("Delimiter \",\"");
+  mif.WriteLine("CoordSys Earth Projection 8, 79, \"m\", -2, 49, 0.9996012717, 400000, -100000");
+  mif.WriteLine("Columns " + std::to_string(columns.size()));
+  std::string line;
+  for (const ColumnSpec& column : columns) {
+    line.assign("  ");
+    line.append(column.name);
+    line.push_back(' ');
+    line.append(column.type);
+    mif.WriteLine(line);
+  }
+  mif.WriteLine("DATA");
+  mif.WriteLine("");
+}
+
+namespace {
+
+// Rounds the decimal digit string digits (no point; the value is digits * 10^exponent)
+// to `decimals` places, half away from zero, and appends it in fixed notation.
+void AppendRoundedDecimal(std::string& out, bool negative, std::string_view digits, int exponent,
+                          int decimals) {
+  // Place the digits on a fixed grid: integer part and exactly `decimals` decimals, plus one
+  // guard digit that decides the rounding.
+  const int pointPos = static_cast<int>(digits.size()) + exponent;  // digits before the point
+  const int intDigits = pointPos > 0 ? pointPos : 0;
+  std::string grid(static_cast<std::size_t>(intDigits + decimals + 1), '0');
+  for (int i = 0; i < static_cast<int>(digits.size()); ++i) {
+    const int gridIndex = intDigits - pointPos + i;  // position relative to grid start
+    if (gridIndex >= 0 && gridIndex < static_cast<int>(grid.size())) {
+      grid[static_cast<std::size_t>(gridIndex)] = digits[static_cast<std::size_t>(i)];
+    }
+  }
+  const bool roundUp = grid.back() >= '5';
+  grid.pop_back();
+  if (roundUp) {
+    int i = static_cast<int>(grid.size()) - 1;
+    while (i >= 0 && grid[static_cast<std::size_t>(i)] == '9') grid[static_cast<std::size_t>(i--)] = '0';
+    if (i >= 0) {
+      ++grid[static_cast<std::size_t>(i)];
+    } else {
+      grid.insert(grid.begin(), '1');
+    }
+  }
+  std::size_t intLength = grid.size() - static_cast<std::size_t>(decimals);
+  // Strip leading zeros of the integer part, keeping at least one digit.
+  std::size_t firstDigit = 0;
+  while (firstDigit + 1 < intLength && grid[firstDigit] == '0') ++firstDigit;
+  const bool isZero = grid.find_first_not_of('0') == std::string::npos;
+  if (negative && !isZero) out.push_back('-');
+  if (intLength == 0) {
+    out.push_back('0');
+  } else {
+    out.append(grid, firstDigit, intLength - firstDigit);
+  }
+  if (decimals > 0) {
+    out.push_back('.');
+    out.append(grid, intLength, static_cast<std::size_t>(decimals));
+  }
+}
+
+}  // namespace
+
+void AppendFixed(std::string& out, double value, int decimals) {
+  if (!std::isfinite(value)) {
+    out.append(std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF"));
+    return;
+  }
+  // Shortest round-trip text in scientific form: d.ddde±x.
+  std::array<char, 64> text{};
+  const auto result =
+      std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific);
+  std::string_view sci(text.data(), static_cast<std::size_t>(result.ptr - text.data()));
+  bool negative = false;
+  if (!sci.empty() && sci.front() == '-') {
+    negative = true;
+    sci.remove_prefix(1);
+  }
+  const std::size_t ePos = sci.find('e');
+  int exponent = 0;
+  std::from_chars(sci.data() + ePos + 1 + (sci[ePos + 1] == '+' ? 1 : 0), sci.data() + sci.size(),
+                  exponent);
+  std::string digits;
+  for (char c : sci.substr(0, ePos)) {
+    if (c != '.') digits.push_back(c);
+  }
+  // value = 0.digits... scaled: digits d1d2d3 with exponent e means d1.d2d3 * 10^e.
+  const int digitExponent = exponent - static_cast<int>(digits.size()) + 1;
+  AppendRoundedDecimal(out, negative, digits, digitExponent, decimals);
+}
+
+void AppendVertex(std::string& out, std::string_view tuple) {
+  const std::size_t comma = tuple.find(',');
+  if (comma == std::string_view::npos) {
+    out.append(tuple);
+    return;
+  }
+  out.append(tuple.substr(0, comma));
+  out.push_back(' ');
+  out.append(tuple.substr(comma + 1));
+}
+
+void MidRow::Separate() {
+  if (!first_) buffer_.push_back(',');
+  first_ = false;
+}
+
+MidRow& MidRow::Text(std::string_view value) {
+  Separate();
+  if (value.find_first_of(",\"") == std::string_view::npos) {
+    buffer_.append(value);
+    return *this;
+  }
+  buffer_.push_back('"');
+  for (char c : value) {
+    if (c == '"') buffer_.push_back('"');
+    buffer_.push_back(c);
+  }
+  buffer_.push_back('"');
+  return *this;
+}
+
+MidRow& MidRow::Integer(std::int64_t value) {
+  Separate();
+  std::array<char, 24> text{};
+  const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
+  buffer_.append(text.data(), result.ptr);
+  return *this;
+}
+
+MidRow& MidRow::Fixed(double value, int decimals) {
+  Separate();
+  AppendFixed(buffer_, value, decimals);
+  return *this;
+}
+
+MidRow& MidRow::Raw(std::string_view value) {
+  Separate();
+  buffer_.append(value);
+  return *this;
+}
+
+}  // namespace quarvel

@@ -1,0 +1,93 @@
+#include "mif/output_file.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/conversion_error.h"
+
+namespace quarvel {
+
+OutputFile::~OutputFile() { CloseQuietly(); }
+
+void OutputFile::Create(const std::string& path) {
+  CloseQuietly();
+  path_ = path;
+  used_ = 0;
+  file_ = std::fopen(path.c_str(), "w+b");
+  if (file_ == nullptr) Fail("cannot create");
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+}
+
+void OutputFile::Fail(const char* what) const {
+  const int error = errno;
+  throw ConversionError(std::string(what) + " " + path_ + ": " +
+                        (error != 0 ? std::strerror(error) : "unknown error"));
+}
+
+void OutputFile::Flush() {
+  if (used_ == 0) return;
+  errno = 0;
+  if (std::fwrite(buffer_.data(), 1, used_, file_) != used_) {
+    used_ = 0;
+    Fail("cannot write");
+  }
+  used_ = 0;
+}
+
+void OutputFile::WriteLarge(std::string_view text) {
+  Flush();
+  if (text.size() >= buffer_.size()) {
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) Fail("cannot write");
+    return;
+  }
+  text.copy(buffer_.data(), text.size());
+  used_ = text.size();
+}
+
+void OutputFile::Close() {
+  if (file_ == nullptr) return;
+  try {
+    Flush();
+  } catch (...) {
+    CloseQuietly();
+    throw;
+  }
+  std::FILE* file = file_;
+  file_ = nullptr;
+  errno = 0;
+  if (std::fclose(file) != 0) Fail("cannot close");
+}
+
+void OutputFile::CloseQuietly() noexcept {
+  if (file_ == nullptr) return;
+  if (used_ > 0) (void)std::fwrite(buffer_.data(), 1, used_, file_);
+  used_ = 0;
+  (void)std::fclose(file_);
+  file_ = nullptr;
+}
+
+void OutputFile::Truncate() {
+  used_ = 0;
+  std::FILE* reopened = std::freopen(path_.c_str(), "w+b", file_);
+  file_ = reopened;
+  if (file_ == nullptr) Fail("cannot empty");
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+}
+
+void OutputFile::CopyContentTo(OutputFile& target) {
+  Flush();
+  errno = 0;
+  if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) Fail("cannot read back");
+  std::vector<char> block(std::size_t{64} << 10);
+  for (;;) {
+    const std::size_t got = std::fread(block.data(), 1, block.size(), file_);
+    if (got == 0) {
+      if (std::ferror(file_) != 0) Fail("cannot read back");
+      break;
+    }
+    target.Write(std::string_view(block.data(), got));
+  }
+}
+
+}  // namespace quarvel

@@ -1,0 +1,57 @@
+// An 8-bit text file created new and written through a large buffer; every line ends with
+// CR LF. Every failed write, the final flush at Close included, throws ConversionError.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarvel {
+
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  void Create(const std::string& path);
+  bool IsOpen() const { return file_ != nullptr; }
+  const std::string& Path() const { return path_; }
+
+  void Write(std::string_view text) {
+    if (text.size() > buffer_.size() - used_) {
+      WriteLarge(text);
+      return;
+    }
+    text.copy(buffer_.data() + used_, text.size());
+    used_ += text.size();
+  }
+  void WriteLine(std::string_view text) {
+    Write(text);
+    Write("\r\n");
+  }
+
+  // Writes the buffer out and closes the file.
+  void Close();
+  // Closes without reporting anything: for the error path, where the first fault is already known.
+  void CloseQuietly() noexcept;
+  // Empties the file and keeps it open for writing.
+  void Truncate();
+  // Copies the whole content written so far to target.
+  void CopyContentTo(OutputFile& target);
+
+ private:
+  void WriteLarge(std::string_view text);
+  void Flush();
+  [[noreturn]] void Fail(const char* what) const;
+
+  static constexpr std::size_t kBufferSize = std::size_t{256} << 10;
+  std::FILE* file_ = nullptr;
+  std::string path_;
+  std::vector<char> buffer_ = std::vector<char>(kBufferSize);
+  std::size_t used_ = 0;
+};
+
+}  // namespace quarvel

@@ -1,0 +1,143 @@
+// TopographicArea: one region (outer ring and holes) per area, to the landform layer when
+// its descriptive group is "Landform", to the area layer otherwise. Outer rings of more than
+// 1000 vertices pass through the spill file in batches, so memory stays bounded.
+#include <array>
+
+#include "engine/conversion.h"
+#include "engine/element_reader.h"
+#include "mif/mif_format.h"
+
+namespace quarvel {
+
+namespace {
+
+using F = FeatureFields;
+
+const std::array kAreaElements = {
+    ElementRule{"<osgb:featureCode>", ValueKind::Integer, &F::featureCode},
+    ElementRule{"<osgb:version>", ValueKind::Integer, &F::version},
+    ElementRule{"<osgb:versionDate>", ValueKind::Date, &F::versionDate},
+    ElementRule{"<osgb:theme>", ValueKind::Text, &F::theme},
+    ElementRule{"<osgb:calculatedAreaValue>", ValueKind::Real, &F::calculatedAreaValue},
+    ElementRule{"<osgb:changeDate>", ValueKind::Date, &F::changeDate},
+    ElementRule{"<osgb:reasonForChange>", ValueKind::Text, &F::reasonForChange},
+    ElementRule{"<osgb:descriptiveGroup>", ValueKind::Text, &F::descriptiveGroup},
+    ElementRule{"<osgb:descriptiveTerm>", ValueKind::Text, &F::descriptiveTerm},
+    ElementRule{"<osgb:make>", ValueKind::Text, &F::make},
+    ElementRule{"<osgb:physicalLevel>", ValueKind::Integer, &F::physicalLevel},
+    ElementRule{"<osgb:physicalPresence>", ValueKind::Text, &F::physicalPresence},
+};
+
+constexpr std::string_view kOuterBoundary = "<gml:outerBoundaryIs>";
+constexpr std::string_view kInnerBoundary = "<gml:innerBoundaryIs>";
+constexpr std::string_view kTopographicMemberEnd = "</osgb:topographicMember>";
+
+constexpr std::array<ColumnSpec, 13> AreaColumns(std::string_view areaColumn) {
+  return {{{"TOID", "char (16)"},
+           {"Version", "integer"},
+           {"VersionDate", "date"},
+           {"Theme", "char (100)"},
+           {"FeatureCode", "smallint"},
+           {areaColumn, "decimal (16,6)"},
+           {"LastChangeDate", "date"},
+           {"LastReasonForChange", "char (20)"},
+           {"DescriptiveGroup", "char (50)"},
+           {"DescriptiveTerm", "char (50)"},
+           {"Make", "char (12)"},
+           {"PhysicalLevel", "smallint"},
+           {"PhysicalPresence", "char (60)"}}};
+}
+
+constexpr auto kTopographicAreaColumns = AreaColumns("CalculatedAreaValue");
+constexpr auto kLandformAreaColumns = AreaColumns("CalculatedLandFormValue");
+
+void WriteAreaRow(const FeatureFields& r, std::string& buffer, OutputFile& mid) {
+  MidRow(buffer)
+      .Text(r.TOID)
+      .Integer(r.version)
+      .Raw(r.versionDate)
+      .Text(r.theme)
+      .Integer(r.featureCode)
+      .Fixed(r.calculatedAreaValue, 6)
+      .Raw(r.changeDate)
+      .Text(r.reasonForChange)
+      .Text(r.descriptiveGroup)
+      .Text(r.descriptiveTerm)
+      .Text(r.make)
+      .Integer(r.physicalLevel)
+      .Text(r.physicalPresence)
+      .WriteTo(mid);
+}
+
+}  // namespace
+
+void Conversion::WriteTopographicAreaHeader() {
+  WriteMifHeader(File(OutputSlot::TaMif), kTopographicAreaColumns);
+}
+
+void Conversion::WriteLandformAreaHeader() {
+  WriteMifHeader(File(OutputSlot::TfMif), kLandformAreaColumns);
+}
+
+void Conversion::WriteTopographicAreaRow() {
+  WriteAreaRow(FeatureRecord, RowBuffer, File(OutputSlot::TaMid));
+}
+
+void Conversion::WriteLandformAreaRow() {
+  WriteAreaRow(FeatureRecord, RowBuffer, File(OutputSlot::TfMid));
+}
+
+void Conversion::TranslateTopographicArea() {
+  ClearFeatureRecord();
+  FeatureRecord.TOID.assign(FeatureToid(CurrentLine()));
+
+  OutputFile& spill = File(OutputSlot::Spill);
+  VertexSink outer(VertexBuffer, &spill);
+  std::string& holes = HoleBuffer;
+  holes.clear();
+  std::int64_t holeCount = 0;
+
+  for (;;) {
+    const std::string_view line = AdvanceLine();
+    ApplyElementRules(kAreaElements, line, FeatureRecord);
+    if (line.starts_with(kOuterBoundary)) {
+      // A second outer boundary replaces the first, as the last element read counts.
+      if (outer.spilled) spill.Truncate();
+      outer.Reset();
+      ReadBoundaryCoordinates(line, outer);
+      continue;
+    }
+    if (line.starts_with(kInnerBoundary)) {
+      VertexSink hole(RingBuffer);
+      ReadBoundaryCoordinates(line, hole);
+      ++holeCount;
+      holes.append(std::to_string(hole.count)).append("\r\n").append(RingBuffer);
+      continue;
+    }
+    if (IsMemberEnd(line, kTopographicMemberEnd)) break;
+  }
+
+  SelectTopoStyle();
+  const bool landform = FeatureRecord.descriptiveGroup == "Landform";
+  OutputFile& mif = File(landform ? OutputSlot::TfMif : OutputSlot::TaMif);
+  mif.WriteLine(holeCount == 0 ? std::string("Region 1") : "Region " + std::to_string(holeCount + 1));
+  mif.WriteLine(std::to_string(outer.count));
+  if (outer.spilled) {
+    spill.Write(outer.text);
+    spill.CopyContentTo(mif);
+    spill.Truncate();
+  } else {
+    mif.Write(outer.text);
+  }
+  mif.Write(holes);
+  mif.WriteLine(CurrentStyle.brushClause);
+  mif.WriteLine(CurrentStyle.penClause);
+  ++ConversionStats.polygonObjects;
+  if (landform) {
+    WriteLandformAreaRow();
+  } else {
+    WriteTopographicAreaRow();
+  }
+}
+
+}  // namespace quarvel

@@ -1,0 +1,85 @@
+#include "engine/line_source.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace quarvel {
+namespace {
+
+// Serves a string in chunks of a chosen size, so line ends can fall across reads.
+class StringSource final : public ByteSource {
+ public:
+  StringSource(std::string data, std::size_t chunk) : data_(std::move(data)), chunk_(chunk) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t n = std::min({size, chunk_, data_.size() - pos_});
+    std::memcpy(buffer, data_.data() + pos_, n);
+    pos_ += n;
+    return n;
+  }
+  std::uint64_t FileBytesRead() const override { return pos_; }
+  std::uint64_t FileBytesTotal() const override { return data_.size(); }
+  bool CheapToRescan() const override { return true; }
+
+ private:
+  std::string data_;
+  std::size_t chunk_;
+  std::size_t pos_ = 0;
+};
+
+std::vector<std::string> AllLines(const std::string& data, std::size_t chunk) {
+  LineSource source(std::make_unique<StringSource>(data, chunk));
+  std::vector<std::string> lines;
+  for (std::int64_t i = 0;; ++i) {
+    auto line = source.Line(i);
+    if (!line) break;
+    lines.emplace_back(*line);
+    source.Release(i + 1);
+  }
+  return lines;
+}
+
+struct SplitCase {
+  std::string data;
+  std::vector<std::string> lines;
+};
+
+TEST(LineSourceTest, SplitsAtEveryKindOfLineEndWhateverTheChunking) {
+  const std::vector<SplitCase> cases = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\n", {"a"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb\nc", {"a", "b", "c"}},
+      {"a\r\rb", {"a", "", "b"}},
+      {"\n\n", {"", ""}},
+      {"x\r", {"x"}},
+      {"\xEF\xBB\xBFtab\there\r\n", {"\xEF\xBB\xBFtab\there"}},
+  };
+  for (const SplitCase& c : cases) {
+    for (std::size_t chunk : {1U, 2U, 3U, 1000U}) {
+      EXPECT_EQ(AllLines(c.data, chunk), c.lines) << "chunk " << chunk;
+      StringSource counting(c.data, chunk);
+      EXPECT_EQ(CountLines(counting), static_cast<std::int64_t>(c.lines.size()));
+    }
+  }
+}
+
+TEST(LineSourceTest, KeepsALineLongerThanTheBufferWhole) {
+  const std::string huge(5'000'000, 'x');
+  const auto lines = AllLines("a\n" + huge + "\nb", 65536);
+  ASSERT_EQ(lines.size(), 3U);
+  EXPECT_EQ(lines[1], huge);
+  EXPECT_EQ(lines[2], "b");
+}
+
+TEST(LineSourceTest, CountsTheRestAfterTheLinesRead) {
+  LineSource source(std::make_unique<StringSource>("1\r\n2\r\n3\r\n4\r\n5", 3));
+  ASSERT_TRUE(source.Line(1));
+  EXPECT_EQ(source.CountAllLines(), 5);
+}
+
+}  // namespace
+}  // namespace quarvel
