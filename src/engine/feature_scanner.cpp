@@ -21,19 +21,19 @@ struct FeatureRule {
 // The Topography rows are tested in this order on the same line; at most one matches.
 const std::array kTopoRules = {
     FeatureRule{7, "TopographicArea", &Conversion::TranslateTopographicArea},
-    FeatureRule{7, "TopographicPoint", nullptr},
-    FeatureRule{7, "TopographicLine", nullptr},
-    FeatureRule{7, "BoundaryLine", nullptr},
-    FeatureRule{7, "CartographicText", nullptr},
-    FeatureRule{7, "CartographicSymbol", nullptr},
+    FeatureRule{7, "TopographicPoint", &Conversion::TranslateTopographicPoint},
+    FeatureRule{7, "TopographicLine", &Conversion::TranslateTopographicLine},
+    FeatureRule{7, "BoundaryLine", &Conversion::TranslateBoundaryLine},
+    FeatureRule{7, "CartographicText", &Conversion::TranslateCartographicText},
+    FeatureRule{7, "CartographicSymbol", &Conversion::TranslateCartographicSymbol},
 };
 const std::array kAddressRules = {
-    FeatureRule{7, "AddressPoint", nullptr},
+    FeatureRule{7, "AddressPoint", &Conversion::TranslateAddressPoint},
 };
 // Tested on the line after a "networkMember" line, over 8 characters only.
 const std::array kNetworkRules = {
-    FeatureRule{7, "RoadNode", nullptr},
-    FeatureRule{7, "RoadLink", nullptr},
+    FeatureRule{7, "RoadNode", &Conversion::TranslateRoadNode},
+    FeatureRule{7, "RoadLink", &Conversion::TranslateRoadLink},
 };
 constexpr std::string_view kNetworkMember = "networkMember";
 constexpr std::string_view kDepartedMember = "departedMember";
@@ -90,7 +90,7 @@ void Conversion::ScanFeatures() {
     switch (ProductType) {
       case Product::Topo:
         for (const FeatureRule& rule : kTopoRules) {
-          if (SliceEquals(line, rule.start, rule.name) && rule.translate != nullptr) {
+          if (SliceEquals(line, rule.start, rule.name)) {
             (this->*rule.translate)();
             break;
           }
@@ -98,7 +98,7 @@ void Conversion::ScanFeatures() {
         break;
       case Product::Address:
         for (const FeatureRule& rule : kAddressRules) {
-          if (SliceEquals(line, rule.start, rule.name) && rule.translate != nullptr) {
+          if (SliceEquals(line, rule.start, rule.name)) {
             (this->*rule.translate)();
           }
         }
@@ -113,7 +113,7 @@ void Conversion::ScanFeatures() {
           atEnd = SliceEquals(line, 1, kCollectionEnd);
           departed = SliceEquals(line, 7, kDepartedMember);
           for (const FeatureRule& rule : kNetworkRules) {
-            if (SliceEquals(line, rule.start, rule.name) && rule.translate != nullptr) {
+            if (SliceEquals(line, rule.start, rule.name)) {
               (this->*rule.translate)();
               break;
             }

@@ -1,0 +1,11 @@
+// Translators still to come: their layer files stay empty and their features are passed over.
+#include "engine/conversion.h"
+
+namespace quarvel {
+
+void Conversion::TranslateCartographicText() {}
+void Conversion::WriteCartographicTextHeader() {}
+void Conversion::TranslateCartographicSymbol() {}
+void Conversion::WriteCartographicSymbolHeader() {}
+
+}  // namespace quarvel
