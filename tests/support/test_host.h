@@ -75,8 +75,7 @@ RunOutcome Convert(RecordingHost& host, const std::vector<std::filesystem::path>
                    const std::filesystem::path& outputDir, Product product = Product::Topo,
                    bool departedMembers = false, Conversion* reuse = nullptr);
 
-// Expects every file of expectedDir to exist in actualDir with the same bytes, and no other
-// file in actualDir whose name starts with one of the expected files' base names.
+// Expects every file of expectedDir to exist in actualDir with the same bytes.
 void ExpectSameFiles(const std::filesystem::path& expectedDir,
                      const std::filesystem::path& actualDir);
 
