@@ -1,0 +1,82 @@
+#include "mif/mif_format.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/test_host.h"
+
+namespace quarvel {
+namespace {
+
+struct FixedCase {
+  double value;
+  int decimals;
+  const char* text;
+};
+
+TEST(NumberPatternTest, RoundsTheShortestDecimalHalfAwayFromZero) {
+  const FixedCase cases[] = {
+      {12.25, 1, "12.3"},      {0.15, 1, "0.2"},         {48.75, 1, "48.8"},
+      {48, 1, "48.0"},         {2.675, 2, "2.68"},       {-2.675, 2, "-2.68"},
+      {0, 6, "0.000000"},      {3674.50365, 6, "3674.503650"},
+      {-0.04, 1, "0.0"},       {-0.05, 1, "-0.1"},       {-0.0, 1, "0.0"},
+      {9.9999, 2, "10.00"},    {0.0005, 3, "0.001"},     {0.00049, 3, "0.000"},
+      {1e-7, 6, "0.000000"},   {5e-7, 6, "0.000001"},    {123.4, 3, "123.400"},
+      {1e20, 1, "100000000000000000000.0"},              {-179.9, 1, "-179.9"},
+      {203.2, 3, "203.200"},   {99.95, 1, "100.0"},      {4, 2, "4.00"},
+  };
+  for (const FixedCase& c : cases) {
+    std::string out;
+    AppendFixed(out, c.value, c.decimals);
+    EXPECT_EQ(out, c.text) << c.value << " with " << c.decimals << " decimals";
+  }
+}
+
+TEST(MidRowTest, QuotesOnlyTextHoldingTheDelimiterOrAQuote) {
+  std::string buffer;
+  MidRow(buffer)
+      .Text("plain")
+      .Text("")
+      .Text("a,b")
+      .Text("say \"hi\"")
+      .Text("back\\slash")
+      .Integer(-12)
+      .Fixed(0, 6)
+      .Raw("20011105");
+  EXPECT_EQ(buffer, "plain,,\"a,b\",\"say \"\"hi\"\"\",back\\slash,-12,0.000000,20011105");
+}
+
+TEST(MifHeaderTest, WritesThePreambleColumnsAndData) {
+  test::TempDir dir;
+  {
+    OutputFile mif;
+    mif.Create((dir / "x.mif").string());
+    const ColumnSpec columns[] = {{"TOID", "char (16)"}, {"Version", "integer"}};
+    WriteMifHeader(mif, columns);
+    mif.Close();
+  }
+  EXPECT_EQ(test::ReadFile(dir / "x.mif"),
+            "version 300\r\n"
+            "Charset \"WindowsLatin1\"\r\n"
+            "Delimiter \",\"\r\n"
+            "CoordSys Earth Projection 8, 79, \"m\", -2, 49, 0.9996012717, 400000, -100000\r\n"
+            "Columns 2\r\n"
+            "  TOID char (16)\r\n"
+            "  Version integer\r\n"
+            "DATA\r\n"
+            "\r\n");
+}
+
+TEST(VertexTest, ReplacesOnlyTheFirstComma) {
+  std::string out;
+  AppendVertex(out, "100.5,200.25");
+  out.push_back('|');
+  AppendVertex(out, "1,2,3");
+  out.push_back('|');
+  AppendVertex(out, "-0.000,+7");
+  EXPECT_EQ(out, "100.5 200.25|1 2,3|-0.000 +7");
+}
+
+}  // namespace
+}  // namespace quarvel
