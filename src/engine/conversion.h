@@ -65,20 +65,36 @@ struct RunSettings {
 };
 
 struct RunOutcome {
-  bool completed = false;        // every file converted
-  bool closeFailed = false;      // "Error closing file(s)." was reported at least once
-  std::string resultText;        // the result line of a completed run
-  std::string failedFile;        // the file whose conversion failed
-  std::string failureCause;      // the cause line of the failure message
+  bool completed = false;    // every file converted
+  bool closeFailed = false;  // "Error closing file(s)." was reported at least once
+  std::string resultText;    // the result line of a completed run
+  std::string failedFile;    // the file whose conversion failed
+  std::string failureCause;  // the cause line of the failure message
 };
 
 // The layer files a conversion can hold open, one slot each.
 enum class OutputSlot : std::size_t {
-  TaMif, TfMif, TlMif, TpMif, BlMif, CtMif, CsMif,
-  TaMid, TfMid, TlMid, TpMid, BlMid, CtMid, CsMid,
+  TaMif,
+  TfMif,
+  TlMif,
+  TpMif,
+  BlMif,
+  CtMif,
+  CsMif,
+  TaMid,
+  TfMid,
+  TlMid,
+  TpMid,
+  BlMid,
+  CtMid,
+  CsMid,
   Spill,
-  AdMif, AdMid,
-  ItnRlMif, ItnRlMid, ItnRnMif, ItnRnMid,
+  AdMif,
+  AdMid,
+  ItnRlMif,
+  ItnRlMid,
+  ItnRnMif,
+  ItnRnMid,
   DepartedMembers,
   Count
 };

@@ -21,7 +21,6 @@ enum class RunStage {
   Failed,        // the run's error message has been sent; nothing more follows
 };
 
-
 struct TextExtent {
   int width = 0;
   int height = 0;

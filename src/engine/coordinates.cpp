@@ -61,8 +61,8 @@ void Conversion::ReadCoordinates(std::string_view text, VertexSink& sink) {
 
 void Conversion::ReadBoundaryCoordinates(std::string_view boundaryLine, VertexSink& sink) {
   std::string_view search = boundaryLine;
-  for (int ahead = 0; ahead < kReadAheadLines && search.find(kCoordinatesTag) == std::string_view::npos;
-       ++ahead) {
+  for (int ahead = 0;
+       ahead < kReadAheadLines && search.find(kCoordinatesTag) == std::string_view::npos; ++ahead) {
     search = AdvanceLine();
   }
   const std::size_t tag = search.find(kCoordinatesTag);

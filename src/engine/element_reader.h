@@ -23,8 +23,7 @@ enum class ValueKind {
 struct ElementRule {
   std::string_view tag;  // the opening tag, e.g. "<osgb:featureCode>"
   ValueKind kind;
-  std::variant<std::string FeatureFields::*, std::int32_t FeatureFields::*,
-               double FeatureFields::*>
+  std::variant<std::string FeatureFields::*, std::int32_t FeatureFields::*, double FeatureFields::*>
       field;
 };
 

@@ -3,14 +3,42 @@
 namespace quarvel {
 
 void FeatureFields::Clear() {
-  for (std::string* text :
-       {&accuracyOfPosition, &addressStatus, &buildingName, &buildingNumber, &deliveryPointSuffix,
-        &department, &dependentLocality, &dependentThoroughfare, &descriptiveGroup,
-        &descriptiveTerm, &doubleDependentLocality, &font, &height, &changeDate,
-        &reasonForChange, &length, &make, &matchStatus, &natureOfRoad, &organisation, &OSAPR,
-        &physicalPresence, &physicalStatus, &POBox, &positionalQuality, &postalAddressDate,
-        &postCode, &postTown, &referenceToTopographicArea, &structureType, &subBuildingName,
-        &textString, &theme, &thoroughfare, &TOID, &versionDate}) {
+  for (std::string* text : {&accuracyOfPosition,
+                            &addressStatus,
+                            &buildingName,
+                            &buildingNumber,
+                            &deliveryPointSuffix,
+                            &department,
+                            &dependentLocality,
+                            &dependentThoroughfare,
+                            &descriptiveGroup,
+                            &descriptiveTerm,
+                            &doubleDependentLocality,
+                            &font,
+                            &height,
+                            &changeDate,
+                            &reasonForChange,
+                            &length,
+                            &make,
+                            &matchStatus,
+                            &natureOfRoad,
+                            &organisation,
+                            &OSAPR,
+                            &physicalPresence,
+                            &physicalStatus,
+                            &POBox,
+                            &positionalQuality,
+                            &postalAddressDate,
+                            &postCode,
+                            &postTown,
+                            &referenceToTopographicArea,
+                            &structureType,
+                            &subBuildingName,
+                            &textString,
+                            &theme,
+                            &thoroughfare,
+                            &TOID,
+                            &versionDate}) {
     text->clear();
   }
   anchorPosition = 0;

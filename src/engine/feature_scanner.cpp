@@ -60,11 +60,12 @@ std::string_view Conversion::PeekLine() { return LineAt(LineCursor + 1); }
 
 void Conversion::ReportProgress() {
   const ByteSource& source = SourceLines->Source();
-  const double fraction =
-      lineCountKnown_ && lineCount_ > 0 ? static_cast<double>(LineCursor) / static_cast<double>(lineCount_)
-      : source.FileBytesTotal() > 0
-          ? static_cast<double>(source.FileBytesRead()) / static_cast<double>(source.FileBytesTotal())
-          : 0.0;
+  const double fraction = lineCountKnown_ && lineCount_ > 0
+                              ? static_cast<double>(LineCursor) / static_cast<double>(lineCount_)
+                          : source.FileBytesTotal() > 0
+                              ? static_cast<double>(source.FileBytesRead()) /
+                                    static_cast<double>(source.FileBytesTotal())
+                              : 0.0;
   Host.Progress(LineCursor, lineCount_, fraction);
 }
 

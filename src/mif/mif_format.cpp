@@ -46,7 +46,8 @@ void AppendRoundedDecimal(std::string& out, bool negative, std::string_view digi
   grid.pop_back();
   if (roundUp) {
     int i = static_cast<int>(grid.size()) - 1;
-    while (i >= 0 && grid[static_cast<std::size_t>(i)] == '9') grid[static_cast<std::size_t>(i--)] = '0';
+    while (i >= 0 && grid[static_cast<std::size_t>(i)] == '9')
+      grid[static_cast<std::size_t>(i--)] = '0';
     if (i >= 0) {
       ++grid[static_cast<std::size_t>(i)];
     } else {

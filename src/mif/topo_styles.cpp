@@ -171,9 +171,9 @@ void ApplyConditionals(StyleClauses& style, std::span<const Conditional> tests,
 
 void Conversion::SelectTopoStyle() {
   CurrentStyle = StyleClauses{kDefaultBrush, kDefaultPen, kDefaultSymbol, kDefaultFont};
-  const auto* rule = std::lower_bound(
-      kStyleRules.begin(), kStyleRules.end(), FeatureRecord.featureCode,
-      [](const StyleRule& r, std::int32_t code) { return r.featureCode < code; });
+  const auto* rule =
+      std::lower_bound(kStyleRules.begin(), kStyleRules.end(), FeatureRecord.featureCode,
+                       [](const StyleRule& r, std::int32_t code) { return r.featureCode < code; });
   if (rule == kStyleRules.end() || rule->featureCode != FeatureRecord.featureCode) return;
 
   if (!rule->brush.empty()) CurrentStyle.brushClause = rule->brush;

@@ -120,7 +120,8 @@ void Conversion::TranslateTopographicArea() {
   SelectTopoStyle();
   const bool landform = FeatureRecord.descriptiveGroup == "Landform";
   OutputFile& mif = File(landform ? OutputSlot::TfMif : OutputSlot::TaMif);
-  mif.WriteLine(holeCount == 0 ? std::string("Region 1") : "Region " + std::to_string(holeCount + 1));
+  mif.WriteLine(holeCount == 0 ? std::string("Region 1")
+                               : "Region " + std::to_string(holeCount + 1));
   mif.WriteLine(std::to_string(outer.count));
   if (outer.spilled) {
     spill.Write(outer.text);
