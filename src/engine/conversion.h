@@ -36,6 +36,7 @@ struct VertexSink {
   std::int64_t count = 0;     // vertices of the ring in all
   std::int64_t buffered = 0;  // vertices in text
   bool spilled = false;       // some vertices went to spill
+  bool countsPairs = true;    // single points are not counted as coordinate pairs
   void Add(std::string_view tuple);
   void Reset() {
     text.clear();
@@ -193,6 +194,12 @@ class Conversion {
   // The coordinate text of a ring or line whose element starts on boundaryLine: found on
   // that line or, reading ahead, on one of the three lines after it.
   void ReadBoundaryCoordinates(std::string_view boundaryLine, VertexSink& sink);
+  // The coordinates element of a single-point feature (point, text anchor, symbol): line holds
+  // "<gml:coordinates>" at its start or at position 31, behind a 30-character tag such as
+  // "<gml:Point srsName='osgb:BNG'>". Then the element is read whole, like any other, and its
+  // first tuple goes to point as the vertex text "x y" (empty when it holds none), and the
+  // result is true. Counts no coordinate pair.
+  bool ReadPointCoordinates(std::string_view line, std::string& point);
   void CountCoordinatePair();
 
   OutputFile& File(OutputSlot slot) { return OutputFileSet_[static_cast<std::size_t>(slot)]; }

@@ -10,6 +10,7 @@ namespace {
 constexpr std::string_view kCoordinatesTag = "<gml:coordinates>";
 constexpr std::int64_t kSpillBatch = 1000;
 constexpr int kReadAheadLines = 3;
+constexpr std::size_t kPointTagPosition = 31;  // after "<gml:Point srsName='osgb:BNG'>"
 
 bool IsTupleSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -43,7 +44,7 @@ void Conversion::ReadCoordinatesOnLine(std::string_view text, VertexSink& sink) 
     while (i < text.size() && !IsTupleSeparator(text[i])) ++i;
     if (i == start) return;
     sink.Add(text.substr(start, i - start));
-    CountCoordinatePair();
+    if (sink.countsPairs) CountCoordinatePair();
   }
 }
 
@@ -72,6 +73,18 @@ void Conversion::ReadBoundaryCoordinates(std::string_view boundaryLine, VertexSi
     return;
   }
   ReadCoordinates(search.substr(tag + kCoordinatesTag.size()), sink);
+}
+
+bool Conversion::ReadPointCoordinates(std::string_view line, std::string& point) {
+  if (!SliceEquals(line, 1, kCoordinatesTag) &&
+      !SliceEquals(line, kPointTagPosition, kCoordinatesTag)) {
+    return false;
+  }
+  VertexSink tuples(RingBuffer);
+  tuples.countsPairs = false;
+  ReadCoordinates(line.substr(line.find(kCoordinatesTag) + kCoordinatesTag.size()), tuples);
+  point.assign(std::string_view(RingBuffer).substr(0, RingBuffer.find('\r')));
+  return true;
 }
 
 }  // namespace quarvel

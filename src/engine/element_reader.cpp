@@ -7,10 +7,10 @@
 
 namespace quarvel {
 
-std::string_view FeatureToid(std::string_view firstLine) {
+std::string_view FeatureToid(std::string_view firstLine, std::size_t start) {
   const std::size_t close = firstLine.find('>');
-  if (close == std::string_view::npos || close <= 32) return {};
-  return firstLine.substr(31, close - 32);
+  if (close == std::string_view::npos || close <= start) return {};
+  return firstLine.substr(start - 1, close - start);
 }
 
 bool IsMemberEnd(std::string_view line, std::string_view endTag) {

@@ -5,7 +5,5 @@ namespace quarvel {
 
 void Conversion::TranslateCartographicText() {}
 void Conversion::WriteCartographicTextHeader() {}
-void Conversion::TranslateCartographicSymbol() {}
-void Conversion::WriteCartographicSymbolHeader() {}
 
 }  // namespace quarvel
