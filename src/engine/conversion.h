@@ -227,6 +227,7 @@ class Conversion {
   void LoadSourceLines();
   void NameOutput();
   void CreateOutputFiles();
+  RunOutcome Failed(RunOutcome& outcome, const std::string& what, std::int64_t lineNumber);
   void FailFile(const std::string& cause);
   void ReportProgress();
   std::string_view LineAt(std::int64_t index);

@@ -138,17 +138,10 @@ RunOutcome Conversion::ConvertFiles() {
     try {
       ConvertOneFile();
     } catch (const ConversionError& error) {
-      std::string cause = error.what();
-      if (error.LineNumber() > 0) {
-        cause = "Line " + std::to_string(error.LineNumber()) + ": " + cause;
-      } else if (SourceLines) {
-        cause = "Line " + std::to_string(LineCursor + 1) + ": " + cause;
-      }
-      FailFile(cause);
-      outcome.failedFile = CurrentFile;
-      outcome.failureCause = cause;
-      outcome.closeFailed = closeFailed_;
-      return outcome;
+      return Failed(outcome, error.what(), error.LineNumber());
+    } catch (const std::exception& error) {
+      // Anything else (memory exhausted, a file system fault) ends the run the same way.
+      return Failed(outcome, error.what(), 0);
     }
   }
   outcome.completed = true;
@@ -251,6 +244,21 @@ void Conversion::CloseOutputFiles() {
     closeFailed_ = true;
     Host.Message(MessageKind::Error, "Error closing file(s).");
   }
+}
+
+RunOutcome Conversion::Failed(RunOutcome& outcome, const std::string& what,
+                              std::int64_t lineNumber) {
+  std::string cause = what;
+  if (lineNumber > 0) {
+    cause = "Line " + std::to_string(lineNumber) + ": " + cause;
+  } else if (SourceLines) {
+    cause = "Line " + std::to_string(LineCursor + 1) + ": " + cause;
+  }
+  FailFile(cause);
+  outcome.failedFile = CurrentFile;
+  outcome.failureCause = cause;
+  outcome.closeFailed = closeFailed_;
+  return outcome;
 }
 
 void Conversion::FailFile(const std::string& cause) {
