@@ -1,5 +1,7 @@
 #include "engine/byte_source.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -49,7 +51,17 @@ class PlainFileSource final : public ByteSource {
 
 }  // namespace
 
+bool IsGzipName(std::string_view path) {
+  constexpr std::string_view kSuffix = ".gz";
+  if (path.size() < kSuffix.size()) return false;
+  const std::string_view end = path.substr(path.size() - kSuffix.size());
+  return std::equal(end.begin(), end.end(), kSuffix.begin(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == b;
+  });
+}
+
 std::unique_ptr<ByteSource> OpenByteSource(const std::string& path) {
+  if (IsGzipName(path)) return OpenGzipFileSource(path);
   return std::make_unique<PlainFileSource>(path);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace quarvel {
 
@@ -23,5 +24,11 @@ class ByteSource {
 
 // Opens path for reading; names ending in ".gz" are decompressed on the fly.
 std::unique_ptr<ByteSource> OpenByteSource(const std::string& path);
+
+// A gzip file (one member or several written one after the other), decompressed on the fly.
+std::unique_ptr<ByteSource> OpenGzipFileSource(const std::string& path);
+
+// True when a file name ends in ".gz" (in any letter case, as Windows names are).
+bool IsGzipName(std::string_view path);
 
 }  // namespace quarvel

@@ -235,6 +235,7 @@ class Conversion {
   OutputFile OutputFileSet_[static_cast<std::size_t>(OutputSlot::Count)];
   std::int64_t lineCount_ = 0;  // of the current file, when known in advance
   bool lineCountKnown_ = false;
+  bool linesUncounted_ = false;  // a scan began whose lines go to linesRead only at its end
   std::int64_t nextProgressLine_ = 0;
   bool closeFailed_ = false;
   std::atomic<bool> stopRequested_{false};

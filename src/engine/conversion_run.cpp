@@ -185,6 +185,9 @@ void Conversion::SelectProduct() {
 
 void Conversion::NameOutput() {
   std::string name = FileNamePart(CurrentFile);
+  // A compressed delivery chunk is named as the file it holds: tile.gml.gz as tile.gml, for
+  // the length test as well as for the outputs.
+  if (IsGzipName(name)) name.resize(name.size() - 3);
   // Four characters are always cut: the extension of the input, or the ".gml" that stands
   // for it after a new name. They are cut from the name alone, never from the directory.
   if (name.size() > 4 && name.size() - 4 > kLongNameLimit) {
@@ -262,6 +265,17 @@ RunOutcome Conversion::Failed(RunOutcome& outcome, const std::string& what,
 }
 
 void Conversion::FailFile(const std::string& cause) {
+  // A plain file's lines were all counted when its scan began; a compressed file's are
+  // counted now, as far as it can be read, so that the run totals do not depend on the
+  // packing. A stopped run does not wait for that.
+  if (linesUncounted_ && SourceLines && !stopRequested_.load(std::memory_order_relaxed)) {
+    try {
+      ConversionStats.linesRead += SourceLines->CountAllLines();
+    } catch (const ConversionError&) {
+      // The rest of the file cannot be read: its lines stay uncounted.
+    }
+  }
+  linesUncounted_ = false;
   SourceLines.reset();
   for (OutputFile& file : OutputFileSet_) file.CloseQuietly();
   RoadNameIndex.clear();

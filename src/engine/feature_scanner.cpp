@@ -74,6 +74,7 @@ void Conversion::ScanFeatures() {
   ConversionStats.departedMembers = 0;
   ConversionStats.coordinatePairs = 0;
   if (lineCountKnown_) ConversionStats.linesRead += lineCount_;
+  linesUncounted_ = !lineCountKnown_;
   nextProgressLine_ = 0;
 
   for (;;) {
@@ -133,8 +134,9 @@ void Conversion::ScanFeatures() {
     if (atEnd) break;
   }
 
-  if (!lineCountKnown_) {
+  if (linesUncounted_) {
     ConversionStats.linesRead += SourceLines->CountAllLines();
+    linesUncounted_ = false;
   }
   Host.StageChanged(RunStage::ClosingFiles, "Closing files...please wait");
   SourceLines.reset();
