@@ -1,0 +1,254 @@
+// CartographicText: one MIF text object per map label. MIF wants a text box where OS
+// MasterMap gives an anchor point, a height and an anchor position, so the box is computed:
+// its height from the text height, its width from the string's measured shape, its place from
+// the anchor position turned by the orientation.
+#include "topography/cartographic_text.h"
+
+#include <array>
+#include <cmath>
+
+#include "engine/conversion.h"
+#include "engine/conversion_error.h"
+#include "engine/element_reader.h"
+#include "mif/mif_format.h"
+
+namespace quarvel {
+
+namespace {
+
+using F = FeatureFields;
+
+const std::array kTextElements = {
+    ElementRule{"<osgb:featureCode>", ValueKind::Integer, &F::featureCode},
+    ElementRule{"<osgb:version>", ValueKind::Integer, &F::version},
+    ElementRule{"<osgb:versionDate>", ValueKind::Date, &F::versionDate},
+    ElementRule{"<osgb:theme>", ValueKind::Text, &F::theme},
+    ElementRule{"<osgb:changeDate>", ValueKind::Date, &F::changeDate},
+    ElementRule{"<osgb:reasonForChange>", ValueKind::Text, &F::reasonForChange},
+    ElementRule{"<osgb:descriptiveGroup>", ValueKind::Text, &F::descriptiveGroup},
+    ElementRule{"<osgb:descriptiveTerm>", ValueKind::Text, &F::descriptiveTerm},
+    ElementRule{"<osgb:make>", ValueKind::Text, &F::make},
+    ElementRule{"<osgb:physicalLevel>", ValueKind::Integer, &F::physicalLevel},
+    ElementRule{"<osgb:font>", ValueKind::Text, &F::font},
+    ElementRule{"<osgb:height>", ValueKind::Text, &F::height},
+};
+
+constexpr std::string_view kAnchorPosition = "<osgb:anchorPosition>";
+constexpr std::string_view kHeight = "<osgb:height>";
+constexpr std::string_view kOrientation = "<osgb:orientation>";
+constexpr std::string_view kTextString = "<osgb:textString>";
+constexpr std::string_view kCartographicMemberEnd = "</osgb:cartographicMember>";
+// Where the identifier starts on "<osgb:CartographicText fid='osgb...'>".
+constexpr std::size_t kToidStart = 33;
+constexpr double kBoxHeightPerTextHeight = 1.6;
+constexpr double kDegreesToRadians = 0.017453292519943295769;
+
+constexpr std::array<ColumnSpec, 17> kTextColumns = {{{"TOID", "char (16)"},
+                                                      {"Version", "integer"},
+                                                      {"VersionDate", "date"},
+                                                      {"Theme", "char (100)"},
+                                                      {"FeatureCode", "smallint"},
+                                                      {"LastChangeDate", "date"},
+                                                      {"LastReasonForChange", "char (20)"},
+                                                      {"DescriptiveGroup", "char (50)"},
+                                                      {"DescriptiveTerm", "char (50)"},
+                                                      {"Make", "char (12)"},
+                                                      {"PhysicalLevel", "smallint"},
+                                                      {"PhysicalPresence", "char (60)"},
+                                                      {"AnchorPosition", "smallint"},
+                                                      {"TextFont", "smallint"},
+                                                      {"TextHeight", "float"},
+                                                      {"Orientation", "float"},
+                                                      {"TextString", "char (100)"}}};
+
+// The point of the box that lies on the anchor, as shares of the box's width (0 left, 1 right)
+// and height (0 bottom, 1 top), by anchor position; 9 asks for no offset.
+struct AnchorShare {
+  double ofWidth;
+  double ofHeight;
+};
+constexpr std::array<AnchorShare, 10> kAnchorShares = {{{0.0, 0.0},
+                                                        {0.0, 0.5},
+                                                        {0.0, 1.0},
+                                                        {0.5, 0.0},
+                                                        {0.5, 0.5},
+                                                        {0.5, 1.0},
+                                                        {1.0, 0.0},
+                                                        {1.0, 0.5},
+                                                        {1.0, 1.0},
+                                                        {0.0, 0.0}}};
+
+// Only the first character after the tag counts: the position is a single digit.
+std::int32_t ParseAnchorPosition(std::string_view line) {
+  return ParseInteger(line.substr(kAnchorPosition.size(), 1), kAnchorPosition);
+}
+
+struct AnchorPoint {
+  double x;
+  double y;
+};
+
+// anchor is the vertex text "x y" of the feature's coordinates, empty when it had none.
+AnchorPoint ParseAnchorPoint(std::string_view anchor) {
+  if (anchor.empty()) {
+    throw ConversionError(
+        "the text's anchor point cannot be converted: the feature has no <gml:coordinates>");
+  }
+  const std::size_t blank = anchor.find(' ');
+  const std::string_view x = anchor.substr(0, blank);
+  const std::string_view y =
+      blank == std::string_view::npos ? std::string_view{} : anchor.substr(blank + 1);
+  try {
+    return {ParseReal(x, "x"), ParseReal(y, "y")};
+  } catch (const ConversionError&) {
+    std::string pair(x);
+    if (blank != std::string_view::npos) pair.append(",").append(y);
+    throw ConversionError("the text's anchor point '" + pair + "' cannot be converted");
+  }
+}
+
+// A MIF string between double quotes: an inner double quote or backslash is escaped with a
+// backslash, as MIF readers expect; a bare inner quote would end the string early.
+void AppendMifString(std::string& out, std::string_view text) {
+  out.push_back('"');
+  for (char c : text) {
+    if (c == '"' || c == '\\') out.push_back('\\');
+    out.push_back(c);
+  }
+  out.push_back('"');
+}
+
+// Replaces every from in text by to (no longer than from), scanning once from the start.
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+  std::size_t found = text.find(from);
+  if (found == std::string::npos) return;
+  std::size_t write = found;
+  std::size_t read = found;
+  while (read < text.size()) {
+    if (text.compare(read, from.size(), from) == 0) {
+      text.replace(write, to.size(), to);
+      write += to.size();
+      read += from.size();
+    } else {
+      text[write++] = text[read++];
+    }
+  }
+  text.resize(write);
+}
+
+}  // namespace
+
+TextBox ComputeTextBox(double x, double y, double height, double ratio, double orientation,
+                       int anchorPosition) {
+  const double h = kBoxHeightPerTextHeight * height;
+  const double w = h * ratio;
+  const double t = orientation * kDegreesToRadians;
+  const double sinT = std::sin(t);
+  const double cosT = std::cos(t);
+  const AnchorShare share = anchorPosition >= 0 && anchorPosition < 10
+                                ? kAnchorShares[static_cast<std::size_t>(anchorPosition)]
+                                : AnchorShare{0.0, 0.0};
+  // The offset from the anchor to the bottom left corner of the rotated text.
+  const double dx = share.ofHeight * h * sinT - share.ofWidth * w * cosT;
+  const double dy = -share.ofWidth * w * sinT - share.ofHeight * h * cosT;
+  TextBox box;
+  box.x1 = x + dx - h * sinT;
+  box.y1 = y + dy + h * cosT;
+  box.x2 = box.x1 + w;
+  box.y2 = box.y1 - h;
+  return box;
+}
+
+void DecodeTextEntities(std::string& text) {
+  ReplaceAll(text, "&apos;", "'");
+  ReplaceAll(text, "&quot;", "");
+  ReplaceAll(text, "&amp;", "&");
+}
+
+void Conversion::WriteCartographicTextHeader() {
+  WriteMifHeader(File(OutputSlot::CtMif), kTextColumns);
+}
+
+void Conversion::WriteCartographicTextRow() {
+  const FeatureFields& r = FeatureRecord;
+  MidRow(RowBuffer)
+      .Text(r.TOID)
+      .Integer(r.version)
+      .Raw(r.versionDate)
+      .Text(r.theme)
+      .Integer(r.featureCode)
+      .Raw(r.changeDate)
+      .Text(r.reasonForChange)
+      .Text(r.descriptiveGroup)
+      .Text(r.descriptiveTerm)
+      .Text(r.make)
+      .Integer(r.physicalLevel)
+      .Text(r.physicalPresence)
+      .Fixed(r.anchorPosition, 2)
+      .Raw(r.font)
+      .Raw(r.height)
+      .Fixed(r.orientation, 1)
+      .Text(r.textString)
+      .WriteTo(File(OutputSlot::CtMid));
+}
+
+void Conversion::TranslateCartographicText() {
+  ClearFeatureRecord();
+  FeatureFields& record = FeatureRecord;
+  record.TOID.assign(FeatureToid(CurrentLine(), kToidStart));
+
+  double height = 0.0;
+  std::string& anchor = VertexBuffer;
+  anchor.clear();
+  std::string_view value;
+  for (;;) {
+    const std::string_view line = AdvanceLine();
+    ApplyElementRules(kTextElements, line, record);
+    if (ElementValue(line, kAnchorPosition, value)) {
+      record.anchorPosition = ParseAnchorPosition(line);
+    }
+    if (ElementValue(line, kHeight, value)) height = ParseReal(value, kHeight);
+    if (ElementValue(line, kOrientation, value)) {
+      record.orientation = ParseReal(value, kOrientation) / 10.0;
+    }
+    if (ElementValue(line, kTextString, value)) {
+      record.textString.assign(value);
+      DecodeTextEntities(record.textString);
+    }
+    if (ReadPointCoordinates(line, anchor)) {
+      // One pair per anchor read; the progress display is left to the other features.
+      ++ConversionStats.coordinatePairs;
+      continue;
+    }
+    if (IsMemberEnd(line, kCartographicMemberEnd)) break;
+  }
+
+  SelectTopoStyle();
+  const AnchorPoint point = ParseAnchorPoint(anchor);
+  const TextExtent extent = Host.MeasureText(record.textString);
+  if (extent.height == 0) throw ConversionError("the text string measures 0 pixels high");
+  const double ratio = static_cast<double>(extent.width) / static_cast<double>(extent.height);
+  const TextBox box =
+      ComputeTextBox(point.x, point.y, height, ratio, record.orientation, record.anchorPosition);
+
+  OutputFile& mif = File(OutputSlot::CtMif);
+  std::string& text = RingBuffer;
+  mif.WriteLine("Text ");
+  text.clear();
+  AppendMifString(text, record.textString);
+  mif.WriteLine(text);
+  text.clear();
+  for (double corner : {box.x1, box.y1, box.x2, box.y2}) {
+    if (!text.empty()) text.push_back(' ');
+    AppendFixed(text, corner, 3);
+  }
+  mif.WriteLine(text);
+  mif.WriteLine(CurrentStyle.fontClause);
+  text.assign("Angle ");
+  AppendFixed(text, record.orientation, 1);
+  mif.WriteLine(text);
+  WriteCartographicTextRow();
+  ++ConversionStats.textObjects;
+}
+
+}  // namespace quarvel

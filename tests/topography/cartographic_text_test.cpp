@@ -1,0 +1,159 @@
+#include "topography/cartographic_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/text_metrics.h"
+#include "mif/mif_format.h"
+#include "support/test_host.h"
+
+namespace quarvel::test {
+namespace {
+
+std::string Corners(const TextBox& box) {
+  std::string text;
+  for (double corner : {box.x1, box.y1, box.x2, box.y2}) {
+    if (!text.empty()) text.push_back(' ');
+    AppendFixed(text, corner, 3);
+  }
+  return text;
+}
+
+TEST(CartographicText, WritesTextObjectsAndRowsByteForByte) {
+  RecordingHost host;
+  TempDir out;
+  Conversion conversion(host);
+  const RunOutcome outcome = Convert(host, {Fixture("topography/cartographic_text.gml")},
+                                     out.path(), Product::Topo, false, &conversion);
+  ASSERT_TRUE(outcome.completed) << outcome.failureCause;
+  ExpectSameFiles(Fixture("topography/cartographic_text.expected"), out.path());
+  EXPECT_EQ(conversion.Stats().textObjects, 3);
+  // One pair per coordinates element read, the replaced first anchor of the last text
+  // included; none of them is shown as progress.
+  EXPECT_EQ(conversion.Stats().coordinatePairs, 4);
+  EXPECT_TRUE(host.coordinateReports.empty());
+}
+
+TEST(CartographicText, TextBoxFromAnchorHeightRatioOrientationAndAnchorPosition) {
+  struct Case {
+    double orientation;
+    int anchorPosition;
+    std::string corners;
+  };
+  // Anchor point 100,200, height 2 (box height 3.2), a string 2.5 times as wide as high
+  // (box width 8).
+  const std::vector<Case> cases = {
+      {0.0, 0, "100.000 203.200 108.000 200.000"},
+      {0.0, 4, "96.000 201.600 104.000 198.400"},   // centred on the anchor
+      {0.0, 8, "92.000 200.000 100.000 196.800"},   // top right on the anchor
+      {0.0, 2, "100.000 200.000 108.000 196.800"},  // top left on the anchor
+      {0.0, 9, "100.000 203.200 108.000 200.000"},  // no offset
+      {0.0, 6, "92.000 203.200 100.000 200.000"},   // bottom right on the anchor
+      {90.0, 0, "96.800 200.000 104.800 196.800"},
+      {90.0, 4, "98.400 196.000 106.400 192.800"},
+      {123.4, 0, "97.328 198.238 105.328 195.038"},
+      {123.4, 5, "102.202 196.661 110.202 193.461"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Corners(ComputeTextBox(100.0, 200.0, 2.0, 2.5, c.orientation, c.anchorPosition)),
+              c.corners)
+        << "orientation " << c.orientation << ", anchor position " << c.anchorPosition;
+  }
+}
+
+TEST(CartographicText, TextWithoutHeightHasABoxOfNoSizeOnTheAnchor) {
+  EXPECT_EQ(Corners(ComputeTextBox(5.0, 6.0, 0.0, 3.0, 45.0, 8)), "5.000 6.000 5.000 6.000");
+}
+
+TEST(CartographicText, DecodesApostropheQuoteAndAmpersandEntitiesOnly) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Smith &amp; Sons", "Smith & Sons"},
+      {"O&apos;Neill", "O'Neill"},
+      {"A&quot;&quot;B", "AB"},  // side by side, both go
+      {"&quot;Quoted&quot;", "Quoted"},
+      {"&amp;quot;", "&quot;"},  // what a pass puts in is not decoded again
+      {"&amp;amp;", "&amp;"},
+      {"&&quot;quot;", "&quot;"},
+      {"&lt;1&gt; &#38; &AMP;", "&lt;1&gt; &#38; &AMP;"},  // no other entity
+      {"&amp", "&amp"},
+      {"", ""},
+  };
+  for (const auto& [gml, decoded] : cases) {
+    std::string text = gml;
+    DecodeTextEntities(text);
+    EXPECT_EQ(text, decoded) << "from " << gml;
+  }
+}
+
+TEST(CartographicText, MeasuresInEightPointSansSerif) {
+  EXPECT_EQ(MeasureSansSerifText("North Gate").width, 52);
+  EXPECT_EQ(MeasureSansSerifText("North Gate").height, 13);
+  EXPECT_EQ(MeasureSansSerifText("").width, 0);
+  EXPECT_EQ(MeasureSansSerifText("").height, 13);
+  // Control bytes measure as the font's default character, byte 129: 3 pixels.
+  EXPECT_EQ(MeasureSansSerifText(std::string("\x01\t\x1f", 3)).width, 9);
+  EXPECT_EQ(MeasureSansSerifText("\xff\xe9").width, 5 + 6);
+  RecordingHost host;
+  EXPECT_EQ(host.MeasureText("North Gate").width, 52);
+}
+
+std::string TextFeature(const std::string& body) {
+  return "<osgb:FeatureCollection fid='T'>\n"
+         "<osgb:cartographicMember>\n"
+         "<osgb:CartographicText fid='osgb1000000000000001'>\n" +
+         body +
+         "<osgb:textString>A</osgb:textString>\n"
+         "</osgb:CartographicText>\n"
+         "</osgb:cartographicMember>\n"
+         "</osgb:FeatureCollection>\n";
+}
+
+class FlatHost : public RecordingHost {
+ public:
+  TextExtent MeasureText(std::string_view) override { return {10, 0}; }
+};
+
+TEST(CartographicText, FailuresEndTheRunBeforeTheTextIsWritten) {
+  struct Case {
+    std::string body;
+    bool flatFont;
+    std::string cause;
+  };
+  const std::vector<Case> cases = {
+      {"<osgb:height>2</osgb:height>\n", false,
+       "Line 7: the text's anchor point cannot be converted: the feature has no "
+       "<gml:coordinates>"},
+      {"<gml:coordinates>12a,4</gml:coordinates>\n", false,
+       "Line 7: the text's anchor point '12a,4' cannot be converted"},
+      {"<gml:coordinates>12</gml:coordinates>\n", false,
+       "Line 7: the text's anchor point '12' cannot be converted"},
+      {"<gml:coordinates>1,2</gml:coordinates>\n", true,
+       "Line 7: the text string measures 0 pixels high"},
+      {"<osgb:anchorPosition>x</osgb:anchorPosition>\n", false,
+       "Line 4: 'x' is not a whole number (osgb:anchorPosition)"},
+      {"<osgb:height></osgb:height>\n", false, "Line 4: '' is not a number (osgb:height)"},
+      {"<osgb:orientation>9O0</osgb:orientation>\n", false,
+       "Line 4: '9O0' is not a number (osgb:orientation)"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile(dir / "bad.gml", TextFeature(c.body));
+    FlatHost flat;
+    RecordingHost plain;
+    RecordingHost& host = c.flatFont ? flat : plain;
+    const RunOutcome outcome = Convert(host, {dir / "bad.gml"}, dir.path());
+    EXPECT_FALSE(outcome.completed);
+    EXPECT_EQ(outcome.failureCause, c.cause);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "Unable to continue processing GML file: " +
+                                         (dir / "bad.gml").string() + "\n" + c.cause);
+    const std::string mif = ReadFile(dir / "bad_ct.mif");
+    EXPECT_TRUE(mif.ends_with("DATA\r\n\r\n")) << "nothing of the text is written";
+    EXPECT_EQ(ReadFile(dir / "bad_ct.mid"), "");
+  }
+}
+
+}  // namespace
+}  // namespace quarvel::test
