@@ -1,0 +1,28 @@
+// What TopographicLine and BoundaryLine share: one polyline per feature, the same elements,
+// the same 13 columns and row; they differ in where the identifier starts, in the member end
+// tag and in their layer files.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "engine/conversion.h"
+
+namespace quarvel {
+
+struct PolylineLayer {
+  std::size_t toidStart;           // 1-based position of the identifier on the first line
+  std::string_view memberEnd;      // the line that ends the feature
+  OutputSlot mif;                  // where the object goes
+  void (Conversion::*writeRow)();  // the layer's row writer
+};
+
+// Reads the feature that starts at the conversion's current line up to its member end,
+// writes its polyline and its row, and counts one line object.
+void TranslatePolylineFeature(Conversion& conversion, const PolylineLayer& layer);
+
+void WritePolylineHeader(OutputFile& mif);
+void WritePolylineRow(const FeatureFields& record, std::string& buffer, OutputFile& mid);
+
+}  // namespace quarvel

@@ -1,0 +1,109 @@
+// TopographicLine: one polyline per line feature, its vertices held in memory. The reading,
+// the object and the row are shared with BoundaryLine, which differs only in its identifier
+// position, member end tag and layer.
+#include <array>
+
+#include "engine/element_reader.h"
+#include "mif/mif_format.h"
+#include "topography/polyline_feature.h"
+
+namespace quarvel {
+
+namespace {
+
+using F = FeatureFields;
+
+const std::array kLineElements = {
+    ElementRule{"<osgb:featureCode>", ValueKind::Integer, &F::featureCode},
+    ElementRule{"<osgb:version>", ValueKind::Integer, &F::version},
+    ElementRule{"<osgb:versionDate>", ValueKind::Date, &F::versionDate},
+    ElementRule{"<osgb:theme>", ValueKind::Text, &F::theme},
+    ElementRule{"<osgb:accuracyOfPosition>", ValueKind::Text, &F::accuracyOfPosition},
+    ElementRule{"<osgb:changeDate>", ValueKind::Date, &F::changeDate},
+    ElementRule{"<osgb:reasonForChange>", ValueKind::Text, &F::reasonForChange},
+    ElementRule{"<osgb:descriptiveGroup>", ValueKind::Text, &F::descriptiveGroup},
+    ElementRule{"<osgb:descriptiveTerm>", ValueKind::Text, &F::descriptiveTerm},
+    ElementRule{"<osgb:make>", ValueKind::Text, &F::make},
+    ElementRule{"<osgb:physicalLevel>", ValueKind::Integer, &F::physicalLevel},
+    ElementRule{"<osgb:physicalPresence>", ValueKind::Text, &F::physicalPresence},
+};
+
+// Only a line that begins with the tag holds a line's coordinates; a tag behind another one
+// on the same line (the LineString tag) is not looked for.
+constexpr std::string_view kCoordinatesTag = "<gml:coordinates>";
+
+constexpr std::array<ColumnSpec, 13> kPolylineColumns = {{{"TOID", "char (16)"},
+                                                          {"Version", "integer"},
+                                                          {"VersionDate", "date"},
+                                                          {"Theme", "char (100)"},
+                                                          {"FeatureCode", "smallint"},
+                                                          {"AccuracyOfPosition", "char (10)"},
+                                                          {"LastChangeDate", "date"},
+                                                          {"LastReasonForChange", "char (20)"},
+                                                          {"DescriptiveGroup", "char (50)"},
+                                                          {"DescriptiveTerm", "char (50)"},
+                                                          {"Make", "char (12)"},
+                                                          {"PhysicalLevel", "smallint"},
+                                                          {"PhysicalPresence", "char (60)"}}};
+
+const PolylineLayer kTopographicLineLayer{32, "</osgb:topographicMember>", OutputSlot::TlMif,
+                                          &Conversion::WriteTopographicLineRow};
+
+}  // namespace
+
+void WritePolylineHeader(OutputFile& mif) { WriteMifHeader(mif, kPolylineColumns); }
+
+void WritePolylineRow(const FeatureFields& r, std::string& buffer, OutputFile& mid) {
+  MidRow(buffer)
+      .Text(r.TOID)
+      .Integer(r.version)
+      .Raw(r.versionDate)
+      .Text(r.theme)
+      .Integer(r.featureCode)
+      .Text(r.accuracyOfPosition)
+      .Raw(r.changeDate)
+      .Text(r.reasonForChange)
+      .Text(r.descriptiveGroup)
+      .Text(r.descriptiveTerm)
+      .Text(r.make)
+      .Integer(r.physicalLevel)
+      .Text(r.physicalPresence)
+      .WriteTo(mid);
+}
+
+void TranslatePolylineFeature(Conversion& c, const PolylineLayer& layer) {
+  c.ClearFeatureRecord();
+  c.FeatureRecord.TOID.assign(FeatureToid(c.CurrentLine(), layer.toidStart));
+
+  // Several coordinates elements add their vertices to the one polyline, in order.
+  VertexSink vertices(c.VertexBuffer);
+  for (;;) {
+    const std::string_view line = c.AdvanceLine();
+    ApplyElementRules(kLineElements, line, c.FeatureRecord);
+    if (line.starts_with(kCoordinatesTag)) {
+      c.ReadCoordinates(line.substr(kCoordinatesTag.size()), vertices);
+      continue;
+    }
+    if (IsMemberEnd(line, layer.memberEnd)) break;
+  }
+
+  c.SelectTopoStyle();
+  OutputFile& mif = c.File(layer.mif);
+  mif.WriteLine("Pline " + std::to_string(vertices.count));
+  mif.Write(vertices.text);
+  mif.WriteLine(c.CurrentStyle.penClause);
+  ++c.ConversionStats.lineObjects;
+  (c.*layer.writeRow)();
+}
+
+void Conversion::WriteTopographicLineHeader() { WritePolylineHeader(File(OutputSlot::TlMif)); }
+
+void Conversion::WriteTopographicLineRow() {
+  WritePolylineRow(FeatureRecord, RowBuffer, File(OutputSlot::TlMid));
+}
+
+void Conversion::TranslateTopographicLine() {
+  TranslatePolylineFeature(*this, kTopographicLineLayer);
+}
+
+}  // namespace quarvel
