@@ -1,0 +1,600 @@
+// Writes a large, realistic OS MasterMap Topography GML file for benchmarks, in the raw
+// delivery layout: no indentation, single quotes, one element per line, LF line ends.
+//
+//   generate_topography OUTPUT SIZE [--seed N] [--mixed]
+//
+// SIZE is the approximate file size in bytes, with an optional suffix K, M or G (powers of
+// 1000). The same size and seed always give the same file. Features are grouped by type, as
+// in the chunk files Ordnance Survey delivers; --mixed interleaves the types instead.
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// splitmix64: fast, good enough for test data, and the same on every platform.
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t Next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+  }
+  // Uniform in [0, n).
+  std::int64_t Below(std::int64_t n) {
+    return static_cast<std::int64_t>(Next() % static_cast<std::uint64_t>(n));
+  }
+  std::int64_t Between(std::int64_t low, std::int64_t high) { return low + Below(high - low + 1); }
+  double Unit() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
+  bool Chance(double p) { return Unit() < p; }
+
+ private:
+  std::uint64_t state_;
+};
+
+// The attributes that go together for one kind of feature.
+struct Profile {
+  int featureCode;
+  std::string_view theme;
+  std::string_view secondTheme;  // empty when the feature has one theme
+  std::string_view group;
+  std::string_view term;  // empty: no descriptiveTerm element
+  std::string_view make;  // empty: no make element
+  std::string_view presence;
+  int weight;
+};
+
+constexpr std::array kAreaProfiles = {
+    Profile{10021, "Buildings", "", "Building", "", "Manmade", "", 30},
+    Profile{10053, "Land", "", "General Surface", "", "Natural", "", 12},
+    Profile{10056, "Land", "", "General Surface", "", "Manmade", "", 18},
+    Profile{10054, "Land", "", "General Surface", "Multi Surface", "Multiple", "", 4},
+    Profile{10172, "Roads Tracks And Paths", "", "Road Or Track", "", "Manmade", "", 8},
+    Profile{10123, "Roads Tracks And Paths", "", "Path", "", "Manmade", "", 3},
+    Profile{10183, "Roads Tracks And Paths", "", "Roadside", "", "Natural", "", 6},
+    Profile{10111, "Land", "", "Natural Environment", "Nonconiferous Trees", "Natural", "", 4},
+    Profile{10089, "Water", "", "Inland Water", "", "Natural", "", 3},
+    Profile{10185, "Structures", "", "Structure", "", "Manmade", "", 2},
+    Profile{10031, "Terrain And Height", "Land", "Landform", "Cliff", "Natural", "", 3},
+    Profile{10096, "Terrain And Height", "", "Landform", "Slope", "Natural", "", 2},
+    Profile{10187, "Heritage And Antiquities", "Land", "Historic Interest", "", "Manmade", "", 1},
+    Profile{10119, "Rail", "", "Rail", "", "Manmade", "", 1},
+};
+constexpr std::array kLineProfiles = {
+    Profile{10019, "Buildings", "", "Building", "Outline", "", "Obstructing", 30},
+    Profile{10046, "Land", "", "General Feature", "", "", "Obstructing", 25},
+    Profile{10045, "Land", "", "General Feature", "", "", "Edge / Limit", 20},
+    Profile{10047, "Roads Tracks And Paths", "", "Road Or Track", "", "", "Edge / Limit", 10},
+    Profile{10056, "Land", "", "General Feature", "Overhead Construction", "", "Overhead", 3},
+    Profile{10017, "Terrain And Height", "", "Landform", "Top Of Slope", "", "Edge / Limit", 4},
+    Profile{10048, "Water", "", "Inland Water", "", "", "Obstructing", 4},
+    Profile{10043, "Rail", "", "Rail", "Track", "", "Obstructing", 2},
+    Profile{10060, "Heritage And Antiquities", "", "Historic Interest", "", "", "Edge / Limit", 1},
+};
+constexpr std::array kBoundaryProfiles = {
+    Profile{10128, "Administrative Boundaries", "", "Political Or Administrative", "Electoral", "",
+            "Boundary", 6},
+    Profile{10131, "Administrative Boundaries", "", "Political Or Administrative", "Civil Parish",
+            "", "Boundary", 3},
+    Profile{10136, "Administrative Boundaries", "", "Political Or Administrative", "County", "",
+            "Boundary", 1},
+};
+constexpr std::array kPointProfiles = {
+    Profile{10197, "Terrain And Height", "", "Terrain And Height", "Spot Height", "", "", 10},
+    Profile{10179, "Roads Tracks And Paths", "", "Roadside", "Pole", "", "", 4},
+    Profile{10130, "Structures", "", "Structure", "Pylon", "Manmade", "", 2},
+    Profile{10095, "Land", "", "Natural Environment", "Coniferous Tree", "Natural", "", 2},
+    Profile{10067, "Terrain And Height", "", "Height Control", "Bench Mark", "", "", 1},
+};
+constexpr std::array kTextProfiles = {
+    Profile{10026, "Buildings", "", "Buildings Or Structure", "", "Manmade", "", 12},
+    Profile{10178, "Roads Tracks And Paths", "", "Roadside", "", "", "", 4},
+    Profile{10169, "Roads Tracks And Paths", "", "Road Or Track", "", "", "", 4},
+    Profile{10184, "Land", "", "General Surface", "", "", "", 2},
+    Profile{10199, "Water", "", "Inland Water", "", "Natural", "", 1},
+    Profile{10147, "Administrative Boundaries", "", "Political Or Administrative", "", "", "", 1},
+};
+constexpr std::array kSymbolProfiles = {
+    Profile{10165, "Rail", "", "Rail", "Switch", "", "", 3},
+    Profile{10066, "Terrain And Height", "", "Height Control", "Bench Mark", "", "", 2},
+    Profile{10082, "Administrative Boundaries", "", "Political Or Administrative",
+            "Boundary Half Mereing", "", "", 3},
+    Profile{10170, "Roads Tracks And Paths", "", "Road Or Track", "Direction Of Flow", "", "", 1},
+};
+
+constexpr std::array kReasons = {"New",          "Modified", "Attributes", "Reclassified",
+                                 "Restructured", "Position", "Restructure"};
+constexpr std::array kAccuracies = {"1.0m", "0.8m", "2.5m", "8.0m"};
+constexpr std::array kStreetWords = {"High",    "Church", "Mill", "Station", "Park",  "Victoria",
+                                     "Queen's", "King",   "New",  "School",  "North", "Manor"};
+constexpr std::array kStreetKinds = {"Street", "Road", "Lane",    "Close",
+                                     "Avenue", "Way",  "Gardens", "Terrace"};
+constexpr std::array kShortTexts = {"PH",  "El Sub Sta", "Post",  "Sl",    "Pond", "Issues",
+                                    "FB",  "Car Park",   "Track", "Drain", "TCB",  "Works",
+                                    "Sch", "Church",     "Hall",  "Farm",  "LB",   "Mast"};
+
+class Writer {
+ public:
+  Writer(std::FILE* file, std::uint64_t seed) : file_(file), random_(seed) {
+    buffer_.reserve(std::size_t{1} << 20);
+  }
+
+  std::uint64_t BytesWritten() const { return written_ + buffer_.size(); }
+
+  void Flush() {
+    if (file_ != nullptr && !buffer_.empty()) {
+      if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
+        std::perror("write");
+        std::exit(1);
+      }
+    }
+    written_ += buffer_.size();
+    buffer_.clear();
+  }
+
+  void Header() {
+    Put("<?xml version='1.0' encoding='UTF-8'?>\n");
+    Put("<osgb:FeatureCollection xmlns:osgb='http://www.ordnancesurvey.co.uk/xml/namespaces/osgb'"
+        " xmlns:gml='http://www.opengis.net/gml' xmlns:xlink='http://www.w3.org/1999/xlink'"
+        " xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance'"
+        " xsi:schemaLocation='http://www.ordnancesurvey.co.uk/xml/namespaces/osgb"
+        " http://www.ordnancesurvey.co.uk/xml/schema/v7/OSDNFFeatures.xsd' fid='GDS-58116-1'>\n");
+    Put("<gml:description>Ordnance Survey, (c) Crown Copyright. All rights reserved, "
+        "2009-07-30</gml:description>\n");
+    Put("<gml:boundedBy>\n<gml:null>unknown</gml:null>\n</gml:boundedBy>\n");
+    Put("<osgb:queryTime>2009-07-30T02:35:17</osgb:queryTime>\n");
+    Put("<osgb:queryExtent>\n<osgb:Rectangle srsName='osgb:BNG'>\n");
+    Put("<gml:coordinates>290000.000,90000.000 300000.000,100000.000</gml:coordinates>\n");
+    Put("</osgb:Rectangle>\n</osgb:queryExtent>\n");
+  }
+
+  void Footer() {
+    Put("<gml:boundedBy>\n<gml:Box srsName='osgb:BNG'>\n");
+    Put("<gml:coordinates>290000.000,90000.000 300000.000,100000.000</gml:coordinates>\n");
+    Put("</gml:Box>\n</gml:boundedBy>\n</osgb:FeatureCollection>\n");
+  }
+
+  void Area() {
+    const Profile& p = Pick(kAreaProfiles);
+    Open("topographicMember", "TopographicArea");
+    Common(p);
+    // Areas carry their area value right after the theme; the translator reads it as a real.
+    const std::int64_t x = RandomX(), y = RandomY();
+    const int outerVertices = OuterVertexCount();
+    const double radius = outerVertices > 1000 ? 400.0 : 4.0 + random_.Unit() * 40.0;
+    PutElement("calculatedAreaValue",
+               Decimal(static_cast<std::int64_t>(radius * radius * 3.14159 * 1e6 *
+                                                 (0.6 + 0.3 * random_.Unit())),
+                       6));
+    History();
+    Classification(p, true);
+    Put("<osgb:polygon>\n<gml:Polygon srsName='osgb:BNG'>\n");
+    Ring("outerBoundaryIs", x, y, radius, outerVertices);
+    // Holes: courtyards, islands and enclosed plots inside a few percent of the areas.
+    if (random_.Chance(0.05)) {
+      const std::int64_t holes = random_.Chance(0.8) ? 1 : random_.Between(2, 4);
+      for (std::int64_t h = 0; h < holes; ++h) {
+        Ring("innerBoundaryIs", x, y, radius * 0.3, static_cast<int>(random_.Between(4, 24)));
+      }
+    }
+    Put("</gml:Polygon>\n</osgb:polygon>\n");
+    Close("topographicMember", "TopographicArea");
+  }
+
+  void Line(bool boundary) {
+    const Profile& p = boundary ? Pick(kBoundaryProfiles) : Pick(kLineProfiles);
+    const std::string_view member = boundary ? "boundaryMember" : "topographicMember";
+    const std::string_view type = boundary ? "BoundaryLine" : "TopographicLine";
+    Open(member, type);
+    Common(p);
+    PutElement("accuracyOfPosition",
+               kAccuracies[static_cast<std::size_t>(random_.Chance(0.8) ? 0 : random_.Below(4))]);
+    History();
+    Classification(p, false);
+    Put("<osgb:polyline>\n<gml:LineString srsName='osgb:BNG'>\n");
+    const int vertices = boundary
+                             ? static_cast<int>(random_.Between(2, 120))
+                             : (random_.Chance(0.6) ? 2 : static_cast<int>(random_.Between(3, 30)));
+    Put("<gml:coordinates>");
+    std::int64_t x = RandomX(), y = RandomY();
+    for (int i = 0; i < vertices; ++i) {
+      if (i > 0) Put(" ");
+      Tuple(x, y);
+      x += random_.Between(-8000, 8000);
+      y += random_.Between(-8000, 8000);
+    }
+    Put("</gml:coordinates>\n");
+    Put("</gml:LineString>\n</osgb:polyline>\n");
+    Close(member, type);
+  }
+
+  void Point() {
+    const Profile& p = Pick(kPointProfiles);
+    Open("topographicMember", "TopographicPoint");
+    Common(p);
+    PutElement("accuracyOfPosition", "1.0m");
+    History();
+    PutElement("descriptiveGroup", p.group);
+    if (!p.term.empty()) PutElement("descriptiveTerm", p.term);
+    if (p.featureCode == 10197 || p.featureCode == 10067) {
+      Put("<osgb:heightAboveDatum>\n");
+      PutElement("heightAboveDatum", Decimal(random_.Between(-20, 9000), 1));
+      PutElement("accuracyOfHeightAboveDatum", "1.0m");
+      Put("</osgb:heightAboveDatum>\n");
+    }
+    if (!p.make.empty()) PutElement("make", p.make);
+    PutElement("physicalLevel", "50");
+    PointGeometry("point");
+    Close("topographicMember", "TopographicPoint");
+  }
+
+  void Text() {
+    const Profile& p = Pick(kTextProfiles);
+    Open("cartographicMember", "CartographicText");
+    Common(p);
+    Put("<osgb:anchorPoint>\n<gml:Point srsName='osgb:BNG'>\n<gml:coordinates>");
+    Tuple(RandomX(), RandomY());
+    Put("</gml:coordinates>\n</gml:Point>\n</osgb:anchorPoint>\n");
+    History();
+    PutElement("descriptiveGroup", p.group);
+    if (!p.make.empty()) PutElement("make", p.make);
+    PutElement("physicalLevel", "50");
+    Put("<osgb:textRendering>\n");
+    PutElement("anchorPosition", Number(random_.Below(9)));
+    PutElement("font", Number(random_.Below(3)));
+    PutElement("height", random_.Chance(0.7) ? "1.500" : (random_.Chance(0.5) ? "2.500" : "4.0"));
+    PutElement("orientation", Number(random_.Chance(0.5) ? 0 : random_.Below(3600)));
+    Put("</osgb:textRendering>\n");
+    PutElement("textString", TextString(p));
+    Close("cartographicMember", "CartographicText");
+  }
+
+  void Symbol() {
+    const Profile& p = Pick(kSymbolProfiles);
+    Open("cartographicMember", "CartographicSymbol");
+    Common(p);
+    History();
+    PutElement("descriptiveGroup", p.group);
+    if (!p.term.empty()) PutElement("descriptiveTerm", p.term);
+    PutElement("orientation", Number(random_.Below(3600)));
+    PutElement("physicalLevel", "50");
+    PointGeometry("point");
+    Close("cartographicMember", "CartographicSymbol");
+  }
+
+ private:
+  void Put(std::string_view text) {
+    buffer_.append(text);
+    if (buffer_.size() >= (std::size_t{1} << 20)) Flush();
+  }
+
+  void PutElement(std::string_view name, std::string_view value) {
+    buffer_.append("<osgb:").append(name).append(">").append(value);
+    buffer_.append("</osgb:").append(name).append(">\n");
+  }
+
+  template <std::size_t N>
+  const Profile& Pick(const std::array<Profile, N>& profiles) {
+    int total = 0;
+    for (const Profile& p : profiles) total += p.weight;
+    auto roll = static_cast<int>(random_.Below(total));
+    for (const Profile& p : profiles) {
+      if (roll < p.weight) return p;
+      roll -= p.weight;
+    }
+    return profiles.back();
+  }
+
+  std::string_view Number(std::int64_t value) {
+    const auto result = std::to_chars(number_, number_ + sizeof number_, value);
+    return {number_, static_cast<std::size_t>(result.ptr - number_)};
+  }
+
+  // value / 10^decimals written with exactly that many decimals.
+  std::string_view Decimal(std::int64_t value, int decimals) {
+    char* out = number_;
+    if (value < 0) {
+      *out++ = '-';
+      value = -value;
+    }
+    std::int64_t scale = 1;
+    for (int i = 0; i < decimals; ++i) scale *= 10;
+    out = std::to_chars(out, number_ + sizeof number_, value / scale).ptr;
+    if (decimals > 0) {
+      *out++ = '.';
+      std::int64_t fraction = value % scale;
+      for (std::int64_t digit = scale / 10; digit > 0; digit /= 10) {
+        *out++ = static_cast<char>('0' + fraction / digit);
+        fraction %= digit;
+      }
+    }
+    return {number_, static_cast<std::size_t>(out - number_)};
+  }
+
+  // Coordinates are held in millimetres of the British National Grid.
+  std::int64_t RandomX() { return random_.Between(290000000, 299999999); }
+  std::int64_t RandomY() { return random_.Between(90000000, 99999999); }
+
+  void Tuple(std::int64_t x, std::int64_t y) {
+    Put(Decimal(x, 3));
+    Put(",");
+    Put(Decimal(y, 3));
+  }
+
+  int OuterVertexCount() {
+    // Most areas are small; about one in 3000 is a large field, wood or water body.
+    if (random_.Chance(1.0 / 3000)) return static_cast<int>(random_.Between(1001, 3000));
+    if (random_.Chance(0.1)) return static_cast<int>(random_.Between(30, 200));
+    return static_cast<int>(random_.Between(5, 30));
+  }
+
+  void Ring(std::string_view boundary, std::int64_t cx, std::int64_t cy, double radius,
+            int vertices) {
+    Put("<gml:");
+    Put(boundary);
+    Put(">\n<gml:LinearRing>\n<gml:coordinates>");
+    std::int64_t firstX = 0, firstY = 0;
+    const double step = 6.283185307179586 / (vertices - 1);
+    for (int i = 0; i < vertices - 1; ++i) {
+      const double r = radius * (0.85 + 0.15 * random_.Unit()) * 1000.0;
+      const auto x = cx + static_cast<std::int64_t>(r * std::cos(step * i)) / 10 * 10;
+      const auto y = cy + static_cast<std::int64_t>(r * std::sin(step * i)) / 10 * 10;
+      if (i == 0) {
+        firstX = x;
+        firstY = y;
+      } else {
+        Put(" ");
+      }
+      Tuple(x, y);
+    }
+    Put(" ");
+    Tuple(firstX, firstY);  // rings are closed
+    Put("</gml:coordinates>\n</gml:LinearRing>\n</gml:");
+    Put(boundary);
+    Put(">\n");
+  }
+
+  void PointGeometry(std::string_view property) {
+    Put("<osgb:");
+    Put(property);
+    Put(">\n<gml:Point srsName='osgb:BNG'>\n<gml:coordinates>");
+    Tuple(RandomX(), RandomY());
+    Put("</gml:coordinates>\n</gml:Point>\n</osgb:");
+    Put(property);
+    Put(">\n");
+  }
+
+  void Open(std::string_view member, std::string_view type) {
+    Put("<osgb:");
+    Put(member);
+    Put(">\n<osgb:");
+    Put(type);
+    Put(" fid='osgb");
+    // TOIDs are 16 digits, mostly from the 1000000... range, some from the newer 5000000...
+    Put(Number((random_.Chance(0.9) ? 1000000000000000 : 5000000000000000) + ++toid_ * 7 +
+               random_.Below(7)));
+    Put("'>\n");
+  }
+
+  void Close(std::string_view member, std::string_view type) {
+    Put("</osgb:");
+    Put(type);
+    Put(">\n</osgb:");
+    Put(member);
+    Put(">\n");
+  }
+
+  std::string_view Date(int firstYear) {
+    const auto year = random_.Between(firstYear, 2024);
+    const auto month = random_.Between(1, 12);
+    const auto day = random_.Between(1, 28);
+    std::snprintf(date_, sizeof date_, "%04d-%02d-%02d", static_cast<int>(year),
+                  static_cast<int>(month), static_cast<int>(day));
+    return {date_, 10};
+  }
+
+  void Common(const Profile& p) {
+    PutElement("featureCode", Number(p.featureCode));
+    PutElement("version", Number(random_.Between(1, 12)));
+    PutElement("versionDate", Date(2001));
+    PutElement("theme", p.theme);
+    if (!p.secondTheme.empty()) PutElement("theme", p.secondTheme);
+  }
+
+  void History() {
+    const std::int64_t changes = random_.Chance(0.3) ? 1 : random_.Between(2, 7);
+    for (std::int64_t i = 0; i < changes; ++i) {
+      Put("<osgb:changeHistory>\n");
+      PutElement("changeDate", Date(1990));
+      PutElement("reasonForChange",
+                 kReasons[static_cast<std::size_t>(i == 0 ? 0 : random_.Below(kReasons.size()))]);
+      Put("</osgb:changeHistory>\n");
+    }
+  }
+
+  void Classification(const Profile& p, bool area) {
+    PutElement("descriptiveGroup", p.group);
+    if (!p.term.empty()) PutElement("descriptiveTerm", p.term);
+    if (!p.make.empty()) PutElement("make", p.make);
+    PutElement("physicalLevel", random_.Chance(0.97) ? "50" : "51");
+    if (!area && !p.presence.empty()) PutElement("physicalPresence", p.presence);
+  }
+
+  std::string_view TextString(const Profile& p) {
+    text_.clear();
+    if (p.featureCode == 10026 && random_.Chance(0.8)) {
+      text_.append(Number(random_.Between(1, 250)));
+      if (random_.Chance(0.1)) text_.push_back('a');
+    } else if (p.featureCode == 10169) {
+      text_.append(kStreetWords[static_cast<std::size_t>(random_.Below(kStreetWords.size()))]);
+      if (text_.back() == 's' && text_[text_.size() - 2] == '\'') {
+        text_.replace(text_.size() - 2, 1, "&apos;");
+      }
+      text_.push_back(' ');
+      text_.append(kStreetKinds[static_cast<std::size_t>(random_.Below(kStreetKinds.size()))]);
+    } else if (random_.Chance(0.02)) {
+      text_.append("Smith &amp; Sons");
+    } else {
+      text_.append(kShortTexts[static_cast<std::size_t>(random_.Below(kShortTexts.size()))]);
+    }
+    return text_;
+  }
+
+  std::FILE* file_;
+  Random random_;
+  std::string buffer_;
+  std::uint64_t written_ = 0;
+  std::int64_t toid_ = 0;
+  char number_[32] = {};
+  char date_[16] = {};
+  std::string text_;
+};
+
+// Feature types with their share of the features of a typical urban and rural mix, in the
+// order a delivered chunk file lists them.
+enum class Kind { Area, Line, Boundary, Symbol, Text, Point };
+struct Share {
+  Kind kind;
+  double share;
+};
+constexpr std::array kShares = {
+    Share{Kind::Area, 0.42},    Share{Kind::Line, 0.475}, Share{Kind::Boundary, 0.005},
+    Share{Kind::Symbol, 0.015}, Share{Kind::Text, 0.055}, Share{Kind::Point, 0.03},
+};
+
+void WriteFeature(Writer& writer, Kind kind) {
+  switch (kind) {
+    case Kind::Area:
+      writer.Area();
+      break;
+    case Kind::Line:
+      writer.Line(false);
+      break;
+    case Kind::Boundary:
+      writer.Line(true);
+      break;
+    case Kind::Symbol:
+      writer.Symbol();
+      break;
+    case Kind::Text:
+      writer.Text();
+      break;
+    case Kind::Point:
+      writer.Point();
+      break;
+  }
+}
+
+// Average size of one feature of each kind, measured on a sample that is not written.
+std::array<double, kShares.size()> AverageSizes(std::uint64_t seed) {
+  std::array<double, kShares.size()> sizes{};
+  constexpr int kSample = 20000;
+  for (std::size_t k = 0; k < kShares.size(); ++k) {
+    Writer sample(nullptr, seed ^ 0x5A5A5A5AULL);
+    for (int i = 0; i < kSample; ++i) {
+      WriteFeature(sample, kShares[k].kind);
+      if (i % 256 == 0) sample.Flush();
+    }
+    sample.Flush();
+    sizes[k] = static_cast<double>(sample.BytesWritten()) / kSample;
+  }
+  return sizes;
+}
+
+bool ParseSize(std::string_view text, std::uint64_t& bytes) {
+  std::uint64_t value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec != std::errc{} || result.ptr == text.data()) return false;
+  const std::string_view suffix(result.ptr,
+                                static_cast<std::size_t>(text.data() + text.size() - result.ptr));
+  std::uint64_t scale = 1;
+  if (suffix == "K" || suffix == "k") {
+    scale = 1000;
+  } else if (suffix == "M" || suffix == "m") {
+    scale = 1000 * 1000;
+  } else if (suffix == "G" || suffix == "g") {
+    scale = 1000 * 1000 * 1000;
+  } else if (!suffix.empty()) {
+    return false;
+  }
+  bytes = value * scale;
+  return bytes > 0;
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: generate_topography OUTPUT SIZE [--seed N] [--mixed]\n"
+               "  SIZE: approximate bytes, with an optional suffix K, M or G (powers of 1000)\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return Usage();
+  const char* output = argv[1];
+  std::uint64_t target = 0;
+  if (!ParseSize(argv[2], target)) return Usage();
+  std::uint64_t seed = 1;
+  bool mixed = false;
+  for (int i = 3; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--mixed") {
+      mixed = true;
+    } else if (arg == "--seed" && i + 1 < argc) {
+      seed = std::strtoull(argv[++i], nullptr, 10);
+    } else {
+      return Usage();
+    }
+  }
+
+  const auto sizes = AverageSizes(seed);
+  double bytesPerFeature = 0;
+  for (std::size_t k = 0; k < kShares.size(); ++k) bytesPerFeature += kShares[k].share * sizes[k];
+  const double features = static_cast<double>(target) / bytesPerFeature;
+  std::array<std::int64_t, kShares.size()> remaining{};
+  for (std::size_t k = 0; k < kShares.size(); ++k) {
+    remaining[k] = std::max<std::int64_t>(1, std::llround(features * kShares[k].share));
+  }
+
+  std::FILE* file = std::fopen(output, "wb");
+  if (file == nullptr) {
+    std::perror(output);
+    return 1;
+  }
+  Writer writer(file, seed);
+  writer.Header();
+  if (mixed) {
+    Random order(seed * 31 + 7);
+    std::int64_t left = 0;
+    for (std::int64_t r : remaining) left += r;
+    for (; left > 0; --left) {
+      auto roll = order.Below(left);
+      std::size_t k = 0;
+      while (roll >= remaining[k]) roll -= remaining[k++];
+      --remaining[k];
+      WriteFeature(writer, kShares[k].kind);
+    }
+  } else {
+    for (std::size_t k = 0; k < kShares.size(); ++k) {
+      for (std::int64_t i = 0; i < remaining[k]; ++i) WriteFeature(writer, kShares[k].kind);
+    }
+  }
+  writer.Footer();
+  writer.Flush();
+  if (std::fclose(file) != 0) {
+    std::perror(output);
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,214 @@
+#!/usr/bin/env bash
+# Speed and memory of quarvel-cli on a generated Topography file, beside what users would use
+# instead (GDAL's ogr2ogr) and the floor set by the machine itself (wc -l, cat, gzip -dc).
+#
+#   bench/run-benchmarks.sh [--size SIZE] [--repeat N] [--no-peers]
+#   bench/run-benchmarks.sh --large [SIZE]     # bounded memory on a file of 5G or more
+#
+# SIZE takes the generator's suffixes (K, M, G: powers of 1000); MB below are 10^6 bytes.
+# Generated files are cached under build/bench-data. Each figure is the best of N runs on a
+# warm page cache; the load average is printed with every figure, since figures taken while
+# other work runs on the machine are not reliable.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+size=200M
+repeat=3
+peers=1
+large=
+while [[ $# -gt 0 ]]; do
+  case $1 in
+    --size) size=$2; shift 2 ;;
+    --repeat) repeat=$2; shift 2 ;;
+    --no-peers) peers=0; shift ;;
+    --large)
+      large=5G
+      if [[ $# -gt 1 && $2 != --* ]]; then large=$2; shift; fi
+      shift ;;
+    -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
+    *) echo "unknown option: $1" >&2; exit 2 ;;
+  esac
+done
+
+readonly target_mbps=300 target_peak_mb=64 target_vs_ogr=30 target_gz_share=80 target_jobs=1.7
+
+scripts/install-deps.sh time gzip
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j2 --target quarvel-cli generate_topography >/dev/null
+cli=$root/build/src/quarvel-cli
+generator=$root/build/bench/generate_topography
+data=$root/build/bench-data
+out=$root/build/bench-out
+mkdir -p "$data"
+
+load() { awk '{print "load " $1 " " $2 " " $3}' /proc/loadavg; }
+bytes_of() { stat -c %s "$1"; }
+mb() { awk -v b="$1" 'BEGIN {printf "%.1f", b / 1e6}'; }
+
+# generated FILE SIZE: the cached file, made again when the generator is newer.
+generated() {
+  local file=$1 want=$2
+  if [[ ! -s $file || $generator -nt $file ]]; then
+    echo "Generating $want bytes into $file ..." >&2
+    "$generator" "$file.part" "$want"
+    mv "$file.part" "$file"
+    rm -f "${file%.gml}.gfs" "$file.gz"
+  fi
+}
+
+# measure LABEL CMD...: runs CMD $repeat times under /usr/bin/time -v and keeps the fastest
+# run's wall time (seconds), CPU time and peak resident memory (kB) in best_* variables.
+measure() {
+  local label=$1; shift
+  local log; log=$(mktemp)
+  best_wall= best_cpu= best_rss=
+  for ((run = 1; run <= repeat; run++)); do
+    fresh_out
+    if ! /usr/bin/time -v -o "$log" "$@" >/dev/null 2>"$log.err"; then
+      echo "$label failed:" >&2; cat "$log.err" "$log" >&2; rm -f "$log" "$log.err"; exit 1
+    fi
+    local wall cpu rss
+    wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, p, ":"); s = 0;
+             for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s}' "$log")
+    cpu=$(awk -F': ' '/User time/ {u = $2} /System time/ {s = $2} END {print u + s}' "$log")
+    rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$log")
+    if [[ -z $best_wall ]] || awk -v a="$wall" -v b="$best_wall" 'BEGIN {exit !(a < b)}'; then
+      best_wall=$wall best_cpu=$cpu best_rss=$rss
+    fi
+  done
+  rm -f "$log" "$log.err"
+}
+
+# report LABEL BYTES: one line with the best run's figures.
+report() {
+  awk -v label="$1" -v bytes="$2" -v wall="$best_wall" -v cpu="$best_cpu" -v rss="$best_rss" \
+      -v load="$(load)" 'BEGIN {
+        rate = wall > 0 ? bytes / 1e6 / wall : 0
+        cpurate = cpu > 0 ? bytes / 1e6 / cpu : 0
+        printf "%-32s %7.2f s %7.1f MB/s | cpu %6.2f s %7.1f MB/s | peak %6.1f MB | %s\n",
+               label, wall, rate, cpu, cpurate, rss / 1024, load }'
+}
+rate_of() { awk -v b="$1" -v w="$2" 'BEGIN {print (w > 0 ? b / 1e6 / w : 0)}'; }
+verdict() { awk -v v="$1" -v t="$2" 'BEGIN {print (v >= t ? "met" : "MISSED")}'; }
+
+fresh_out() { rm -rf "$out"; mkdir -p "$out"; }
+# Features the command line can do; runs that need a missing one are skipped with a note.
+has_jobs() { "$cli" --help 2>&1 | grep -q -- '--jobs'; }
+
+echo "quarvel-cli benchmark, $(nproc) cores, $(date -u '+%Y-%m-%d %H:%M UTC')"
+file=$data/topo-$size.gml
+generated "$file" "$size"
+input_bytes=$(bytes_of "$file")
+cat "$file" >/dev/null  # warm the page cache
+echo "Input: $file, $(mb "$input_bytes") MB, $(wc -l <"$file") lines"
+echo
+
+if [[ -n $large ]]; then
+  free_kb=$(df -Pk "$data" | awk 'NR == 2 {print $4}')
+  echo "Disk: $(df -h "$data" | awk 'NR == 2 {print $4 " free on " $6}')"
+  big=$data/topo-$large.gml
+  # The input itself plus outputs of about half its size, with a margin.
+  need_kb=$(numfmt --from=si "$large" | awk '{printf "%d", $1 * 1.7 / 1024 + 1048576}')
+  if [[ ! -s $big && $free_kb -lt $need_kb ]]; then
+    echo "Not enough disk space for a $large file: need $((need_kb / 1048576)) GB" >&2; exit 1
+  fi
+  generated "$big" "$large"
+  big_bytes=$(bytes_of "$big")
+  measure "quarvel-cli $size" "$cli" --output-dir "$out" "$file"
+  small_rate=$(rate_of "$input_bytes" "$best_wall")
+  report "quarvel-cli, $(mb "$input_bytes") MB" "$input_bytes"
+  cat "$big" >/dev/null
+  repeat=1
+  measure "quarvel-cli $large" "$cli" --output-dir "$out" "$big"
+  big_rate=$(rate_of "$big_bytes" "$best_wall")
+  big_rss=$best_rss
+  report "quarvel-cli, $(mb "$big_bytes") MB" "$big_bytes"
+  rm -rf "$out"
+  echo
+  awk -v r="$big_rss" -v t="$target_peak_mb" -v big="$big_rate" -v small="$small_rate" 'BEGIN {
+    printf "Peak memory on the large file: %.1f MB (target < %d MB: %s)\n", r / 1024, t,
+           r / 1024 < t ? "met" : "MISSED"
+    printf "Throughput large / small: %.2f (%.1f vs %.1f MB/s)\n", big / small, big, small }'
+  exit 0
+fi
+
+# --- one job, the targets of the engine itself -------------------------------------------
+measure "quarvel-cli" "$cli" --output-dir "$out" "$file"
+cli_wall=$best_wall cli_rss=$best_rss
+cli_rate=$(rate_of "$input_bytes" "$cli_wall")
+report "quarvel-cli (1 file)" "$input_bytes"
+measure "wc -l" wc -l "$file"
+wc_wall=$best_wall
+report "wc -l" "$input_bytes"
+measure "cat | cat" bash -c 'cat "$1" | cat >/dev/null' _ "$file"
+report "cat FILE | cat > /dev/null" "$input_bytes"
+
+# --- two files, one job and two jobs ------------------------------------------------------
+jobs_ratio=
+if has_jobs; then
+  ln -f "$file" "$data/topo-$size-a.gml"
+  ln -f "$file" "$data/topo-$size-b.gml"
+  pair=("$data/topo-$size-a.gml" "$data/topo-$size-b.gml")
+  measure "jobs 1" "$cli" --output-dir "$out" --jobs 1 "${pair[@]}"
+  one_wall=$best_wall
+  report "quarvel-cli --jobs 1 (2 files)" $((2 * input_bytes))
+  measure "jobs 2" "$cli" --output-dir "$out" --jobs 2 "${pair[@]}"
+  two_wall=$best_wall
+  report "quarvel-cli --jobs 2 (2 files)" $((2 * input_bytes))
+  jobs_ratio=$(awk -v a="$one_wall" -v b="$two_wall" 'BEGIN {print (b > 0 ? a / b : 0)}')
+else
+  echo "(skipped: quarvel-cli has no --jobs option yet)"
+fi
+
+# --- gzipped input ------------------------------------------------------------------------
+gz_share=
+if [[ ! -s $file.gz || $file -nt $file.gz ]]; then gzip -c "$file" >"$file.gz.part" && mv "$file.gz.part" "$file.gz"; fi
+cat "$file.gz" >/dev/null
+measure "gzip -dc" bash -c 'gzip -dc "$1" >/dev/null' _ "$file.gz"
+gzip_wall=$best_wall
+report "gzip -dc FILE.gz > /dev/null" "$input_bytes"
+if fresh_out && "$cli" --output-dir "$out" "$file.gz" >/dev/null 2>&1 && [[ -s $out/topo-${size}_ta.mif ]]; then
+  measure "quarvel-cli gz" "$cli" --output-dir "$out" "$file.gz"
+  report "quarvel-cli FILE.gz" "$input_bytes"
+  gz_share=$(awk -v g="$gzip_wall" -v q="$best_wall" 'BEGIN {print (q > 0 ? 100 * g / q : 0)}')
+else
+  echo "(skipped: quarvel-cli does not read gzipped input yet)"
+fi
+
+# --- GDAL ---------------------------------------------------------------------------------
+ogr_rate=
+if [[ $peers == 1 ]]; then
+  # The first open writes the schema (.gfs) beside the input; that is not part of the timing.
+  [[ -s ${file%.gml}.gfs ]] || ogrinfo -ro -so "$file" >/dev/null
+  ogr_repeat=$repeat; repeat=1
+  measure "ogr2ogr" bash -c 'rm -rf "$2"; ogr2ogr -f "MapInfo File" -dsco FORMAT=MIF "$2" "$1"' \
+    _ "$file" "$root/build/bench-ogr"
+  repeat=$ogr_repeat
+  ogr_rate=$(rate_of "$input_bytes" "$best_wall")
+  report "ogr2ogr -f \"MapInfo File\" (MIF)" "$input_bytes"
+  rm -rf "$root/build/bench-ogr"
+fi
+rm -rf "$out"
+
+# --- targets ------------------------------------------------------------------------------
+echo
+echo "Targets:"
+printf "  throughput %.1f MB/s, target >= %d: %s\n" "$cli_rate" $target_mbps \
+  "$(verdict "$cli_rate" $target_mbps)"
+awk -v r="$cli_rss" -v t=$target_peak_mb 'BEGIN {
+  printf "  peak memory %.1f MB, target < %d: %s\n", r / 1024, t, r / 1024 < t ? "met" : "MISSED" }'
+awk -v c="$cli_wall" -v w="$wc_wall" 'BEGIN { printf "  quarvel-cli takes %.1f times as long as wc -l\n", c / w }'
+if [[ -n $ogr_rate ]]; then
+  ratio=$(awk -v a="$cli_rate" -v b="$ogr_rate" 'BEGIN {print (b > 0 ? a / b : 0)}')
+  printf "  vs ogr2ogr %.1fx, target >= %dx: %s\n" "$ratio" $target_vs_ogr \
+    "$(verdict "$ratio" $target_vs_ogr)"
+fi
+if [[ -n $gz_share ]]; then
+  printf "  gzipped input at %.0f %% of gzip -dc, target >= %d %%: %s\n" "$gz_share" \
+    $target_gz_share "$(verdict "$gz_share" $target_gz_share)"
+fi
+if [[ -n $jobs_ratio ]]; then
+  printf "  2 jobs on 2 files %.2fx one job, target >= %s: %s\n" "$jobs_ratio" $target_jobs \
+    "$(verdict "$jobs_ratio" $target_jobs)"
+fi
