@@ -182,12 +182,15 @@ if [[ $peers == 1 ]]; then
   # The first open writes the schema (.gfs) beside the input; that is not part of the timing.
   [[ -s ${file%.gml}.gfs ]] || ogrinfo -ro -so "$file" >/dev/null
   ogr_repeat=$repeat; repeat=1
-  measure "ogr2ogr" bash -c 'rm -rf "$2"; ogr2ogr -f "MapInfo File" -dsco FORMAT=MIF "$2" "$1"' \
+  # MIF has no list columns: without the mapping GDAL drops the layers that have them. GDAL
+  # reports its errors on standard error only, so they are looked for there.
+  measure "ogr2ogr" bash -c 'rm -rf "$2"; ogr2ogr -f "MapInfo File" -dsco FORMAT=MIF \
+      -mapFieldType StringList=String "$2" "$1" 2>"$2.err" && ! grep -q "^ERROR" "$2.err"' \
     _ "$file" "$root/build/bench-ogr"
   repeat=$ogr_repeat
   ogr_rate=$(rate_of "$input_bytes" "$best_wall")
   report "ogr2ogr -f \"MapInfo File\" (MIF)" "$input_bytes"
-  rm -rf "$root/build/bench-ogr"
+  rm -rf "$root/build/bench-ogr" "$root/build/bench-ogr.err"
 fi
 rm -rf "$out"
 
