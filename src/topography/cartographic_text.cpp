@@ -92,7 +92,7 @@ struct AnchorPoint {
 AnchorPoint ParseAnchorPoint(std::string_view anchor) {
   if (anchor.empty()) {
     throw ConversionError(
-        "the text's anchor point cannot be converted: the feature has no <gml:coordinates>");
+        "the text's anchor point cannot be converted: the feature gives no coordinates");
   }
   const std::size_t blank = anchor.find(' ');
   const std::string_view x = anchor.substr(0, blank);
@@ -120,7 +120,7 @@ void AppendMifString(std::string& out, std::string_view text) {
 
 // Replaces every from in text by to (no longer than from), scanning once from the start.
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-  std::size_t found = text.find(from);
+  const std::size_t found = text.find(from);
   if (found == std::string::npos) return;
   std::size_t write = found;
   std::size_t read = found;

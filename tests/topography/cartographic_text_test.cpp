@@ -123,8 +123,11 @@ TEST(CartographicText, FailuresEndTheRunBeforeTheTextIsWritten) {
   };
   const std::vector<Case> cases = {
       {"<osgb:height>2</osgb:height>\n", false,
-       "Line 7: the text's anchor point cannot be converted: the feature has no "
-       "<gml:coordinates>"},
+       "Line 7: the text's anchor point cannot be converted: the feature gives no "
+       "coordinates"},
+      {"<gml:coordinates></gml:coordinates>\n", false,
+       "Line 7: the text's anchor point cannot be converted: the feature gives no "
+       "coordinates"},
       {"<gml:coordinates>12a,4</gml:coordinates>\n", false,
        "Line 7: the text's anchor point '12a,4' cannot be converted"},
       {"<gml:coordinates>12</gml:coordinates>\n", false,
