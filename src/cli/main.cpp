@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <thread>
 
 #include "cli/terminal_host.h"
+#include "engine/batch_run.h"
 #include "engine/conversion.h"
 
 namespace {
@@ -49,6 +51,12 @@ int main(int argc, char** argv) {
   bool departedMembers = false;
   app.add_flag("--departed-members", departedMembers,
                "Also list the TOIDs of departed members in <name>_dm.txt");
+  const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+  unsigned jobs = cores;
+  app.add_option("--jobs", jobs,
+                 "Files converted at once (outputs, messages and statistics as with 1)")
+      ->check(CLI::PositiveNumber)
+      ->default_str(std::to_string(cores));
   std::vector<std::string> files;
   app.add_option("FILE", files, "OS MasterMap GML files")->required();
 
@@ -69,14 +77,14 @@ int main(int argc, char** argv) {
 
   quarvel::SortFileList(files);
   quarvel::TerminalHost host(quarvel::StandardErrorIsTerminal());
-  quarvel::Conversion conversion(host);
-  conversion.Settings.files = files;
-  conversion.Settings.outputDirectory = outputDir;
-  conversion.Settings.product = product;
-  conversion.Settings.departedMembers = departedMembers;
+  quarvel::BatchSettings settings;
+  for (const std::string& file : files) settings.files.push_back({file, product});
+  settings.outputDirectory = outputDir;
+  settings.departedMembers = departedMembers;
+  settings.jobs = jobs;
 
-  const quarvel::RunOutcome outcome = conversion.ConvertFiles();
-  if (!outcome.completed) return kExitFailed;
-  PrintStatistics(conversion.Stats(), departedMembers, outcome.resultText);
-  return outcome.closeFailed ? kExitFailed : 0;
+  const quarvel::BatchOutcome outcome = quarvel::RunBatch(settings, host);
+  if (!outcome.run.completed) return kExitFailed;
+  PrintStatistics(outcome.stats, departedMembers, outcome.run.resultText);
+  return outcome.run.closeFailed ? kExitFailed : 0;
 }

@@ -1,0 +1,382 @@
+// Parallel batches. Each file is converted by a Conversion of its own into a staging folder
+// of its own inside the output directory; the files are then committed in list order: their
+// outputs moved into the output directory (a later file of the same output name replaces an
+// earlier one, as in a serial run) and their messages passed on. When a file fails, the
+// files after it are stopped and their staged outputs thrown away, so the output directory
+// ends as a serial run leaves it: earlier files complete, the failed file as far as it was
+// written, later files untouched.
+#include "engine/batch_run.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <random>
+#include <thread>
+
+namespace quarvel {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kUnableToContinue = "Unable to continue processing GML file: ";
+
+bool IsSeparator(char c) {
+#ifdef _WIN32
+  return c == '\\' || c == '/' || c == ':';
+#else
+  return c == '/';
+#endif
+}
+
+// directory as the run joins it with an output file name.
+std::string DirectoryPrefix(const std::string& directory) {
+  if (directory.empty() || IsSeparator(directory.back())) return directory;
+  return directory + static_cast<char>(fs::path::preferred_separator);
+}
+
+// The folder of path, made absolute, ending in its separator (the run's own default).
+std::string FolderOf(const std::string& path) {
+  std::error_code ignored;
+  return DirectoryPrefix(fs::absolute(path, ignored).parent_path().string());
+}
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+  if (from.empty()) return;
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+
+// What a file's conversion told its front end that must reach it in list order.
+struct Event {
+  bool failedStage = false;  // StageChanged(Failed, text); otherwise a message
+  MessageKind kind = MessageKind::Error;
+  std::string text;
+};
+
+struct Slot {
+  std::vector<Event> events;
+  RunOutcome outcome;
+  RunCounters stats;
+  std::string stagingDir;  // empty: written in place
+  bool done = false;
+  bool skipped = false;  // not converted: an earlier file failed
+};
+
+class Batch;
+
+// The host a file's Conversion talks to.
+class FileHost final : public ConversionHost {
+ public:
+  FileHost(Batch& batch, std::size_t index, Slot& slot)
+      : batch_(batch), index_(index), slot_(slot) {}
+  void Attach(Conversion& conversion) { conversion_ = &conversion; }
+
+  void StageChanged(RunStage stage, std::string_view text) override;
+  void Progress(std::int64_t lineIndex, std::int64_t lineCount, double fraction) override;
+  void CoordinatesRead(std::int64_t pairs) override;
+  void Message(MessageKind kind, std::string_view text) override {
+    slot_.events.push_back({false, kind, std::string(text)});
+  }
+  std::string AskOutputDirectory(std::string_view missingDirectory) override;
+  std::optional<std::string> AskShortName(std::string_view inputName) override;
+  TextExtent MeasureText(std::string_view text) override;
+
+ private:
+  template <typename Call>
+  void Live(Call call);
+
+  Batch& batch_;
+  std::size_t index_;
+  Slot& slot_;
+  Conversion* conversion_ = nullptr;
+};
+
+class Batch {
+ public:
+  Batch(const BatchSettings& settings, ConversionHost& host)
+      : settings_(settings), host_(host), slots_(settings.files.size()) {}
+
+  BatchOutcome Run();
+
+ private:
+  friend class FileHost;
+
+  void ResolveOutputDirectory();
+  void OpenStagingRoot();
+  void Work();
+  void ConvertOne(std::size_t index);
+  void MarkDone(std::size_t index);
+  void WaitFor(std::size_t index);
+  void Commit(std::size_t index);
+  void Flush(Slot& slot);
+  void FailSlot(std::size_t index, const std::string& cause);
+  void NoteFailure(std::size_t index);
+  std::string Unstaged(const Slot& slot, std::string text) const;
+  bool ShouldStop(std::size_t index) const {
+    return index > firstFailure_.load(std::memory_order_relaxed);
+  }
+
+  const BatchSettings& settings_;
+  ConversionHost& host_;
+  std::string outputDirectory_;
+  std::string stagingRoot_;  // empty: files converted one at a time, in place
+  std::vector<Slot> slots_;
+  std::mutex hostMutex_;
+  std::mutex slotMutex_;
+  std::condition_variable slotDone_;
+  std::atomic<std::size_t> next_{0};
+  std::atomic<std::size_t> head_{0};          // the earliest file not yet committed
+  std::atomic<std::size_t> firstFailure_{0};  // earliest failed file; the count when none
+};
+
+template <typename Call>
+void FileHost::Live(Call call) {
+  if (batch_.ShouldStop(index_) && conversion_ != nullptr) conversion_->RequestStop();
+  if (batch_.head_.load(std::memory_order_relaxed) != index_) return;
+  std::lock_guard lock(batch_.hostMutex_);
+  call();
+}
+
+void FileHost::StageChanged(RunStage stage, std::string_view text) {
+  if (stage == RunStage::Completed) return;  // the batch completes once, after its last file
+  if (stage == RunStage::Failed) {
+    slot_.events.push_back({true, MessageKind::Error, std::string(text)});
+    return;
+  }
+  Live([&] { batch_.host_.StageChanged(stage, text); });
+}
+
+void FileHost::Progress(std::int64_t lineIndex, std::int64_t lineCount, double fraction) {
+  Live([&] { batch_.host_.Progress(lineIndex, lineCount, fraction); });
+}
+
+void FileHost::CoordinatesRead(std::int64_t pairs) {
+  Live([&] { batch_.host_.CoordinatesRead(pairs); });
+}
+
+std::string FileHost::AskOutputDirectory(std::string_view missingDirectory) {
+  std::lock_guard lock(batch_.hostMutex_);
+  return batch_.host_.AskOutputDirectory(missingDirectory);
+}
+
+std::optional<std::string> FileHost::AskShortName(std::string_view inputName) {
+  std::lock_guard lock(batch_.hostMutex_);
+  return batch_.host_.AskShortName(inputName);
+}
+
+TextExtent FileHost::MeasureText(std::string_view text) { return batch_.host_.MeasureText(text); }
+
+BatchOutcome Batch::Run() {
+  BatchOutcome result;
+  if (settings_.files.empty()) {
+    host_.Message(MessageKind::Error, "GML file(s) not selected!");
+    return result;
+  }
+  firstFailure_ = slots_.size();
+  ResolveOutputDirectory();
+  OpenStagingRoot();
+
+  std::vector<std::thread> workers;
+  if (!stagingRoot_.empty()) {
+    const std::size_t count = std::min<std::size_t>(settings_.jobs, slots_.size());
+    for (std::size_t i = 0; i < count; ++i) workers.emplace_back([this] { Work(); });
+  }
+  std::size_t committed = 0;
+  for (; committed < slots_.size(); ++committed) {
+    if (stagingRoot_.empty()) {
+      ConvertOne(committed);
+    } else {
+      WaitFor(committed);
+    }
+    Commit(committed);
+    Slot& slot = slots_[committed];
+    head_.store(committed + 1, std::memory_order_relaxed);
+    if (!slot.outcome.completed) {
+      result.run = slot.outcome;
+      break;
+    }
+    result.run.closeFailed = result.run.closeFailed || slot.outcome.closeFailed;
+    RunCounters& total = result.stats;
+    total.linesRead += slot.stats.linesRead;
+    total.polygonObjects += slot.stats.polygonObjects;
+    total.lineObjects += slot.stats.lineObjects;
+    total.pointObjects += slot.stats.pointObjects;
+    total.textObjects += slot.stats.textObjects;
+    total.symbolObjects += slot.stats.symbolObjects;
+    total.departedMembers = slot.stats.departedMembers;
+    total.coordinatePairs = slot.stats.coordinatePairs;
+  }
+  for (std::thread& worker : workers) worker.join();
+  if (!stagingRoot_.empty()) {
+    std::error_code ignored;
+    fs::remove_all(stagingRoot_, ignored);
+  }
+  if (committed < slots_.size()) return result;
+
+  result.run.completed = true;
+  result.run.resultText = slots_.back().outcome.resultText;
+  host_.StageChanged(RunStage::Completed, result.run.resultText);
+  return result;
+}
+
+// As the run does for its first file: an empty directory means the first file's folder; a
+// missing one is reported and the host may name another.
+void Batch::ResolveOutputDirectory() {
+  outputDirectory_ = settings_.outputDirectory;
+  if (outputDirectory_.empty()) {
+    outputDirectory_ = FolderOf(settings_.files.front().path);
+    return;
+  }
+  std::error_code ignored;
+  if (!fs::is_directory(outputDirectory_, ignored)) {
+    host_.Message(MessageKind::Error, "Output directory does not exist!");
+    outputDirectory_ = host_.AskOutputDirectory(outputDirectory_);
+  }
+}
+
+// Staging needs a folder in the output directory (the same file system, so that committing
+// is a rename). Without one, or with one job, the files run one at a time in place, and
+// every fault shows exactly as in a serial run.
+void Batch::OpenStagingRoot() {
+  if (settings_.jobs < 2 || slots_.size() < 2) return;
+  std::random_device random;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::string root =
+        DirectoryPrefix(outputDirectory_) + ".quarvel-batch-" + std::to_string(random());
+    std::error_code error;
+    if (fs::create_directory(root, error)) {
+      stagingRoot_ = root;
+      return;
+    }
+    if (error) return;
+  }
+}
+
+void Batch::Work() {
+  for (;;) {
+    const std::size_t index = next_.fetch_add(1);
+    if (index >= slots_.size()) return;
+    if (ShouldStop(index)) {
+      slots_[index].skipped = true;
+    } else {
+      ConvertOne(index);
+    }
+    MarkDone(index);
+  }
+}
+
+void Batch::ConvertOne(std::size_t index) {
+  Slot& slot = slots_[index];
+  const BatchFile& file = settings_.files[index];
+  std::string directory = outputDirectory_;
+  if (!stagingRoot_.empty()) {
+    slot.stagingDir = DirectoryPrefix(stagingRoot_) + std::to_string(index);
+    std::error_code error;
+    fs::create_directory(slot.stagingDir, error);
+    if (error) {
+      FailSlot(index, "cannot create " + slot.stagingDir + ": " + error.message());
+      return;
+    }
+    directory = slot.stagingDir;
+  }
+  FileHost host(*this, index, slot);
+  Conversion conversion(host);
+  host.Attach(conversion);
+  conversion.Settings.files = {file.path};
+  conversion.Settings.outputDirectory = directory;
+  conversion.Settings.product = file.product;
+  conversion.Settings.departedMembers = settings_.departedMembers;
+  slot.outcome = conversion.ConvertFiles();
+  slot.stats = conversion.Stats();
+  if (!slot.outcome.completed) NoteFailure(index);
+}
+
+// The files after a failed one are not needed: they stop at their next line.
+void Batch::NoteFailure(std::size_t index) {
+  std::size_t earliest = firstFailure_.load();
+  while (index < earliest && !firstFailure_.compare_exchange_weak(earliest, index)) {
+  }
+}
+
+void Batch::MarkDone(std::size_t index) {
+  {
+    std::lock_guard lock(slotMutex_);
+    slots_[index].done = true;
+  }
+  slotDone_.notify_all();
+}
+
+void Batch::WaitFor(std::size_t index) {
+  std::unique_lock lock(slotMutex_);
+  slotDone_.wait(lock, [&] { return slots_[index].done; });
+}
+
+// Moves a file's staged outputs into the output directory (a failed file's too: they stay
+// as far as they were written, as in a serial run) and passes on its messages.
+void Batch::Commit(std::size_t index) {
+  Slot& slot = slots_[index];
+  if (!slot.stagingDir.empty()) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(slot.stagingDir, error)) {
+      const std::string target =
+          DirectoryPrefix(outputDirectory_) + entry.path().filename().string();
+      fs::rename(entry.path(), target, error);
+      if (error) {
+        if (slot.outcome.completed) {
+          FailSlot(index, "cannot move " + entry.path().string() + " to " + target + ": " +
+                              error.message());
+        }
+        break;
+      }
+    }
+  }
+  slot.outcome.failureCause = Unstaged(slot, slot.outcome.failureCause);
+  Flush(slot);
+}
+
+void Batch::Flush(Slot& slot) {
+  std::lock_guard lock(hostMutex_);
+  for (Event& event : slot.events) {
+    const std::string text = Unstaged(slot, std::move(event.text));
+    if (event.failedStage) {
+      host_.StageChanged(RunStage::Failed, text);
+    } else {
+      host_.Message(event.kind, text);
+    }
+  }
+  slot.events.clear();
+}
+
+// A fault of the batch's own (staging) ends the run as the file's conversion would.
+void Batch::FailSlot(std::size_t index, const std::string& cause) {
+  Slot& slot = slots_[index];
+  const std::string& path = settings_.files[index].path;
+  slot.outcome.completed = false;
+  slot.outcome.failedFile = path;
+  slot.outcome.failureCause = cause;
+  slot.events.push_back(
+      {false, MessageKind::Error, std::string(kUnableToContinue) + path + "\n" + cause});
+  slot.events.push_back({true, MessageKind::Error, cause});
+  NoteFailure(index);
+}
+
+// Texts name the output files where the user will find them, not where they were staged.
+std::string Batch::Unstaged(const Slot& slot, std::string text) const {
+  if (!slot.stagingDir.empty()) {
+    ReplaceAll(text, DirectoryPrefix(slot.stagingDir), DirectoryPrefix(outputDirectory_));
+  }
+  return text;
+}
+
+}  // namespace
+
+BatchOutcome RunBatch(const BatchSettings& settings, ConversionHost& host) {
+  return Batch(settings, host).Run();
+}
+
+}  // namespace quarvel

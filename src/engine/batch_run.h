@@ -1,0 +1,40 @@
+// A batch of files converted several at a time, one Conversion per file, with the result a
+// serial run would give: the same output files, the same messages in list order, the same
+// statistics, and a failure reported as the first failing file in list order.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/conversion.h"
+#include "engine/conversion_host.h"
+
+namespace quarvel {
+
+struct BatchFile {
+  std::string path;
+  Product product = Product::Topo;
+};
+
+struct BatchSettings {
+  std::vector<BatchFile> files;  // in list order
+  std::string outputDirectory;   // empty: the first file's folder
+  bool departedMembers = false;
+  unsigned jobs = 1;  // files converted at once
+};
+
+struct BatchOutcome {
+  RunOutcome run;
+  // Totals over the files converted; departedMembers and coordinatePairs of the last file.
+  RunCounters stats;
+};
+
+// Runs the batch, talking to host from the calling thread and, under a lock, from the
+// workers. Questions (a short name) reach host as they arise; messages reach it in list
+// order; progress is shown for the earliest file still running. host.MeasureText is called
+// from the workers without the lock and must be safe to call from several threads at once
+// (the engine's own table is).
+BatchOutcome RunBatch(const BatchSettings& settings, ConversionHost& host);
+
+}  // namespace quarvel
