@@ -41,9 +41,9 @@ constexpr const char* kComplete = "Files closed - translation complete";
 INSTANTIATE_TEST_SUITE_P(
     Topography, LinesPointsGolden,
     testing::Values(
-        // Last theme styles and fills the row; quoted comma; LineString-line coordinates
-        // ignored; several coordinates elements appended; tuples over lines and tabs; no
-        // coordinates at all.
+        // Last theme styles and fills the row; quoted comma; runs of blanks and tabs between
+        // tuples; LineString-line coordinates ignored; several coordinates elements appended;
+        // tuples over lines; no coordinates at all.
         GoldenCase{"topographic_line", 4, 0, 0, 13, kComplete},
         // Full identifier at position 29; a topographicMember end inside a boundary does not
         // end it; boundaries count as line objects beside areas.
