@@ -60,8 +60,12 @@ void AssignDate(std::string& target, std::string_view text) {
 void ApplyElementRules(std::span<const ElementRule> rules, std::string_view line,
                        FeatureFields& record) {
   if (line.empty() || line.front() != '<') return;
+  // An opening tag holds one ">", at its end: only the rules whose tag is as long as the
+  // line's own opening tag need the full test.
+  const std::size_t tagLength = line.find('>') + 1;
   std::string_view value;
   for (const ElementRule& rule : rules) {
+    if (rule.tag.size() != tagLength && rule.tag.back() == '>') continue;
     if (!ElementValue(line, rule.tag, value)) continue;
     switch (rule.kind) {
       case ValueKind::Text:

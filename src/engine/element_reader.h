@@ -30,7 +30,11 @@ struct ElementRule {
 // The value of the element whose opening tag starts line, or nothing when the line does
 // not start with it.
 inline bool ElementValue(std::string_view line, std::string_view tag, std::string_view& value) {
-  if (line.size() < tag.size() || line.compare(0, tag.size(), tag) != 0) return false;
+  // The test on the tag's last character turns most lines away before the full comparison.
+  if (line.size() < tag.size() || line[tag.size() - 1] != tag.back() ||
+      line.compare(0, tag.size(), tag) != 0) {
+    return false;
+  }
   const std::size_t close = line.find("</", tag.size());
   value = close == std::string_view::npos ? std::string_view{}
                                           : line.substr(tag.size(), close - tag.size());

@@ -1,6 +1,7 @@
 #include "engine/line_source.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 
@@ -8,9 +9,25 @@ namespace quarvel {
 
 namespace {
 
-// First CR or LF in [begin, end), or end.
+// First CR or LF in [begin, end), or end. Lines are short, so the bytes are tested eight at
+// a time in a 64-bit word rather than through a library search per line end character.
 const char* FindLineEnd(const char* begin, const char* end) {
-  for (const char* p = begin; p != end; ++p) {
+  const char* p = begin;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    while (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      const std::uint64_t lf = word ^ (kOnes * '\n');
+      const std::uint64_t cr = word ^ (kOnes * '\r');
+      // The lowest high bit set marks the first byte that was zero in lf or cr.
+      const std::uint64_t hits = (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighs;
+      if (hits != 0) return p + (std::countr_zero(hits) >> 3);
+      p += 8;
+    }
+  }
+  for (; p != end; ++p) {
     if (*p == '\n' || *p == '\r') return p;
   }
   return end;
@@ -100,22 +117,32 @@ struct LineCounter {
   bool lastWasCR = false;
   bool lastWasEnd = true;  // nothing seen yet, or the last byte ended a line
 
+  // Every CR ends a line, and every LF that does not follow a CR. Counted as whole blocks,
+  // in loops the compiler turns into vector code: this pass runs over every input file.
   void Feed(const char* data, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) {
-      const char c = data[i];
-      if (c == '\n') {
-        if (!lastWasCR) ++lines;
-        lastWasCR = false;
-        lastWasEnd = true;
-      } else if (c == '\r') {
-        ++lines;
-        lastWasCR = true;
-        lastWasEnd = true;
-      } else {
-        lastWasCR = false;
-        lastWasEnd = false;
+    if (size == 0) return;
+    std::int64_t lf = 0;
+    std::int64_t cr = 0;
+    // Byte-wide counters over runs of at most 255 bytes vectorise well and cannot overflow.
+    for (std::size_t i = 0; i < size;) {
+      const std::size_t run = std::min<std::size_t>(size - i, 255);
+      unsigned char runLf = 0;
+      unsigned char runCr = 0;
+      for (std::size_t j = i; j < i + run; ++j) {
+        runLf = static_cast<unsigned char>(runLf + (data[j] == '\n'));
+        runCr = static_cast<unsigned char>(runCr + (data[j] == '\r'));
       }
+      lf += runLf;
+      cr += runCr;
+      i += run;
     }
+    std::int64_t crlf = lastWasCR && data[0] == '\n' ? 1 : 0;
+    if (cr > 0) {
+      for (std::size_t i = 1; i < size; ++i) crlf += data[i] == '\n' && data[i - 1] == '\r';
+    }
+    lines += lf + cr - crlf;
+    lastWasCR = data[size - 1] == '\r';
+    lastWasEnd = lastWasCR || data[size - 1] == '\n';
   }
   std::int64_t Total() const { return lines + (lastWasEnd ? 0 : 1); }
 };
