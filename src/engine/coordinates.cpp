@@ -12,7 +12,13 @@ constexpr std::int64_t kSpillBatch = 1000;
 constexpr int kReadAheadLines = 3;
 constexpr std::size_t kPointTagPosition = 31;  // after "<gml:Point srsName='osgb:BNG'>"
 
-bool IsTupleSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// Blank, tab, CR or LF, tested as one bit of a mask: this runs for every byte of coordinates.
+bool IsTupleSeparator(char c) {
+  constexpr std::uint64_t kSeparators = (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '\t') |
+                                        (std::uint64_t{1} << '\r') | (std::uint64_t{1} << '\n');
+  const auto code = static_cast<unsigned char>(c);
+  return code <= ' ' && ((kSeparators >> code) & 1) != 0;
+}
 
 }  // namespace
 
@@ -23,8 +29,12 @@ void VertexSink::Add(std::string_view tuple) {
     buffered = 0;
     spilled = true;
   }
-  AppendVertex(text, tuple);
-  text.append("\r\n");
+  // The vertex line is the tuple with its first comma made a blank (as AppendVertex does),
+  // written in place to save the appends of its three parts.
+  const std::size_t at = text.size();
+  text.append(tuple).append("\r\n");
+  const std::size_t comma = tuple.find(',');
+  if (comma != std::string_view::npos) text[at + comma] = ' ';
   ++buffered;
   ++count;
 }

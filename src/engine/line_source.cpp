@@ -5,14 +5,30 @@
 #include <cstring>
 #include <stdexcept>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace quarvel {
 
 namespace {
 
-// First CR or LF in [begin, end), or end. Lines are short, so the bytes are tested eight at
-// a time in a 64-bit word rather than through a library search per line end character.
+// First CR or LF in [begin, end), or end. Lines are short, so the bytes are tested sixteen at
+// a time with SSE2 where there is SSE2 (every x86-64), else eight at a time in a 64-bit word,
+// rather than through a library search per line end character.
 const char* FindLineEnd(const char* begin, const char* end) {
   const char* p = begin;
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i lfBytes = _mm_set1_epi8('\n');
+  const __m128i crBytes = _mm_set1_epi8('\r');
+  while (end - p >= 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int hits = _mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(block, lfBytes), _mm_cmpeq_epi8(block, crBytes)));
+    if (hits != 0) return p + std::countr_zero(static_cast<unsigned>(hits));
+    p += 16;
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
     constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
