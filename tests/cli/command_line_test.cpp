@@ -1,0 +1,90 @@
+// quarvel-cli's usage, statistics and exit statuses.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/cli_run.h"
+#include "support/test_host.h"
+
+namespace quarvel::test {
+namespace {
+
+constexpr const char* kOneArea =
+    "<osgb:FeatureCollection fid='x'>\n"
+    "<osgb:topographicMember>\n"
+    "<osgb:TopographicArea fid='osgb1000000000000001'>\n"
+    "<gml:outerBoundaryIs><gml:coordinates>1,2 3,4 1,2</gml:coordinates></gml:outerBoundaryIs>\n"
+    "</osgb:topographicMember>\n"
+    "<osgb:departedMember><osgb:TopographicArea "
+    "fid='osgb1000000000000077'/></osgb:departedMember>\n"
+    "</osgb:FeatureCollection>\n";
+
+TEST(CommandLineTest, PrintsTheStatisticsAndTheResultLineOfACompletedRun) {
+  TempDir dir;
+  WriteFile(dir / "b.gml", kOneArea);
+  WriteFile(dir / "a.gml", kOneArea);
+  const CliResult result =
+      RunCli({"--departed-members", "--product", "topo", "--output-dir", dir.path().string(),
+              (dir / "b.gml").string(), (dir / "a.gml").string()},
+             dir.path());
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "Number of lines read: 14\n"
+            "Polygon objects created: 2\n"
+            "Line objects created: 0\n"
+            "Point objects created: 0\n"
+            "Text objects created: 0\n"
+            "Cartographic symbols created: 0\n"
+            "Departed members listed: 1\n"
+            "Files closed - translation complete\n");
+  // Standard error is no terminal here, so no progress line is drawn.
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(std::filesystem::exists(dir / "a_dm.txt"));
+}
+
+TEST(CommandLineTest, UsesTheFirstFilesFolderWithoutAnOutputDirectory) {
+  TempDir dir;
+  WriteFile(dir / "tile.gml", kOneArea);
+  const CliResult result = RunCli({(dir / "tile.gml").string()}, dir.path());
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(std::filesystem::exists(dir / "tile_ta.mif"));
+  EXPECT_EQ(result.out.find("Departed members"), std::string::npos);
+}
+
+TEST(CommandLineTest, ExitStatusTellsFailureFromBadUsage) {
+  TempDir dir;
+  WriteFile(dir / "cut.gml", "<osgb:FeatureCollection>\n<osgb:TopographicArea fid='osgb1'>\n");
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string errStart;
+  };
+  const Case cases[] = {
+      {{"--output-dir", (dir / "missing").string(), (dir / "cut.gml").string()},
+       2,
+       "error: Output directory does not exist!"},
+      {{"--product", "roads", (dir / "cut.gml").string()}, 2, ""},
+      {{}, 2, ""},
+      {{"--product", "topo", (dir / "cut.gml").string()},
+       1,
+       "error: Unable to continue processing GML file: " + (dir / "cut.gml").string() +
+           "\nLine 3: the file ends inside a feature"},
+  };
+  for (const Case& c : cases) {
+    const CliResult result = RunCli(c.args, dir.path());
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    EXPECT_EQ(result.err.substr(0, c.errStart.size()), c.errStart);
+    if (c.exitCode != 0) {
+      EXPECT_EQ(result.out.find("translation complete"), std::string::npos);
+    }
+  }
+  const CliResult help = RunCli({"--help"}, dir.path());
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("--departed-members"), std::string::npos);
+  const CliResult version = RunCli({"--version"}, dir.path());
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out.rfind("quarvel-cli ", 0), 0U);
+}
+
+}  // namespace
+}  // namespace quarvel::test
