@@ -8,6 +8,7 @@
 #include "cli/terminal_host.h"
 #include "engine/batch_run.h"
 #include "engine/conversion.h"
+#include "engine/product_detection.h"
 
 namespace {
 
@@ -36,6 +37,9 @@ int main(int argc, char** argv) {
       "into MapInfo MIF/MID file pairs, one pair per layer type.\n\n"
       "Files are converted in sorted order. Without --output-dir the output files go to the\n"
       "first file's folder. At the end the statistics and the result line are printed.\n"
+      "Without --product each file's product is told from its first feature. Files whose\n"
+      "names end in .gz are decompressed as they are read. --jobs converts several files at\n"
+      "once with the outputs, messages and statistics of a run with one job.\n"
       "Exit status: 0 completed, 1 the run failed (its message on standard error), 2 bad usage.",
       "quarvel-cli"};
   app.set_version_flag("--version", std::string("quarvel-cli ") + QUARVEL_VERSION);
@@ -43,9 +47,11 @@ int main(int argc, char** argv) {
   Product product = Product::Topo;
   const std::map<std::string, Product> products = {
       {"topo", Product::Topo}, {"address", Product::Address}, {"itn", Product::ITN}};
-  app.add_option("--product", product, "The product of the files: topo, address or itn")
-      ->transform(CLI::CheckedTransformer(products, CLI::ignore_case))
-      ->default_str("topo");
+  CLI::Option* productOption =
+      app.add_option("--product", product,
+                     "The product of the files: topo, address or itn. Without it, each file's "
+                     "product is told from its first feature")
+          ->transform(CLI::CheckedTransformer(products, CLI::ignore_case));
   std::string outputDir;
   app.add_option("--output-dir", outputDir, "Directory for the output files (must exist)");
   bool departedMembers = false;
@@ -78,7 +84,24 @@ int main(int argc, char** argv) {
   quarvel::SortFileList(files);
   quarvel::TerminalHost host(quarvel::StandardErrorIsTerminal());
   quarvel::BatchSettings settings;
-  for (const std::string& file : files) settings.files.push_back({file, product});
+  for (const std::string& file : files) {
+    std::optional<Product> fileProduct = product;
+    if (productOption->count() == 0) {
+      try {
+        fileProduct = quarvel::DetectProduct(file);
+      } catch (const std::exception&) {
+        // Unreadable: the run reports it, in list order, as it reports any unreadable file.
+        fileProduct = Product::Topo;
+      }
+    }
+    if (!fileProduct) {
+      std::cerr << "error: " << file
+                << " holds no OS MasterMap feature to tell its product by; name the product "
+                   "with --product topo, address or itn\n";
+      return kExitUsage;
+    }
+    settings.files.push_back({file, *fileProduct});
+  }
   settings.outputDirectory = outputDir;
   settings.departedMembers = departedMembers;
   settings.jobs = jobs;

@@ -1,10 +1,12 @@
 // The feature scanner: walks the lines of the current file, recognises the first line of
 // every feature of the chosen product by fixed character positions, and hands the feature to
 // its translator, which reads on by itself up to its member's end tag.
+#include <algorithm>
 #include <array>
 
 #include "engine/conversion.h"
 #include "engine/conversion_error.h"
+#include "engine/product_detection.h"
 
 namespace quarvel {
 
@@ -41,6 +43,28 @@ constexpr std::string_view kCollectionEnd = "</osgb:FeatureCollection>";
 constexpr std::int64_t kProgressStep = 4096;
 
 }  // namespace
+
+std::optional<Product> ProductOfLine(std::string_view line) {
+  auto matches = [line](const auto& rules) {
+    return std::any_of(rules.begin(), rules.end(), [line](const FeatureRule& rule) {
+      return SliceEquals(line, rule.start, rule.name);
+    });
+  };
+  if (matches(kTopoRules)) return Product::Topo;
+  if (matches(kAddressRules)) return Product::Address;
+  if (SliceEquals(line, 7, kNetworkMember)) return Product::ITN;
+  return std::nullopt;
+}
+
+std::optional<Product> DetectProduct(const std::string& path) {
+  LineSource lines(OpenByteSource(path));
+  for (std::int64_t index = 0;; ++index) {
+    std::optional<std::string_view> line = lines.Line(index);
+    if (!line) return std::nullopt;
+    if (std::optional<Product> product = ProductOfLine(TrimLeft(*line))) return product;
+    lines.Release(index + 1);
+  }
+}
 
 std::string_view Conversion::LineAt(std::int64_t index) {
   std::optional<std::string_view> line = SourceLines->Line(index);

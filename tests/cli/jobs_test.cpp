@@ -94,7 +94,7 @@ TEST(JobsTest, ConvertsSeveralTopographyFilesAsOneJobDoes) {
                {"h-sample.gml", sample},
            });
   CliResult serial;
-  ExpectSameAsOneJob(dir, inputs, {"--departed-members"}, {}, &serial);
+  ExpectSameAsOneJob(dir, inputs, {"--product", "topo", "--departed-members"}, {}, &serial);
   EXPECT_EQ(serial.exitCode, 0) << serial.err;
 
   // One job gives what the engine's own serial run gives.
@@ -145,7 +145,7 @@ TEST(JobsTest, AFailureInTheMiddleEndsTheRunAsInASerialRun) {
                        });
   // Outputs of an earlier run of c stay as they were: the serial run never reaches c.
   CliResult serial;
-  ExpectSameAsOneJob(dir, inputs, {}, {{"c_ta.mif", "old"}}, &serial);
+  ExpectSameAsOneJob(dir, inputs, {"--product", "topo"}, {{"c_ta.mif", "old"}}, &serial);
   EXPECT_EQ(serial.exitCode, 1);
   EXPECT_EQ(serial.out, "");
   EXPECT_NE(serial.err.find("Unable to continue processing GML file: " + inputs[1]),

@@ -1,0 +1,20 @@
+// Telling a file's product from its content, for runs where the user did not name it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/conversion.h"
+
+namespace quarvel {
+
+// The product whose recognition row matches line (left-trimmed), if any. Departed member
+// and end lines belong to every product and tell none.
+std::optional<Product> ProductOfLine(std::string_view line);
+
+// The product of the first line of path that tells one, reading no further than that line;
+// nothing when no line does. Throws ConversionError when the file cannot be read.
+std::optional<Product> DetectProduct(const std::string& path);
+
+}  // namespace quarvel
