@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libcli11-dev libgtest-dev zlib1g-dev
   qt6-base-dev xvfb xauth
-  gdal-bin
+  gdal-bin desktop-file-utils
 )
 if [[ $# -gt 0 ]]; then packages+=("$@"); fi
 

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# cmake --install puts the programs and their files in the standard places, and CPack builds
+# a Debian package that holds them with its control fields set.
+#   install_test.sh BUILD_DIR GUI_BUILT(0|1)
+set -euo pipefail
+build=$1
+gui=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$work/usr" >/dev/null
+root=$work/usr
+[[ -x $root/bin/quarvel-cli ]] || fail "bin/quarvel-cli not installed"
+"$root/bin/quarvel-cli" --version | grep -q '^quarvel-cli ' || fail "installed quarvel-cli does not run"
+[[ -f $root/share/doc/quarvel/README.md ]] || fail "README not in share/doc/quarvel"
+if [[ $gui == 1 ]]; then
+  [[ -x $root/bin/quarvel ]] || fail "bin/quarvel not installed"
+  [[ -f $root/share/doc/quarvel/quarvel.html ]] || fail "help page not in share/doc/quarvel"
+  desktop=$root/share/applications/quarvel.desktop
+  [[ -f $desktop ]] || fail "desktop entry not installed"
+  desktop-file-validate "$desktop" || fail "desktop entry does not validate"
+  grep -qx 'Exec=quarvel' "$desktop" || fail "desktop entry does not start quarvel"
+  [[ -f $root/share/icons/hicolor/scalable/apps/quarvel.svg ]] || fail "icon not installed"
+else
+  [[ ! -e $root/share/applications/quarvel.desktop ]] || fail "desktop entry without the window"
+fi
+
+(cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/pkg" >/dev/null)
+deb=$(ls "$work"/pkg/quarvel_*.deb)
+[[ $(dpkg-deb -f "$deb" Package) == quarvel ]] || fail "package name"
+[[ -n $(dpkg-deb -f "$deb" Maintainer) ]] || fail "no maintainer"
+dpkg-deb -f "$deb" Depends | grep -q 'zlib1g' || fail "Depends lacks zlib1g"
+dpkg-deb -f "$deb" Description | grep -q 'MasterMap' || fail "no description"
+contents=$(dpkg-deb -c "$deb")
+grep -q '\./usr/bin/quarvel-cli$' <<<"$contents" || fail "package lacks /usr/bin/quarvel-cli"
+if [[ $gui == 1 ]]; then
+  grep -q '\./usr/share/applications/quarvel.desktop$' <<<"$contents" ||
+    fail "package lacks the desktop entry"
+fi
