@@ -2,13 +2,15 @@
 # Speed and memory of quarvel-cli on a generated Topography file, beside what users would use
 # instead (GDAL's ogr2ogr) and the floor set by the machine itself (wc -l, cat, gzip -dc).
 #
-#   bench/run-benchmarks.sh [--size SIZE] [--repeat N] [--no-peers]
+#   bench/run-benchmarks.sh [--size SIZE] [--repeat N] [--mixed] [--no-peers]
 #   bench/run-benchmarks.sh --large [SIZE]     # bounded memory on a file of 5G or more
 #
 # SIZE takes the generator's suffixes (K, M, G: powers of 1000); MB below are 10^6 bytes.
 # Generated files are cached under build/bench-data. Each figure is the best of N runs on a
 # warm page cache; the load average is printed with every figure, since figures taken while
-# other work runs on the machine are not reliable.
+# other work runs on the machine are not reliable. The generated file lists its features
+# grouped by type, as delivered chunk files do; --mixed interleaves the types (ogr2ogr then
+# reads the file once per layer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -17,16 +19,18 @@ size=200M
 repeat=3
 peers=1
 large=
+order=
 while [[ $# -gt 0 ]]; do
   case $1 in
     --size) size=$2; shift 2 ;;
     --repeat) repeat=$2; shift 2 ;;
     --no-peers) peers=0; shift ;;
+    --mixed) order=-mixed; shift ;;
     --large)
       large=5G
       if [[ $# -gt 1 && $2 != --* ]]; then large=$2; shift; fi
       shift ;;
-    -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
 done
@@ -51,7 +55,7 @@ generated() {
   local file=$1 want=$2
   if [[ ! -s $file || $generator -nt $file ]]; then
     echo "Generating $want bytes into $file ..." >&2
-    "$generator" "$file.part" "$want"
+    "$generator" "$file.part" "$want" ${order:+--mixed}
     mv "$file.part" "$file"
     rm -f "${file%.gml}.gfs" "$file.gz"
   fi
@@ -97,7 +101,7 @@ fresh_out() { rm -rf "$out"; mkdir -p "$out"; }
 has_jobs() { "$cli" --help 2>&1 | grep -q -- '--jobs'; }
 
 echo "quarvel-cli benchmark, $(nproc) cores, $(date -u '+%Y-%m-%d %H:%M UTC')"
-file=$data/topo-$size.gml
+file=$data/topo-$size$order.gml
 generated "$file" "$size"
 input_bytes=$(bytes_of "$file")
 cat "$file" >/dev/null  # warm the page cache
@@ -107,7 +111,7 @@ echo
 if [[ -n $large ]]; then
   free_kb=$(df -Pk "$data" | awk 'NR == 2 {print $4}')
   echo "Disk: $(df -h "$data" | awk 'NR == 2 {print $4 " free on " $6}')"
-  big=$data/topo-$large.gml
+  big=$data/topo-$large$order.gml
   # The input itself plus outputs of about half its size, with a margin.
   need_kb=$(numfmt --from=si "$large" | awk '{printf "%d", $1 * 1.7 / 1024 + 1048576}')
   if [[ ! -s $big && $free_kb -lt $need_kb ]]; then
@@ -147,9 +151,9 @@ report "cat FILE | cat > /dev/null" "$input_bytes"
 # --- two files, one job and two jobs ------------------------------------------------------
 jobs_ratio=
 if has_jobs; then
-  ln -f "$file" "$data/topo-$size-a.gml"
-  ln -f "$file" "$data/topo-$size-b.gml"
-  pair=("$data/topo-$size-a.gml" "$data/topo-$size-b.gml")
+  pair=("${file%.gml}-a.gml" "${file%.gml}-b.gml")
+  ln -f "$file" "${pair[0]}"
+  ln -f "$file" "${pair[1]}"
   measure "jobs 1" "$cli" --output-dir "$out" --jobs 1 "${pair[@]}"
   one_wall=$best_wall
   report "quarvel-cli --jobs 1 (2 files)" $((2 * input_bytes))
@@ -168,7 +172,7 @@ cat "$file.gz" >/dev/null
 measure "gzip -dc" bash -c 'gzip -dc "$1" >/dev/null' _ "$file.gz"
 gzip_wall=$best_wall
 report "gzip -dc FILE.gz > /dev/null" "$input_bytes"
-if fresh_out && "$cli" --output-dir "$out" "$file.gz" >/dev/null 2>&1 && [[ -s $out/topo-${size}_ta.mif ]]; then
+if fresh_out && "$cli" --output-dir "$out" "$file.gz" >/dev/null 2>&1 && [[ -s $out/$(basename "${file%.gml}")_ta.mif ]]; then
   measure "quarvel-cli gz" "$cli" --output-dir "$out" "$file.gz"
   report "quarvel-cli FILE.gz" "$input_bytes"
   gz_share=$(awk -v g="$gzip_wall" -v q="$best_wall" 'BEGIN {print (q > 0 ? 100 * g / q : 0)}')
