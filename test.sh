@@ -6,3 +6,5 @@ scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build
 ctest --test-dir build --output-on-failure -j2
+# The Windows build of the command line, under Wine, must write the same files.
+scripts/windows-check.sh build/src/quarvel-cli

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Cross-builds the engine and quarvel-cli for Windows with mingw-w64 and converts the bundled
+# sample, every test fixture and the real samples beside the project with quarvel-cli.exe
+# under Wine. Every output file must be byte for byte the native quarvel-cli's, with the same
+# exit status and the same statistics.
+#
+#   scripts/windows-check.sh [NATIVE_CLI]
+#
+# The cross build lives in build-windows/, Wine's prefix in build-windows/wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+scripts/install-deps.sh g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
+
+native=${1:-$root/build/src/quarvel-cli}
+if [[ ! -x $native ]]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build --target quarvel-cli
+fi
+
+cross=$root/build-windows
+cmake -S . -B "$cross" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+  -DQUARVEL_BUILD_TESTS=OFF -DQUARVEL_BUILD_GUI=OFF -DQUARVEL_BUILD_BENCH=OFF >/dev/null
+cmake --build "$cross" --target quarvel-cli
+exe=$cross/src/quarvel-cli.exe
+
+# Debian's wine64 package installs the loader outside PATH (the wine package adds the wrapper).
+wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+export WINEPREFIX=$cross/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+work=$(mktemp -d)
+# The prefix is made once (this takes a while), then one server serves all the runs below
+# and is ended with the script.
+"$wine" wineboot --init >/dev/null 2>&1
+"$wineserver" -w
+"$wineserver" -p
+trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
+
+# The product a file is converted as, from what it holds.
+product_of() {
+  local text
+  text=$(if [[ $1 == *.gz ]]; then gzip -dc "$1"; else cat "$1"; fi | head -c 2000000)
+  if grep -q 'AddressPoint' <<<"$text"; then
+    echo address
+  elif grep -q 'networkMember' <<<"$text"; then
+    echo itn
+  else
+    echo topo
+  fi
+}
+
+inputs=(examples/topography-sample.gml)
+while IFS= read -r -d '' file; do inputs+=("$file"); done < <(
+  find tests/fixtures ../shared/data/gml/real -type f \
+    \( -name '*.gml' -o -name '*.xml' -o -name '*.gz' \) -print0 2>/dev/null | sort -z)
+
+checked=0 failed=0
+mkdir -p "$work/in"
+for input in "${inputs[@]}"; do
+  # Each input gets its own folder, so that inputs of the same name do not meet.
+  case_dir=in/$checked
+  mkdir -p "$work/$case_dir" "$work/native/$checked" "$work/windows/$checked"
+  cp "$input" "$work/$case_dir/"
+  name=$case_dir/$(basename "$input")
+  product=$(product_of "$input")
+  args=(--product "$product" --departed-members)
+  native_status=0 windows_status=0
+  (cd "$work" && "$native" "${args[@]}" --output-dir "native/$checked" "$name") \
+    >"$work/native.out" 2>/dev/null || native_status=$?
+  (cd "$work" && "$wine" "$exe" "${args[@]}" --output-dir "windows/$checked" "$name") \
+    >"$work/windows.out" 2>/dev/null || windows_status=$?
+  problem=
+  if [[ $native_status != "$windows_status" ]]; then
+    problem="exit status $windows_status, native $native_status"
+  elif ! diff <(tr -d '\r' <"$work/windows.out") "$work/native.out" >/dev/null; then
+    problem="statistics differ"
+  elif ! diff -r "$work/native/$checked" "$work/windows/$checked" >"$work/diff" 2>&1; then
+    problem="output files differ: $(head -c 300 "$work/diff")"
+  fi
+  if [[ -n $problem ]]; then
+    echo "FAIL $input ($product): $problem"
+    failed=$((failed + 1))
+  fi
+  checked=$((checked + 1))
+done
+
+echo "Windows build: $checked files converted with quarvel-cli.exe under $("$wine" --version)," \
+  "$failed differing from the native quarvel-cli"
+[[ $failed -eq 0 ]]
