@@ -13,7 +13,7 @@ root=$PWD
 
 scripts/install-deps.sh g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
 
-native=${1:-$root/build/src/quarvel-cli}
+native=$(realpath -m "${1:-$root/build/src/quarvel-cli}")
 if [[ ! -x $native ]]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build build --target quarvel-cli
