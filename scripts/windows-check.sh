@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the engine and quarvel-cli for Windows with mingw-w64 and converts the bundled
-# sample, every test fixture and the real samples beside the project with quarvel-cli.exe
-# under Wine. Every output file must be byte for byte the native quarvel-cli's, with the same
-# exit status and the same statistics.
+# sample, every test fixture and the real samples beside the project, a gzipped file and a
+# batch on two threads with quarvel-cli.exe under Wine. Every output file must be byte for
+# byte the native quarvel-cli's, with the same exit status and the same statistics.
 #
 #   scripts/windows-check.sh [NATIVE_CLI]
 #
@@ -57,35 +57,49 @@ while IFS= read -r -d '' file; do inputs+=("$file"); done < <(
     \( -name '*.gml' -o -name '*.xml' -o -name '*.gz' \) -print0 2>/dev/null | sort -z)
 
 checked=0 failed=0
-mkdir -p "$work/in"
-for input in "${inputs[@]}"; do
-  # Each input gets its own folder, so that inputs of the same name do not meet.
-  case_dir=in/$checked
-  mkdir -p "$work/$case_dir" "$work/native/$checked" "$work/windows/$checked"
-  cp "$input" "$work/$case_dir/"
-  name=$case_dir/$(basename "$input")
-  product=$(product_of "$input")
-  args=(--product "$product" --departed-members)
-  native_status=0 windows_status=0
-  (cd "$work" && "$native" "${args[@]}" --output-dir "native/$checked" "$name") \
-    >"$work/native.out" 2>/dev/null || native_status=$?
-  (cd "$work" && "$wine" "$exe" "${args[@]}" --output-dir "windows/$checked" "$name") \
-    >"$work/windows.out" 2>/dev/null || windows_status=$?
-  problem=
+# compare LABEL ARGS... FILES...: one run of each build in its own folder under $work,
+# files given relative to $work; exit status, statistics and every output file must agree.
+compare() {
+  local label=$1; shift
+  local id=$checked native_status=0 windows_status=0 problem=
+  mkdir -p "$work/native/$id" "$work/windows/$id"
+  (cd "$work" && "$native" --output-dir "native/$id" "$@") >"$work/native.out" 2>/dev/null ||
+    native_status=$?
+  (cd "$work" && "$wine" "$exe" --output-dir "windows/$id" "$@") >"$work/windows.out" \
+    2>/dev/null || windows_status=$?
   if [[ $native_status != "$windows_status" ]]; then
     problem="exit status $windows_status, native $native_status"
   elif ! diff <(tr -d '\r' <"$work/windows.out") "$work/native.out" >/dev/null; then
     problem="statistics differ"
-  elif ! diff -r "$work/native/$checked" "$work/windows/$checked" >"$work/diff" 2>&1; then
+  elif ! diff -r "$work/native/$id" "$work/windows/$id" >"$work/diff" 2>&1; then
     problem="output files differ: $(head -c 300 "$work/diff")"
   fi
   if [[ -n $problem ]]; then
-    echo "FAIL $input ($product): $problem"
+    echo "FAIL $label: $problem"
     failed=$((failed + 1))
   fi
   checked=$((checked + 1))
+}
+
+for input in "${inputs[@]}"; do
+  # Each input gets its own folder, so that inputs of the same name do not meet.
+  case_dir=in/$checked
+  mkdir -p "$work/$case_dir"
+  cp "$input" "$work/$case_dir/"
+  product=$(product_of "$input")
+  compare "$input ($product)" --product "$product" --departed-members \
+    "$case_dir/$(basename "$input")"
 done
 
-echo "Windows build: $checked files converted with quarvel-cli.exe under $("$wine" --version)," \
+# Gzipped input, and several files at once on two threads.
+mkdir -p "$work/in/batch"
+cp examples/topography-sample.gml tests/fixtures/topography/*.gml "$work/in/batch/"
+gzip -c examples/topography-sample.gml >"$work/in/batch/packed-sample.gml.gz"
+compare "gzipped sample" --product topo "in/batch/packed-sample.gml.gz"
+batch=()
+for file in "$work"/in/batch/*; do batch+=("in/batch/$(basename "$file")"); done
+compare "batch of ${#batch[@]} files, --jobs 2" --product topo --jobs 2 "${batch[@]}"
+
+echo "Windows build: $checked runs of quarvel-cli.exe under $("$wine" --version)," \
   "$failed differing from the native quarvel-cli"
 [[ $failed -eq 0 ]]
