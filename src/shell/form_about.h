@@ -1,0 +1,25 @@
+// The About box.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace quarvel {
+
+class TFormAbout : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TFormAbout(QWidget* parent);
+
+  QLabel* ProgramIcon;
+  QLabel* ProductName;
+  QLabel* Comments;
+  QLabel* Version;
+  QLabel* BuildNumber;
+  QPushButton* ButtonOK;
+};
+
+}  // namespace quarvel

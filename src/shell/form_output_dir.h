@@ -1,0 +1,61 @@
+// The output folder dialog: browses drives and folders and sets the main window's output
+// directory, optionally storing it as the default for the next start.
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QFileSystemModel;
+class QLabel;
+class QLineEdit;
+class QModelIndex;
+class QPushButton;
+class QTreeView;
+
+namespace quarvel {
+
+class SettingsFile;
+
+// The folder itself when it exists, else its nearest existing parent.
+QString NearestExistingFolder(const QString& path);
+
+class TFormOutputDir : public QDialog {
+  Q_OBJECT
+
+ public:
+  // outputDirectory is the main window's box holding the output directory.
+  TFormOutputDir(QLineEdit* outputDirectory, const SettingsFile* settings, QWidget* parent);
+
+  // The folder open in the directory list: the one that counts, not a merely highlighted one.
+  const QString& CurrentDirectory() const { return currentDirectory_; }
+  // Opens path in the directory list (its nearest existing folder when it is gone); false
+  // when nothing of it exists.
+  bool OpenDirectory(const QString& path);
+
+  QLabel* Label1;
+  QTreeView* DirectoryListBox1;
+  QLabel* Label2;
+  QComboBox* DriveComboBox1;
+  QPushButton* BitBtnOK;
+  QPushButton* BitBtnDefault;
+  QLabel* Label3;
+
+ public slots:
+  void DriveComboBox1Change(int index);
+  void BitBtnOKClick();
+  void BitBtnDefaultClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void FormShow();
+  void DirectoryListBox1Activated(const QModelIndex& index);
+
+  QLineEdit* outputDirectory_;
+  const SettingsFile* settings_;
+  QFileSystemModel* folders_;
+  QString currentDirectory_;
+};
+
+}  // namespace quarvel

@@ -1,0 +1,335 @@
+// The main window: start, a run and its display, New File, the run's errors, About, Help and
+// closing during a run.
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextBrowser>
+
+#include "shell/form_about.h"
+#include "shell/form_output_dir.h"
+#include "shell_test_support.h"
+
+using namespace quarvel;
+using namespace quarvel::test;
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+  void init();
+  void cleanup();
+
+  void startsDisabledUntilTheSplashTimer();
+  void completedRunShowsStatesProgressAndStatistics();
+  void newFileResetsForTheNextRun();
+  void selectedFilesAreListedSorted();
+  void emptyListIsAnError();
+  void missingOutputDirectoryAsksForAnother();
+  void failedRunLeavesConvertUsable();
+  void aboutBox();
+  void helpShowsThePage();
+  void closingDuringRunStopsWhenConfirmed();
+  void closingDuringRunContinuesWhenDeclined();
+  void outputMatchesTheCommandLine();
+
+ private:
+  // Converts the fixture of two areas with the departed members box ticked.
+  void RunFixture(TFormMain& form);
+
+  std::unique_ptr<QTemporaryDir> temp_;
+  // Closes, and reports, any box or dialog a test did not expect.
+  std::unique_ptr<ModalResponder> guard_;
+  QString input_;
+  QString output_;
+};
+
+void MainWindowTest::init() {
+  guard_ = std::make_unique<ModalResponder>();
+  temp_ = std::make_unique<QTemporaryDir>();
+  input_ = CopyFixture("two_areas.gml", temp_->path(), "two_areas.gml");
+  output_ = temp_->filePath("out");
+  QDir().mkpath(output_);
+}
+
+void MainWindowTest::cleanup() {
+  QVERIFY2(guard_->unexpected.isEmpty(), qPrintable(guard_->unexpected.join('\n')));
+  guard_.reset();
+  temp_.reset();
+}
+
+void MainWindowTest::RunFixture(TFormMain& form) {
+  form.SetFileList({input_});
+  form.EditOutputDirectory->setText(output_);
+  form.CheckBoxDepartedMembers->setChecked(true);
+  // click() runs the handler at once, so a timer set before fires only inside the run.
+  form.BitBtnConvert->click();
+}
+
+void MainWindowTest::startsDisabledUntilTheSplashTimer() {
+  TFormMain form(SettingsFile(temp_->filePath("quarvel.ini")), 300);
+  form.show();
+  QCOMPARE(form.size(), QSize(540, 322));
+  QCOMPARE(form.windowTitle(), QString("QUARVEL"));
+  QVERIFY(!form.isEnabled());
+  QVERIFY(form.PanelSplash->isVisible());
+  QCOMPARE(form.PanelSplash->geometry(), QRect(95, 60, 306, 206));
+  QVERIFY(!form.LabelSelect->isVisible());
+
+  QTRY_VERIFY_WITH_TIMEOUT(form.isEnabled(), 2000);
+  QVERIFY(!form.PanelSplash->isVisible());
+  QVERIFY(form.LabelSelect->isVisible());
+  QVERIFY(!form.Timer1->isActive());
+}
+
+void MainWindowTest::completedRunShowsStatesProgressAndStatistics() {
+  auto form = OpenWindow(temp_->filePath("quarvel.ini"));
+  StateLabelRecorder states(*form);
+  RunFixture(*form);
+
+  QCOMPARE(states.shown, QStringList({"LabelLoading: Loading file - please wait...",
+                                      "LabelTranslating: Translating  " + input_,
+                                      "LabelTranslationComplete: Closing files...please wait"}));
+  QCOMPARE(form->LabelTranslationComplete->text(), QString("Files closed - translation complete"));
+  QVERIFY(form->LabelTranslationComplete->isVisible());
+  QVERIFY(!form->LabelSelect->isVisible());
+  QVERIFY(!form->LabelTranslating->isVisible());
+
+  QVERIFY(!form->ProgressBarConvert->isVisible());
+  QCOMPARE(form->ProgressBarConvert->maximum(), 69);
+  QCOMPARE(form->ProgressBarConvert->value(), 69);
+  QVERIFY(form->LabelProgresspercent->isVisible());
+  QCOMPARE(form->LabelProgresspercent->text(), QString("100.0 %"));
+  QCOMPARE(form->LabelCoordPairs->text(), QString("10"));  // reported at every tenth pair
+
+  QVERIFY(form->GroupBoxStats->isVisible());
+  const std::pair<QLabel*, const char*> statistics[] = {
+      {form->LabelNumOfLinesRead, "Number of lines read: 69"},
+      {form->LabelPolys, "Polygon objects created:  2"},
+      {form->LabelLines, "Line objects created: 0"},
+      {form->LabelPoints, "Point objects created: 0"},
+      {form->LabelText, "Text objects created: 0"},
+      {form->LabelCartoSymbols, "Cartographic symbols created:  0"},
+      {form->LabelTotalDMs, "Departed members listed:  1"},
+  };
+  for (const auto& [label, text] : statistics) {
+    QCOMPARE(label->text(), QString(text));
+    QVERIFY2(label->isVisible(), text);
+  }
+
+  QVERIFY(!form->BitBtnConvert->isVisible());
+  QVERIFY(form->BitBtnNewFile->isVisible());
+  QCOMPARE(form->BitBtnNewFile->pos(), QPoint(292, 280));
+  for (QPushButton* button : {form->BitBtnClose, form->BitBtnHelp, form->BitBtnAbout}) {
+    QVERIFY(button->isEnabled());
+  }
+  QVERIFY(!form->GroupBoxOpenFile->isVisible());
+  QVERIFY(!form->RadioGroupType->isVisible());
+  QVERIFY(QFileInfo::exists(output_ + "/two_areas_ta.mif"));
+  QVERIFY(QFileInfo::exists(output_ + "/two_areas_dm.txt"));
+}
+
+void MainWindowTest::newFileResetsForTheNextRun() {
+  auto form = OpenWindow(temp_->filePath("quarvel.ini"));
+  form->RadioButtonAddress->setChecked(true);
+  form->SetFileList({input_});
+  form->EditOutputDirectory->setText(output_);
+  QTest::mouseClick(form->BitBtnConvert, Qt::LeftButton);
+  QCOMPARE(form->LabelTranslationComplete->text(), QString("Error - no address objects found"));
+  QVERIFY(!form->LabelTotalDMs->isVisible());  // the box was not ticked
+
+  QTest::mouseClick(form->BitBtnNewFile, Qt::LeftButton);
+  QVERIFY(form->BitBtnConvert->isVisible());
+  QVERIFY(!form->BitBtnNewFile->isVisible());
+  QVERIFY(!form->LabelTranslationComplete->isVisible());
+  QVERIFY(form->GroupBoxOpenFile->isVisible());
+  QVERIFY(form->RadioButtonITN->isVisible());
+  QCOMPARE(form->ListBoxGMLFiles->count(), 0);
+  QVERIFY(form->LabelSelect->isVisible());
+  QVERIFY(!form->GroupBoxStats->isVisible());
+  QCOMPARE(form->LabelCoordPairs->text(), QString("0"));
+  QCOMPARE(form->LabelPolys->text(), QString("Polygon objects created: "));
+  QCOMPARE(form->LabelCartoSymbols->text(), QString("Cartographic symbols created: "));
+  QCOMPARE(form->LabelTotalDMs->text(), QString("Departed members listed: "));
+  QVERIFY(form->RadioButtonAddress->isChecked());
+  QCOMPARE(form->EditOutputDirectory->text(), output_);
+
+  // The totals start again from zero.
+  form->RadioButtonTopo->setChecked(true);
+  RunFixture(*form);
+  QCOMPARE(form->LabelNumOfLinesRead->text(), QString("Number of lines read: 69"));
+  QCOMPARE(form->LabelPolys->text(), QString("Polygon objects created: 2"));
+}
+
+void MainWindowTest::selectedFilesAreListedSorted() {
+  auto form = OpenWindow(temp_->filePath("quarvel.ini"));
+  for (const char* name : {"b.gml", "a.gml", "C.gml"})
+    CopyFixture("two_areas.gml", temp_->path(), name);
+  ModalResponder responder;
+  responder.Answer<QFileDialog>([&](QFileDialog* dialog) {
+    QCOMPARE(dialog->windowTitle(), QString("Open GML File"));
+    QCOMPARE(dialog->nameFilters().first(), QString("GML files [*.gml] (*.gml)"));
+    dialog->setDirectory(temp_->path());
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    name->setText("\"b.gml\" \"C.gml\" \"a.gml\"");
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  QTest::mouseClick(form->BitBtnSelectFiles, Qt::LeftButton);
+  QVERIFY(responder.Finished());
+  QCOMPARE(form->FileList(), QStringList({temp_->filePath("a.gml"), temp_->filePath("b.gml"),
+                                          temp_->filePath("C.gml")}));
+}
+
+void MainWindowTest::emptyListIsAnError() {
+  auto form = OpenWindow(temp_->filePath("quarvel.ini"));
+  ModalResponder responder;
+  responder.Message();
+  QTest::mouseClick(form->BitBtnConvert, Qt::LeftButton);
+  QCOMPARE(responder.messages, QStringList({"GML file(s) not selected!"}));
+  QCOMPARE(responder.icons.first(), QMessageBox::Critical);
+  QVERIFY(form->LabelSelect->isVisible());
+  QVERIFY(form->GroupBoxOpenFile->isVisible());
+  QVERIFY(form->BitBtnConvert->isVisible() && form->BitBtnConvert->isEnabled());
+  QVERIFY(!form->GroupBoxStats->isVisible());
+}
+
+void MainWindowTest::missingOutputDirectoryAsksForAnother() {
+  auto form = OpenWindow(temp_->filePath("quarvel.ini"));
+  form->SetFileList({input_});
+  form->EditOutputDirectory->setText(temp_->filePath("gone/deeper"));
+  ModalResponder responder;
+  responder.Message().Answer<TFormOutputDir>([&](TFormOutputDir* dialog) {
+    // A folder that no longer exists opens the dialog at its nearest existing folder.
+    QCOMPARE(dialog->CurrentDirectory(), temp_->path());
+    QVERIFY(dialog->OpenDirectory(output_));
+    QTest::mouseClick(dialog->BitBtnOK, Qt::LeftButton);
+  });
+  QTest::mouseClick(form->BitBtnConvert, Qt::LeftButton);
+  QVERIFY(responder.Finished());
+  QCOMPARE(responder.messages, QStringList({"Output directory does not exist!"}));
+  QCOMPARE(form->EditOutputDirectory->text(), output_);
+  QVERIFY(QFileInfo::exists(output_ + "/two_areas_ta.mif"));
+  QVERIFY(form->GroupBoxStats->isVisible());
+}
+
+void MainWindowTest::failedRunLeavesConvertUsable() {
+  auto form = OpenWindow(temp_->filePath("quarvel.ini"));
+  QFile truncated(temp_->filePath("truncated.gml"));
+  QVERIFY(truncated.open(QIODevice::WriteOnly));
+  truncated.write("<osgb:FeatureCollection>\n<osgb:queryTime>x</osgb:queryTime>\n");
+  truncated.close();
+  form->SetFileList({truncated.fileName()});
+  form->EditOutputDirectory->setText(output_);
+  ModalResponder responder;
+  responder.Message();
+  QTest::mouseClick(form->BitBtnConvert, Qt::LeftButton);
+
+  QCOMPARE(responder.messages.size(), 1);
+  QVERIFY2(responder.messages.first().startsWith("Unable to continue processing GML file: " +
+                                                 truncated.fileName()),
+           qPrintable(responder.messages.first()));
+  QVERIFY(form->BitBtnConvert->isVisible());
+  for (QPushButton* button :
+       {form->BitBtnConvert, form->BitBtnClose, form->BitBtnHelp, form->BitBtnAbout}) {
+    QVERIFY(button->isEnabled());
+  }
+  QVERIFY(!form->GroupBoxOpenFile->isVisible());
+  QVERIFY(!form->GroupBoxStats->isVisible());
+  QCOMPARE(form->FileList(), QStringList({truncated.fileName()}));
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void MainWindowTest::aboutBox() {
+  auto form = OpenWindow(temp_->filePath("quarvel.ini"));
+  ModalResponder responder;
+  responder.Answer<TFormAbout>([](TFormAbout* about) {
+    QCOMPARE(about->windowTitle(), QString("About QUARVEL"));
+    QCOMPARE(about->ProductName->text(), QString("QUARVEL"));
+    QCOMPARE(about->Comments->text(), QString("OS MasterMap to MapInfo MIF/MID translator"));
+    QCOMPARE(about->Version->text(), QString("Version 2.0"));
+    QCOMPARE(about->BuildNumber->text(), QString("2.0.1.8"));
+    QVERIFY(!about->ProgramIcon->pixmap().isNull());
+    QTest::mouseClick(about->ButtonOK, Qt::LeftButton);
+  });
+  QTest::mouseClick(form->BitBtnAbout, Qt::LeftButton);
+  QVERIFY(responder.Finished());
+  QVERIFY(!form->FormAbout->isVisible());
+}
+
+void MainWindowTest::helpShowsThePage() {
+  auto form = OpenWindow(temp_->filePath("quarvel.ini"));
+  QTest::mouseClick(form->BitBtnHelp, Qt::LeftButton);
+  QVERIFY(form->HelpViewer != nullptr && form->HelpViewer->isVisible());
+  const auto* page = form->HelpViewer->findChild<QTextBrowser*>("HelpPage");
+  QVERIFY(page->toPlainText().contains("Converting files"));
+}
+
+void MainWindowTest::closingDuringRunStopsWhenConfirmed() {
+  const QString settings = temp_->filePath("quarvel.ini");
+  auto form = OpenWindow(settings);
+  ModalResponder responder;
+  responder.Message(QMessageBox::Yes);
+  // Pressed at the run's first chance to process events, as the close box would be.
+  QTimer::singleShot(0, form.get(), [&] { form->close(); });
+  RunFixture(*form);
+
+  QVERIFY(responder.Finished());
+  QVERIFY(responder.unexpected.isEmpty());  // no failure box for a stop the user asked for
+  QVERIFY(!form->isVisible());
+  QCOMPARE(StoredDefaultPath(settings), output_);
+  // The current file's outputs were closed and stay as far as written.
+  QFile areas(output_ + "/two_areas_ta.mif");
+  QVERIFY(areas.open(QIODevice::ReadOnly));
+  QVERIFY(areas.readAll().startsWith("version 300\r\n"));
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void MainWindowTest::closingDuringRunContinuesWhenDeclined() {
+  auto form = OpenWindow(temp_->filePath("quarvel.ini"));
+  ModalResponder responder;
+  responder.Message(QMessageBox::No);
+  QTimer::singleShot(0, form.get(), [&] { form->close(); });
+  RunFixture(*form);
+
+  QVERIFY(responder.Finished());
+  QVERIFY(form->isVisible());
+  QCOMPARE(form->LabelTranslationComplete->text(), QString("Files closed - translation complete"));
+  QVERIFY(!QFileInfo::exists(temp_->filePath("quarvel.ini")));
+}
+
+// The window measures text with the engine's table, so its files are the command line's.
+void MainWindowTest::outputMatchesTheCommandLine() {
+  const QString sample = QString(QUARVEL_EXAMPLES) + "/topography-sample.gml";
+  const QString byCli = temp_->filePath("cli");
+  QDir().mkpath(byCli);
+  QProcess cli;
+  cli.start(QUARVEL_CLI, {"--departed-members", "--output-dir", byCli, sample});
+  QVERIFY(cli.waitForFinished(30000));
+  QCOMPARE(cli.exitCode(), 0);
+
+  auto form = OpenWindow(temp_->filePath("quarvel.ini"));
+  form->SetFileList({sample});
+  form->EditOutputDirectory->setText(output_);
+  form->CheckBoxDepartedMembers->setChecked(true);
+  form->BitBtnConvert->click();
+
+  const QStringList written = QDir(byCli).entryList(QDir::Files, QDir::Name);
+  QCOMPARE(QDir(output_).entryList(QDir::Files, QDir::Name), written);
+  for (const QString& name : written) {
+    QFile expected(byCli + "/" + name);
+    QFile actual(output_ + "/" + name);
+    QVERIFY(expected.open(QIODevice::ReadOnly) && actual.open(QIODevice::ReadOnly));
+    QVERIFY2(expected.readAll() == actual.readAll(), qPrintable(name));
+  }
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
