@@ -1,5 +1,6 @@
 #include "mif/mif_format.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -119,7 +120,8 @@ void MidRow::Separate() {
 
 MidRow& MidRow::Text(std::string_view value) {
   Separate();
-  if (value.find_first_of(",\"") == std::string_view::npos) {
+  // A plain loop: find_first_of searches its two-character set once per character.
+  if (std::none_of(value.begin(), value.end(), [](char c) { return c == ',' || c == '"'; })) {
     buffer_.append(value);
     return *this;
   }
