@@ -31,6 +31,8 @@ class MainWindowTest : public QObject {
   void startsDisabledUntilTheSplashTimer();
   void completedRunShowsStatesProgressAndStatistics();
   void newFileResetsForTheNextRun();
+  void progressShowsLinesAndPercentage_data();
+  void progressShowsLinesAndPercentage();
   void selectedFilesAreListedSorted();
   void emptyListIsAnError();
   void missingOutputDirectoryAsksForAnother();
@@ -167,6 +169,33 @@ void MainWindowTest::newFileResetsForTheNextRun() {
   RunFixture(*form);
   QCOMPARE(form->LabelNumOfLinesRead->text(), QString("Number of lines read: 69"));
   QCOMPARE(form->LabelPolys->text(), QString("Polygon objects created: 2"));
+}
+
+void MainWindowTest::progressShowsLinesAndPercentage_data() {
+  QTest::addColumn<qint64>("line");
+  QTest::addColumn<qint64>("lines");
+  QTest::addColumn<double>("fraction");
+  QTest::addColumn<int>("value");
+  QTest::addColumn<int>("maximum");
+  QTest::addColumn<QString>("percentage");
+  QTest::newRow("1 of 8") << qint64{1} << qint64{8} << 0.125 << 1 << 8 << "12.5 %";
+  QTest::newRow("last line") << qint64{8} << qint64{8} << 1.0 << 8 << 8 << "100.0 %";
+  // Lines not counted in advance (gzipped input): the bar follows the bytes read.
+  QTest::newRow("by bytes") << qint64{5000} << qint64{0} << 0.425 << 425 << 1000 << "42.5 %";
+}
+
+void MainWindowTest::progressShowsLinesAndPercentage() {
+  QFETCH(qint64, line);
+  QFETCH(qint64, lines);
+  QFETCH(double, fraction);
+  QFETCH(int, value);
+  QFETCH(int, maximum);
+  QFETCH(QString, percentage);
+  auto form = OpenWindow(temp_->filePath("quarvel.ini"));
+  form->ShowProgress(line, lines, fraction);
+  QCOMPARE(form->ProgressBarConvert->value(), value);
+  QCOMPARE(form->ProgressBarConvert->maximum(), maximum);
+  QCOMPARE(form->LabelProgresspercent->text(), percentage);
 }
 
 void MainWindowTest::selectedFilesAreListedSorted() {

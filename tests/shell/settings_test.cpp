@@ -1,12 +1,14 @@
 // The default output directory: where the settings file lives, what a start reads, what
 // closing and the output folder dialog store.
 #include <QDir>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTreeView>
 
 #include "shell/form_output_dir.h"
 #include "shell_test_support.h"
@@ -28,6 +30,7 @@ class SettingsTest : public QObject {
   void setAsDefaultStoresAtOnceAndClosingStoresTheLastChoice();
   void unwritableSettingsWarnButTheWindowCloses();
   void missingFolderOpensTheDialogAtTheNearestFolder();
+  void onlyTheOpenedFolderCounts();
 
  private:
   // Opens the output folder dialog from the Change button and opens folder in it.
@@ -140,6 +143,42 @@ void SettingsTest::missingFolderOpensTheDialogAtTheNearestFolder() {
   QVERIFY(responder.Finished());
   // Closed without OK: the output directory stays as it was.
   QCOMPARE(form->EditOutputDirectory->text(), temp_->filePath("gone/deeper"));
+}
+
+// A click only highlights a folder; a double click opens it, and OK takes the open one.
+void SettingsTest::onlyTheOpenedFolderCounts() {
+  const QString opened = temp_->filePath("opened");
+  const QString other = opened + "/other";
+  QDir().mkpath(other);
+  auto form = OpenWindow(settings_);
+  form->EditOutputDirectory->setText(opened);
+  const auto clickFolder = [](TFormOutputDir* dialog, const QString& folder, bool twice) {
+    auto* model = qobject_cast<QFileSystemModel*>(dialog->DirectoryListBox1->model());
+    const QModelIndex index = model->index(folder);
+    QVERIFY(QTest::qWaitFor([&] { return dialog->DirectoryListBox1->visualRect(index).isValid(); },
+                            3000));
+    const QPoint centre = dialog->DirectoryListBox1->visualRect(index).center();
+    QWidget* viewport = dialog->DirectoryListBox1->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, centre);
+    if (twice) QTest::mouseDClick(viewport, Qt::LeftButton, {}, centre);
+  };
+  ModalResponder responder;
+  responder
+      .Answer<TFormOutputDir>([&](TFormOutputDir* dialog) {
+        clickFolder(dialog, other, false);
+        QCOMPARE(dialog->CurrentDirectory(), opened);
+        QTest::mouseClick(dialog->BitBtnOK, Qt::LeftButton);
+      })
+      .Answer<TFormOutputDir>([&](TFormOutputDir* dialog) {
+        clickFolder(dialog, other, true);
+        QCOMPARE(dialog->CurrentDirectory(), other);
+        QTest::mouseClick(dialog->BitBtnOK, Qt::LeftButton);
+      });
+  QTest::mouseClick(form->BitBtnDirectory, Qt::LeftButton);
+  QCOMPARE(form->EditOutputDirectory->text(), opened);
+  QTest::mouseClick(form->BitBtnDirectory, Qt::LeftButton);
+  QCOMPARE(form->EditOutputDirectory->text(), other);
+  QVERIFY(responder.Finished());
 }
 
 QTEST_MAIN(SettingsTest)
