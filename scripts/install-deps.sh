@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  libcli11-dev libgtest-dev zlib1g-dev
+  libcli11-dev libgtest-dev zlib1g-dev libisal-dev
   qt6-base-dev xvfb xauth
   gdal-bin desktop-file-utils
 )

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,8 +26,14 @@ class ByteSource {
 // Opens path for reading; names ending in ".gz" are decompressed on the fly.
 std::unique_ptr<ByteSource> OpenByteSource(const std::string& path);
 
-// A gzip file (one member or several written one after the other), decompressed on the fly.
+// A gzip file (one member or several written one after the other), decompressed on the fly
+// by the fastest decoder the build has.
 std::unique_ptr<ByteSource> OpenGzipFileSource(const std::string& path);
+
+enum class GzipDecoder { Zlib, Isal };
+// The decoders this build has, the fastest first.
+std::span<const GzipDecoder> AvailableGzipDecoders();
+std::unique_ptr<ByteSource> OpenGzipFileSource(const std::string& path, GzipDecoder decoder);
 
 // True when a file name ends in ".gz" (in any letter case, as Windows names are).
 bool IsGzipName(std::string_view path);

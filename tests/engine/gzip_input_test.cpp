@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/byte_source.h"
+#include "engine/conversion_error.h"
 #include "support/gzip_data.h"
 #include "support/test_host.h"
 
@@ -30,7 +31,7 @@ std::string ReadWholeSource(ByteSource& source, std::size_t chunk) {
   return text;
 }
 
-TEST(GzipInputTest, ReadsEveryMemberOfAMultiMemberFile) {
+TEST(GzipInputTest, EveryDecoderReadsEveryMemberOfAMultiMemberFile) {
   TempDir dir;
   const std::string text = ReadFile(SharedData("gml/real/stetl/osmm-topo-small.gml"));
   std::vector<std::string> parts = SplitInto(text, 5);
@@ -39,11 +40,60 @@ TEST(GzipInputTest, ReadsEveryMemberOfAMultiMemberFile) {
   const std::string packed = GzipMembers(parts);
   WriteFile(dir / "tile.gml.gz", packed);
 
-  auto source = OpenByteSource((dir / "tile.gml.gz").string());
-  EXPECT_FALSE(source->CheapToRescan());
-  EXPECT_EQ(ReadWholeSource(*source, 7), text);
-  EXPECT_EQ(source->FileBytesRead(), packed.size());
-  EXPECT_EQ(source->FileBytesTotal(), packed.size());
+  for (const GzipDecoder decoder : AvailableGzipDecoders()) {
+    SCOPED_TRACE(static_cast<int>(decoder));
+    for (const std::size_t chunk : {std::size_t{7}, std::size_t{1} << 20}) {
+      auto source = OpenGzipFileSource((dir / "tile.gml.gz").string(), decoder);
+      EXPECT_FALSE(source->CheapToRescan());
+      EXPECT_EQ(ReadWholeSource(*source, chunk), text);
+      EXPECT_EQ(source->FileBytesRead(), packed.size());
+      EXPECT_EQ(source->FileBytesTotal(), packed.size());
+    }
+  }
+}
+
+struct BrokenCase {
+  std::string name;
+  std::string bytes;
+  std::string cause;
+};
+
+std::vector<BrokenCase> BrokenFiles(const std::string& text) {
+  const std::string packed = GzipMembers({text});
+  std::string flipped = packed;
+  for (std::size_t i = packed.size() / 2; i < packed.size() / 2 + 8; ++i) flipped[i] ^= 0x55;
+  std::string badCheck = packed;
+  badCheck[badCheck.size() - 8] ^= 0x01;  // the CRC of the trailer
+  return {
+      {"cut", packed.substr(0, packed.size() / 2), "the gzip data is truncated"},
+      {"cut in the trailer", packed.substr(0, packed.size() - 3), "the gzip data is truncated"},
+      {"empty", "", "the gzip data is truncated"},
+      {"flipped", flipped, "the gzip data is corrupt"},
+      {"wrong check sum", badCheck, "the gzip data is corrupt (incorrect data check)"},
+      {"plain text", text, "the gzip data is corrupt (incorrect header check)"},
+      {"garbage after", packed + "not gzip at all", "the gzip data is corrupt"},
+  };
+}
+
+TEST(GzipInputTest, EveryDecoderReportsBrokenDataAlike) {
+  const std::string text = ReadFile(SharedData("gml/real/stetl/osmm-topo-small.gml"));
+  for (const BrokenCase& c : BrokenFiles(text)) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = (dir / "b.gml.gz").string();
+    WriteFile(path, c.bytes);
+    for (const GzipDecoder decoder : AvailableGzipDecoders()) {
+      SCOPED_TRACE(static_cast<int>(decoder));
+      auto source = OpenGzipFileSource(path, decoder);
+      try {
+        ReadWholeSource(*source, std::size_t{1} << 20);
+        ADD_FAILURE() << "read without a fault";
+      } catch (const ConversionError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("cannot read " + path + ": " + c.cause, 0), 0U)
+            << error.what();
+      }
+    }
+  }
 }
 
 struct Sample {
@@ -133,24 +183,7 @@ TEST(GzipInputTest, CountsEveryLineOfTheFileAfterTheScan) {
 
 TEST(GzipInputTest, ABrokenFileEndsTheRunWithItsCauseAndKeepsEarlierOutputs) {
   const std::string text = ReadFile(SharedData("gml/real/stetl/osmm-topo-small.gml"));
-  const std::string packed = GzipMembers({text});
-  std::string flipped = packed;
-  for (std::size_t i = packed.size() / 2; i < packed.size() / 2 + 8; ++i) flipped[i] ^= 0x55;
-  std::string garbage = packed + "not gzip at all";
-  struct Case {
-    std::string name;
-    std::string bytes;
-    std::string cause;
-  };
-  const std::vector<Case> cases = {
-      {"cut", packed.substr(0, packed.size() / 2), "the gzip data is truncated"},
-      {"cut in the trailer", packed.substr(0, packed.size() - 3), "the gzip data is truncated"},
-      {"empty", "", "the gzip data is truncated"},
-      {"flipped", flipped, "the gzip data is corrupt"},
-      {"plain text", text, "the gzip data is corrupt (incorrect header check)"},
-      {"garbage after", garbage, "the gzip data is corrupt"},
-  };
-  for (const Case& c : cases) {
+  for (const BrokenCase& c : BrokenFiles(text)) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     fs::create_directories(dir / "in");
