@@ -29,10 +29,11 @@ fi
 
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/pkg" >/dev/null)
 deb=$(ls "$work"/pkg/quarvel_*.deb)
+# Read whole before testing: grep -q would close the pipe under dpkg-deb early.
 [[ $(dpkg-deb -f "$deb" Package) == quarvel ]] || fail "package name"
 [[ -n $(dpkg-deb -f "$deb" Maintainer) ]] || fail "no maintainer"
-dpkg-deb -f "$deb" Depends | grep -q 'zlib1g' || fail "Depends lacks zlib1g"
-dpkg-deb -f "$deb" Description | grep -q 'MasterMap' || fail "no description"
+[[ $(dpkg-deb -f "$deb" Depends) == *zlib1g* ]] || fail "Depends lacks zlib1g"
+[[ $(dpkg-deb -f "$deb" Description) == *MasterMap* ]] || fail "no description"
 contents=$(dpkg-deb -c "$deb")
 grep -q '\./usr/bin/quarvel-cli$' <<<"$contents" || fail "package lacks /usr/bin/quarvel-cli"
 if [[ $gui == 1 ]]; then
