@@ -101,6 +101,10 @@ fresh_out() { rm -rf "$out"; mkdir -p "$out"; }
 has_jobs() { "$cli" --help 2>&1 | grep -q -- '--jobs'; }
 
 echo "quarvel-cli benchmark, $(nproc) cores, $(date -u '+%Y-%m-%d %H:%M UTC')"
+if awk -v n="$(nproc)" '{exit !($1 >= n / 2)}' /proc/loadavg; then
+  echo "warning: $(load) on $(nproc) cores: other work competes for the cores, wall times are" \
+    "not reliable (the cpu columns suffer less)"
+fi
 file=$data/topo-$size$order.gml
 generated "$file" "$size"
 input_bytes=$(bytes_of "$file")
