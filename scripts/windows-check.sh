@@ -41,7 +41,9 @@ trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
 # The product a file is converted as, from what it holds.
 product_of() {
   local text
-  text=$(if [[ $1 == *.gz ]]; then gzip -dc "$1"; else cat "$1"; fi | head -c 2000000)
+  # head ends the read early, which the reader may see as a broken pipe: not a failure here.
+  text=$( (if [[ $1 == *.gz ]]; then gzip -dc "$1"; else cat "$1"; fi) 2>/dev/null |
+    head -c 2000000 || true)
   if grep -q 'AddressPoint' <<<"$text"; then
     echo address
   elif grep -q 'networkMember' <<<"$text"; then
