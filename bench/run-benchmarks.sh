@@ -98,7 +98,7 @@ verdict() { awk -v v="$1" -v t="$2" 'BEGIN {print (v >= t ? "met" : "MISSED")}';
 
 fresh_out() { rm -rf "$out"; mkdir -p "$out"; }
 # Features the command line can do; runs that need a missing one are skipped with a note.
-has_jobs() { "$cli" --help 2>&1 | grep -q -- '--jobs'; }
+has_jobs() { grep -q -- '--jobs' <<<"$("$cli" --help 2>&1)"; }
 
 echo "quarvel-cli benchmark, $(nproc) cores, $(date -u '+%Y-%m-%d %H:%M UTC')"
 if awk -v n="$(nproc)" '{exit !($1 >= n / 2)}' /proc/loadavg; then
@@ -125,19 +125,23 @@ if [[ -n $large ]]; then
   big_bytes=$(bytes_of "$big")
   measure "quarvel-cli $size" "$cli" --output-dir "$out" "$file"
   small_rate=$(rate_of "$input_bytes" "$best_wall")
+  small_cpu_rate=$(rate_of "$input_bytes" "$best_cpu")
   report "quarvel-cli, $(mb "$input_bytes") MB" "$input_bytes"
   cat "$big" >/dev/null
   repeat=1
   measure "quarvel-cli $large" "$cli" --output-dir "$out" "$big"
   big_rate=$(rate_of "$big_bytes" "$best_wall")
+  big_cpu_rate=$(rate_of "$big_bytes" "$best_cpu")
   big_rss=$best_rss
   report "quarvel-cli, $(mb "$big_bytes") MB" "$big_bytes"
   rm -rf "$out"
   echo
-  awk -v r="$big_rss" -v t="$target_peak_mb" -v big="$big_rate" -v small="$small_rate" 'BEGIN {
+  awk -v r="$big_rss" -v t="$target_peak_mb" -v big="$big_rate" -v small="$small_rate" \
+      -v bigcpu="$big_cpu_rate" -v smallcpu="$small_cpu_rate" 'BEGIN {
     printf "Peak memory on the large file: %.1f MB (target < %d MB: %s)\n", r / 1024, t,
            r / 1024 < t ? "met" : "MISSED"
-    printf "Throughput large / small: %.2f (%.1f vs %.1f MB/s)\n", big / small, big, small }'
+    printf "Throughput large / small: %.2f by wall time (%.1f vs %.1f MB/s),", big / small, big, small
+    printf " %.2f by cpu time (%.1f vs %.1f MB/s)\n", bigcpu / smallcpu, bigcpu, smallcpu }'
   exit 0
 fi
 
