@@ -97,5 +97,20 @@ TEST(ProductDetectionCliTest, AFileWithoutAFeatureIsAUsageErrorBeforeAnyFileConv
   EXPECT_TRUE(fs::is_empty(dir / "out"));
 }
 
+TEST(ProductDetectionCliTest, AnUnreadableFileFailsInTheRunAsWithItsProductNamed) {
+  TempDir dir;
+  WriteFile(dir / "a.gml", Samples()[0].text);
+  const std::string missing = (dir / "b.gml").string();
+  fs::create_directories(dir / "out");
+  const CliResult result = RunCli(
+      {"--output-dir", (dir / "out").string(), (dir / "a.gml").string(), missing}, dir.path());
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("Unable to continue processing GML file: " + missing +
+                            "\ncannot open " + missing),
+            std::string::npos)
+      << result.err;
+  EXPECT_TRUE(fs::exists(dir / "out" / "a_ta.mif"));
+}
+
 }  // namespace
 }  // namespace quarvel::test
