@@ -51,6 +51,17 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   }
 }
 
+// Renames from over an existing file to, also where a rename does not replace one.
+void MoveReplacing(const fs::path& from, const fs::path& to) {
+  std::error_code error;
+  fs::rename(from, to, error);
+  if (!error) return;
+  std::error_code ignored;
+  if (!fs::exists(to, ignored)) throw fs::filesystem_error("cannot move", from, to, error);
+  fs::remove(to);
+  fs::rename(from, to);
+}
+
 // What a file's conversion told its front end that must reach it in list order.
 struct Event {
   bool failedStage = false;  // StageChanged(Failed, text); otherwise a message
@@ -321,18 +332,14 @@ void Batch::WaitFor(std::size_t index) {
 void Batch::Commit(std::size_t index) {
   Slot& slot = slots_[index];
   if (!slot.stagingDir.empty()) {
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(slot.stagingDir, error)) {
-      const std::string target =
-          DirectoryPrefix(outputDirectory_) + entry.path().filename().string();
-      fs::rename(entry.path(), target, error);
-      if (error) {
-        if (slot.outcome.completed) {
-          FailSlot(index, "cannot move " + entry.path().string() + " to " + target + ": " +
-                              error.message());
-        }
-        break;
+    try {
+      for (const fs::directory_entry& entry : fs::directory_iterator(slot.stagingDir)) {
+        MoveReplacing(entry.path(),
+                      DirectoryPrefix(outputDirectory_) + entry.path().filename().string());
       }
+    } catch (const fs::filesystem_error& error) {
+      // Outputs that cannot be put in place must not pass for a converted file.
+      if (slot.outcome.completed) FailSlot(index, error.what());
     }
   }
   slot.outcome.failureCause = Unstaged(slot, slot.outcome.failureCause);
