@@ -145,32 +145,29 @@ void SettingsTest::missingFolderOpensTheDialogAtTheNearestFolder() {
   QCOMPARE(form->EditOutputDirectory->text(), temp_->filePath("gone/deeper"));
 }
 
-// A click only highlights a folder; a double click opens it, and OK takes the open one.
+// Moving to a folder only highlights it; Enter (or a double click) opens it, and OK takes the
+// open one.
 void SettingsTest::onlyTheOpenedFolderCounts() {
   const QString opened = temp_->filePath("opened");
   const QString other = opened + "/other";
   QDir().mkpath(other);
   auto form = OpenWindow(settings_);
   form->EditOutputDirectory->setText(opened);
-  const auto clickFolder = [](TFormOutputDir* dialog, const QString& folder, bool twice) {
+  // Rows of the tree move while folders load, so the folder is reached by index, not place.
+  const auto goTo = [](TFormOutputDir* dialog, const QString& folder, bool open) {
     auto* model = qobject_cast<QFileSystemModel*>(dialog->DirectoryListBox1->model());
-    const QModelIndex index = model->index(folder);
-    QVERIFY(QTest::qWaitFor([&] { return dialog->DirectoryListBox1->visualRect(index).isValid(); },
-                            3000));
-    const QPoint centre = dialog->DirectoryListBox1->visualRect(index).center();
-    QWidget* viewport = dialog->DirectoryListBox1->viewport();
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, centre);
-    if (twice) QTest::mouseDClick(viewport, Qt::LeftButton, {}, centre);
+    dialog->DirectoryListBox1->setCurrentIndex(model->index(folder));
+    if (open) QTest::keyClick(dialog->DirectoryListBox1, Qt::Key_Return);
   };
   ModalResponder responder;
   responder
       .Answer<TFormOutputDir>([&](TFormOutputDir* dialog) {
-        clickFolder(dialog, other, false);
+        goTo(dialog, other, false);
         QCOMPARE(dialog->CurrentDirectory(), opened);
         QTest::mouseClick(dialog->BitBtnOK, Qt::LeftButton);
       })
       .Answer<TFormOutputDir>([&](TFormOutputDir* dialog) {
-        clickFolder(dialog, other, true);
+        goTo(dialog, other, true);
         QCOMPARE(dialog->CurrentDirectory(), other);
         QTest::mouseClick(dialog->BitBtnOK, Qt::LeftButton);
       });
