@@ -119,13 +119,21 @@ void SettingsTest::unwritableSettingsWarnButTheWindowCloses() {
   blocker.close();
   const QString unwritable = blocker.fileName() + "/quarvel.ini";
   auto form = OpenWindow(unwritable);
-  form->EditOutputDirectory->setText(temp_->path());
   ModalResponder responder;
-  responder.Message();
+  responder
+      .Answer<TFormOutputDir>([&](TFormOutputDir* dialog) {
+        QVERIFY(dialog->OpenDirectory(temp_->path()));
+        QTest::mouseClick(dialog->BitBtnDefault, Qt::LeftButton);
+      })
+      .Message()
+      .Message();
+  QTest::mouseClick(form->BitBtnDirectory, Qt::LeftButton);
+  QCOMPARE(form->EditOutputDirectory->text(), temp_->path());  // chosen all the same
   form->BitBtnClose->click();
+
   QVERIFY(responder.Finished());
-  QCOMPARE(responder.icons.first(), QMessageBox::Warning);
-  QVERIFY(responder.messages.first().contains(unwritable));
+  QCOMPARE(responder.icons, QList<QMessageBox::Icon>({QMessageBox::Warning, QMessageBox::Warning}));
+  for (const QString& message : responder.messages) QVERIFY(message.contains(unwritable));
   QVERIFY(!form->isVisible());
 }
 
