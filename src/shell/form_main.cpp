@@ -291,7 +291,8 @@ void TFormMain::CreateButtons() {
   OpenDialogGML->setObjectName("OpenDialogGML");
   OpenDialogGML->setFileMode(QFileDialog::ExistingFiles);
   OpenDialogGML->setDefaultSuffix("gml");
-  OpenDialogGML->setNameFilters({"GML files [*.gml] (*.gml)", "All Files [*.*] (*)"});
+  // Deliveries often come gzipped; the converter reads them as they are.
+  OpenDialogGML->setNameFilters({"GML files [*.gml;*.gz] (*.gml *.gz)", "All Files [*.*] (*)"});
   OpenDialogGML->setOption(QFileDialog::DontUseNativeDialog);
 
   connect(BitBtnSelectFiles, &QPushButton::clicked, this, &TFormMain::BitBtnSelectFilesClick);

@@ -205,7 +205,7 @@ void MainWindowTest::selectedFilesAreListedSorted() {
   ModalResponder responder;
   responder.Answer<QFileDialog>([&](QFileDialog* dialog) {
     QCOMPARE(dialog->windowTitle(), QString("Open GML File"));
-    QCOMPARE(dialog->nameFilters().first(), QString("GML files [*.gml] (*.gml)"));
+    QCOMPARE(dialog->nameFilters().first(), QString("GML files [*.gml;*.gz] (*.gml *.gz)"));
     dialog->setDirectory(temp_->path());
     auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
     name->setText("\"b.gml\" \"C.gml\" \"a.gml\"");
