@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,6 +24,15 @@ namespace quarvel {
 enum class Product { Topo, Address, ITN };
 
 class OutputFile;
+
+// Looked up with the TOID's text as it stands in the record, without building a key string.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const noexcept {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+using RoadNameMap = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
 
 // Where the vertex lines of one ring or line go: a text buffer ("x y" CR LF per vertex), and
 // for a ring that may outgrow memory, a spill file that takes full batches of it.
@@ -213,7 +223,8 @@ class Conversion {
   Product ProductType = Product::Topo;
   std::string CurrentFile;
   std::string OutputBase;
-  std::unordered_map<std::string, std::string> RoadNameIndex;
+  // TOID of a referenced link -> name of the last road that references it.
+  RoadNameMap RoadNameIndex;
   ConversionHost& Host;
 
   // Scratch buffers reused from feature to feature.

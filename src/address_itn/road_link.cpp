@@ -1,0 +1,109 @@
+// RoadLink: one polyline per link, drawn by its road classification, with a row that also
+// carries the name of the road the link belongs to (from the road name index).
+#include <array>
+#include <string>
+
+#include "engine/conversion.h"
+#include "engine/element_reader.h"
+#include "mif/mif_format.h"
+
+namespace quarvel {
+
+namespace {
+
+using F = FeatureFields;
+
+// "<osgb:RoadLink fid='osgb" puts the identifier's first digit at position 25.
+constexpr std::size_t kNetworkToidStart = 25;
+
+const std::array kRoadLinkElements = {
+    ElementRule{"<osgb:version>", ValueKind::Integer, &F::version},
+    ElementRule{"<osgb:versionDate>", ValueKind::Date, &F::versionDate},
+    ElementRule{"<osgb:theme>", ValueKind::Text, &F::theme},
+    ElementRule{"<osgb:changeDate>", ValueKind::Date, &F::changeDate},
+    ElementRule{"<osgb:reasonForChange>", ValueKind::Text, &F::reasonForChange},
+    ElementRule{"<osgb:descriptiveGroup>", ValueKind::Text, &F::descriptiveGroup},
+    ElementRule{"<osgb:descriptiveTerm>", ValueKind::Text, &F::descriptiveTerm},
+    ElementRule{"<osgb:natureOfRoad>", ValueKind::Text, &F::natureOfRoad},
+    ElementRule{"<osgb:length>", ValueKind::Text, &F::length},
+};
+
+constexpr std::string_view kCoordinatesTag = "<gml:coordinates>";
+constexpr std::string_view kNetworkMemberEnd = "</osgb:networkMember>";
+
+constexpr std::array<ColumnSpec, 11> kRoadLinkColumns = {{
+    {"TOID", "char (16)"},
+    {"Version", "integer"},
+    {"VersionDate", "date"},
+    {"Theme", "char (30)"},
+    {"LastChangeDate", "date"},
+    {"LastReasonForChange", "char (20)"},
+    {"DescriptiveGroup", "char (20)"},
+    {"DescriptiveTerm", "char (50)"},
+    {"NatureOfRoad", "char (30)"},
+    {"RoadName", "char (100)"},
+    {"Length", "float"},
+}};
+
+// A polyline needs two vertices: "Pline 0" or "Pline 1" makes readers stop reading the
+// layer there. A link without coordinates is written as no object, so that its row still
+// pairs with it; a link of one vertex as a line of no length at that vertex.
+void WriteRoadLinkObject(OutputFile& mif, const VertexSink& vertices, std::string_view pen) {
+  if (vertices.count == 0) {
+    mif.WriteLine(kNoObject);
+    return;
+  }
+  const bool single = vertices.count == 1;
+  mif.WriteLine("Pline " + std::to_string(single ? 2 : vertices.count));
+  mif.Write(vertices.text);
+  if (single) mif.Write(vertices.text);
+  mif.WriteLine(pen);
+}
+
+}  // namespace
+
+void Conversion::WriteRoadLinkHeader() {
+  WriteMifHeader(File(OutputSlot::ItnRlMif), kRoadLinkColumns);
+}
+
+void Conversion::WriteRoadLinkRow() {
+  const FeatureFields& r = FeatureRecord;
+  MidRow(RowBuffer)
+      .Text(r.TOID)
+      .Integer(r.version)
+      .Raw(r.versionDate)
+      .Text(r.theme)
+      .Raw(r.changeDate)
+      .Text(r.reasonForChange)
+      .Text(r.descriptiveGroup)
+      .Text(r.descriptiveTerm)
+      .Text(r.natureOfRoad)
+      .Text(FindRoadName(r.TOID))
+      .Raw(r.length)
+      .WriteTo(File(OutputSlot::ItnRlMid));
+}
+
+void Conversion::TranslateRoadLink() {
+  ClearFeatureRecord();
+  FeatureRecord.TOID.assign(FeatureToid(CurrentLine(), kNetworkToidStart));
+  // Every coordinates element of the link adds its vertices, in order.
+  VertexSink vertices(VertexBuffer);
+
+  for (;;) {
+    const std::string_view line = AdvanceLine();
+    ApplyElementRules(kRoadLinkElements, line, FeatureRecord);
+    if (line.starts_with(kCoordinatesTag)) {
+      // May read on into the following lines, so line is not looked at again.
+      ReadCoordinates(line.substr(kCoordinatesTag.size()), vertices);
+      continue;
+    }
+    if (IsMemberEnd(line, kNetworkMemberEnd)) break;
+  }
+
+  SelectRoadStyle();
+  WriteRoadLinkObject(File(OutputSlot::ItnRlMif), vertices, CurrentStyle.penClause);
+  ++ConversionStats.lineObjects;
+  WriteRoadLinkRow();
+}
+
+}  // namespace quarvel
