@@ -45,7 +45,8 @@ TEST_F(RoadNameIndexTest, DecodesThreeEntitiesInTurnAndNoOthers) {
   };
   std::string text;
   int n = 0;
-  for (const Case& c : cases) text += Name(c.raw) + Reference("40000000000001" + std::to_string(10 + n++));
+  for (const Case& c : cases)
+    text += Name(c.raw) + Reference("40000000000001" + std::to_string(10 + n++));
   text += "</osgb:FeatureCollection>\n";
   Build(text);
   n = 0;
@@ -57,8 +58,8 @@ TEST_F(RoadNameIndexTest, DecodesThreeEntitiesInTurnAndNoOthers) {
 TEST_F(RoadNameIndexTest, LastRoadToReferenceALinkNamesIt) {
   Build("<osgb:Road fid='osgb4000000000009001'>\n" + Name("NORTH ROAD") +
         Reference("4000000000000001") + Reference("4000000000000002") + "<osgb:boundedBy>\n" +
-        "<osgb:Road fid='osgb4000000000009002'>\n" + Name("A1") +
-        "\t  " + Reference("4000000000000001") + "</osgb:FeatureCollection>\n");
+        "<osgb:Road fid='osgb4000000000009002'>\n" + Name("A1") + "\t  " +
+        Reference("4000000000000001") + "</osgb:FeatureCollection>\n");
   EXPECT_EQ(Find("4000000000000001"), "A1");
   EXPECT_EQ(Find("4000000000000002"), "NORTH ROAD");
   EXPECT_EQ(Find("4000000000000003"), "") << "a link no road references";
@@ -70,7 +71,8 @@ TEST_F(RoadNameIndexTest, ARunOfReferencesEndsAtTheFirstOtherLine) {
         Name("FIRST NAME") + Name("SECOND NAME") + Reference("4000000000000002") +
         Name("THIRD NAME") + Reference("4000000000000003") +
         "<osgb:roadName xml:lang='en'>WITH ATTRIBUTE</osgb:roadName>\n" +
-        Reference("4000000000000004") + "<osgb:directedLink orientation='+' "
+        Reference("4000000000000004") +
+        "<osgb:directedLink orientation='+' "
         "xlink:href='#osgb4000000000000005'/>\n" +
         "</osgb:FeatureCollection>\n");
   EXPECT_EQ(Find("4000000000000001"), "") << "a reference away from any road name";
@@ -89,8 +91,8 @@ TEST_F(RoadNameIndexTest, TheReferencedToidIsTheSixteenCharactersFromPosition38)
 }
 
 TEST_F(RoadNameIndexTest, ANameOrReferenceRunAtTheEndOfTheFileFails) {
-  for (const std::string& text : {"<a>\n" + Name("LAST ROAD"),
-                                  "<a>\n" + Name("LAST ROAD") + Reference("4000000000000001")}) {
+  for (const std::string& text :
+       {"<a>\n" + Name("LAST ROAD"), "<a>\n" + Name("LAST ROAD") + Reference("4000000000000001")}) {
     conversion_.RoadNameIndex.clear();
     try {
       Build(text);
@@ -106,16 +108,15 @@ TEST(RoadNameIndexRun, ANameAtTheEndOfTheFileFailsTheRunBeforeAnyOutput) {
   test::TempDir dir;
   test::RecordingHost host;
   const auto input = dir / "truncated.gml";
-  test::WriteFile(input, "<?xml version='1.0'?>\r\n<osgb:FeatureCollection>\r\n" +
-                             Name("CUT OFF ROAD"));
+  test::WriteFile(input,
+                  "<?xml version='1.0'?>\r\n<osgb:FeatureCollection>\r\n" + Name("CUT OFF ROAD"));
   const RunOutcome outcome = test::Convert(host, {input}, dir.path(), Product::ITN);
   EXPECT_FALSE(outcome.completed);
   EXPECT_EQ(outcome.failedFile, input.string());
   EXPECT_EQ(outcome.failureCause.rfind("Line 3: ", 0), 0u) << outcome.failureCause;
   ASSERT_FALSE(host.messages.empty());
-  EXPECT_EQ(host.messages.back().text.rfind("Unable to continue processing GML file: " +
-                                                input.string(),
-                                            0),
+  EXPECT_EQ(host.messages.back().text.rfind(
+                "Unable to continue processing GML file: " + input.string(), 0),
             0u);
   EXPECT_FALSE(std::filesystem::exists(dir / "truncated_itnrl.mif"));
 }
