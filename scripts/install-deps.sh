@@ -7,6 +7,7 @@ packages=(
   libcli11-dev libgtest-dev zlib1g-dev libisal-dev
   qt6-base-dev xvfb xauth
   gdal-bin desktop-file-utils
+  clang-14 libclang-rt-14-dev
 )
 if [[ $# -gt 0 ]]; then packages+=("$@"); fi
 

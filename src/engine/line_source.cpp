@@ -51,6 +51,13 @@ const char* FindLineEnd(const char* begin, const char* end) {
 
 }  // namespace
 
+void InputBuffer::Grow(std::size_t size, std::size_t kept) {
+  auto bigger = std::make_unique_for_overwrite<char[]>(size);
+  std::memcpy(bigger.get(), bytes_.get(), kept);
+  bytes_ = std::move(bigger);
+  size_ = size;
+}
+
 LineSource::LineSource(std::unique_ptr<ByteSource> source)
     : source_(std::move(source)), buffer_(kBlockSize * 2) {}
 
@@ -116,7 +123,7 @@ bool LineSource::Refill() {
     parsePos_ -= keepFrom;
     for (std::size_t i = 0; i < windowCount_; ++i) window_[i].offset -= keepFrom;
   }
-  if (buffer_.size() - dataEnd_ < kBlockSize) buffer_.resize(buffer_.size() * 2);
+  if (buffer_.size() - dataEnd_ < kBlockSize) buffer_.Grow(buffer_.size() * 2, dataEnd_);
   const std::size_t got = source_->Read(buffer_.data() + dataEnd_, buffer_.size() - dataEnd_);
   if (got == 0) {
     endOfInput_ = true;
@@ -185,7 +192,7 @@ std::int64_t LineSource::CountAllLines() {
 }
 
 std::int64_t CountLines(ByteSource& source) {
-  std::vector<char> block(std::size_t{1} << 20);
+  InputBuffer block(std::size_t{1} << 20);
   LineCounter counter;
   for (;;) {
     const std::size_t got = source.Read(block.data(), block.size());

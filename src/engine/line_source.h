@@ -9,11 +9,27 @@
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "engine/byte_source.h"
 
 namespace quarvel {
+
+// Bytes of input. Never zero-filled: they are always written before they are read, and zeroing
+// megabytes for every file costs more than reading a small file.
+class InputBuffer {
+ public:
+  explicit InputBuffer(std::size_t size)
+      : bytes_(std::make_unique_for_overwrite<char[]>(size)), size_(size) {}
+  char* data() { return bytes_.get(); }
+  std::size_t size() const { return size_; }
+  char operator[](std::size_t index) const { return bytes_[index]; }
+  // Grows to size bytes, keeping the first kept ones.
+  void Grow(std::size_t size, std::size_t kept);
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_;
+};
 
 class LineSource {
  public:
@@ -43,7 +59,7 @@ class LineSource {
   bool Refill();
 
   std::unique_ptr<ByteSource> source_;
-  std::vector<char> buffer_;
+  InputBuffer buffer_;
   std::size_t dataEnd_ = 0;
   std::size_t parsePos_ = 0;
   bool endOfInput_ = false;
