@@ -109,5 +109,9 @@ int main(int argc, char** argv) {
   const quarvel::BatchOutcome outcome = quarvel::RunBatch(settings, host);
   if (!outcome.run.completed) return kExitFailed;
   PrintStatistics(outcome.stats, departedMembers, outcome.run.resultText);
+  if (!std::cout.flush()) {
+    std::cerr << "error: cannot write the statistics to standard output\n";
+    return kExitFailed;
+  }
   return outcome.run.closeFailed ? kExitFailed : 0;
 }

@@ -249,6 +249,7 @@ class Conversion {
   bool linesUncounted_ = false;  // a scan began whose lines go to linesRead only at its end
   std::int64_t nextProgressLine_ = 0;
   bool closeFailed_ = false;
+  bool scanning_ = false;  // the lines are being scanned: a fault has a line number
   std::atomic<bool> stopRequested_{false};
 };
 

@@ -161,7 +161,10 @@ void Conversion::ConvertOneFile() {
   SelectProduct();
   NameOutput();
   CreateOutputFiles();
+  // Only a fault met while the lines are scanned belongs to a line of the file.
+  scanning_ = true;
   ScanFeatures();
+  scanning_ = false;
   CloseOutputFiles();
 }
 
@@ -254,7 +257,7 @@ RunOutcome Conversion::Failed(RunOutcome& outcome, const std::string& what,
   std::string cause = what;
   if (lineNumber > 0) {
     cause = "Line " + std::to_string(lineNumber) + ": " + cause;
-  } else if (SourceLines) {
+  } else if (scanning_) {
     cause = "Line " + std::to_string(LineCursor + 1) + ": " + cause;
   }
   FailFile(cause);
@@ -276,6 +279,7 @@ void Conversion::FailFile(const std::string& cause) {
     }
   }
   linesUncounted_ = false;
+  scanning_ = false;
   SourceLines.reset();
   for (OutputFile& file : OutputFileSet_) file.CloseQuietly();
   RoadNameIndex.clear();
