@@ -161,14 +161,9 @@ void Conversion::TranslateAddressPoint() {
 
   CurrentStyle.symbolClause = kAddressSymbol;
   OutputFile& mif = File(OutputSlot::AdMif);
-  if (point.empty()) {
-    // "Point " alone would stop readers at this object; the row keeps its place all the same.
-    mif.WriteLine(kNoObject);
-  } else {
-    RowBuffer.assign("Point ").append(point);
-    mif.WriteLine(RowBuffer);
-    mif.WriteLine(CurrentStyle.symbolClause);
-  }
+  RowBuffer.assign("Point ").append(point);
+  mif.WriteLine(RowBuffer);
+  mif.WriteLine(CurrentStyle.symbolClause);
   mif.WriteLine("");
   WriteAddressPointRow();
   ++ConversionStats.pointObjects;

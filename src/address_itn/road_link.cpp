@@ -45,18 +45,10 @@ constexpr std::array<ColumnSpec, 11> kRoadLinkColumns = {{
     {"Length", "float"},
 }};
 
-// A polyline needs two vertices: "Pline 0" or "Pline 1" makes readers stop reading the
-// layer there. A link without coordinates is written as no object, so that its row still
-// pairs with it; a link of one vertex as a line of no length at that vertex.
+// Written as read, like the Topography polylines: a link without coordinates is "Pline 0".
 void WriteRoadLinkObject(OutputFile& mif, const VertexSink& vertices, std::string_view pen) {
-  if (vertices.count == 0) {
-    mif.WriteLine(kNoObject);
-    return;
-  }
-  const bool single = vertices.count == 1;
-  mif.WriteLine("Pline " + std::to_string(single ? 2 : vertices.count));
+  mif.WriteLine("Pline " + std::to_string(vertices.count));
   mif.Write(vertices.text);
-  if (single) mif.Write(vertices.text);
   mif.WriteLine(pen);
 }
 

@@ -75,14 +75,9 @@ void Conversion::TranslateRoadNode() {
 
   CurrentStyle.symbolClause = kRoadNodeSymbol;
   OutputFile& mif = File(OutputSlot::ItnRnMif);
-  if (point.empty()) {
-    // "Point " alone would stop readers at this object; the row keeps its place all the same.
-    mif.WriteLine(kNoObject);
-  } else {
-    RowBuffer.assign("Point ").append(point);
-    mif.WriteLine(RowBuffer);
-    mif.WriteLine(CurrentStyle.symbolClause);
-  }
+  RowBuffer.assign("Point ").append(point);
+  mif.WriteLine(RowBuffer);
+  mif.WriteLine(CurrentStyle.symbolClause);
   WriteRoadNodeRow();
   ++ConversionStats.pointObjects;
 }

@@ -16,10 +16,6 @@ struct ColumnSpec {
   std::string_view type;  // as MapInfo names it: "char (16)", "integer", "date", ...
 };
 
-// The object of a row that has no usable geometry: keeps the n-th object paired with the
-// n-th row where an empty point or a polyline of fewer than two vertices would stop readers.
-inline constexpr std::string_view kNoObject = "None";
-
 // The complete header of a .mif file, up to "DATA" and the empty line that follows it.
 void WriteMifHeader(OutputFile& mif, std::span<const ColumnSpec> columns);
 

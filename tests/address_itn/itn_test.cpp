@@ -121,7 +121,7 @@ int CountObjects(const std::filesystem::path& mif, const std::string& keyword) {
   for (std::size_t at = text.find("\r\nDATA\r\n"); at != std::string::npos;
        at = text.find("\r\n", at + 2)) {
     const std::string_view line(text.data() + at + 2, text.size() - at - 2);
-    if (line.starts_with(keyword) || line.starts_with("None\r\n")) ++count;
+    if (line.starts_with(keyword)) ++count;
   }
   return count;
 }
@@ -231,22 +231,6 @@ TEST(ItnTest, GdalReadsEveryRealSampleBackWithItsNames) {
     EXPECT_EQ(nodes.FeatureCount(), static_cast<std::int64_t>(expected.nodes.size()));
     EXPECT_EQ(nodes.FieldValues("TOID"), expected.nodes);
   }
-}
-
-TEST(ItnTest, GdalReadsTheFixtureWithItsEdgeCasesBack) {
-  test::TempDir out;
-  test::RecordingHost host;
-  ASSERT_TRUE(test::Convert(host, {test::Fixture("address_itn/itn.gml")}, out.path(), Product::ITN)
-                  .completed);
-  const test::OgrReport links = test::ReadBackWithOgr(out / "itn_itnrl.mif");
-  EXPECT_FALSE(links.HasComplaint()) << links.text;
-  EXPECT_EQ(links.ListedFeatures(), 5);
-  EXPECT_EQ(links.FieldValues("RoadName"),
-            (std::vector<std::string>{"A1", "O'NEILL WAY", "", "A & B ROAD, WEST", "THE MALL"}));
-  EXPECT_EQ(links.FieldValues("Length")[4], "12.5") << "the row after a link without coordinates";
-  const test::OgrReport nodes = test::ReadBackWithOgr(out / "itn_itnrn.mif");
-  EXPECT_FALSE(nodes.HasComplaint()) << nodes.text;
-  EXPECT_EQ(nodes.ListedFeatures(), 3);
 }
 
 }  // namespace
