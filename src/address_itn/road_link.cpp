@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "address_itn/network_elements.h"
 #include "engine/conversion.h"
 #include "engine/element_reader.h"
 #include "mif/mif_format.h"
@@ -13,23 +14,13 @@ namespace {
 
 using F = FeatureFields;
 
-// "<osgb:RoadLink fid='osgb" puts the identifier's first digit at position 25.
-constexpr std::size_t kNetworkToidStart = 25;
-
 const std::array kRoadLinkElements = {
-    ElementRule{"<osgb:version>", ValueKind::Integer, &F::version},
-    ElementRule{"<osgb:versionDate>", ValueKind::Date, &F::versionDate},
-    ElementRule{"<osgb:theme>", ValueKind::Text, &F::theme},
-    ElementRule{"<osgb:changeDate>", ValueKind::Date, &F::changeDate},
-    ElementRule{"<osgb:reasonForChange>", ValueKind::Text, &F::reasonForChange},
-    ElementRule{"<osgb:descriptiveGroup>", ValueKind::Text, &F::descriptiveGroup},
     ElementRule{"<osgb:descriptiveTerm>", ValueKind::Text, &F::descriptiveTerm},
     ElementRule{"<osgb:natureOfRoad>", ValueKind::Text, &F::natureOfRoad},
     ElementRule{"<osgb:length>", ValueKind::Text, &F::length},
 };
 
 constexpr std::string_view kCoordinatesTag = "<gml:coordinates>";
-constexpr std::string_view kNetworkMemberEnd = "</osgb:networkMember>";
 
 constexpr std::array<ColumnSpec, 11> kRoadLinkColumns = {{
     {"TOID", "char (16)"},
@@ -83,6 +74,7 @@ void Conversion::TranslateRoadLink() {
 
   for (;;) {
     const std::string_view line = AdvanceLine();
+    ApplyElementRules(kNetworkCommonElements, line, FeatureRecord);
     ApplyElementRules(kRoadLinkElements, line, FeatureRecord);
     if (line.starts_with(kCoordinatesTag)) {
       // May read on into the following lines, so line is not looked at again.

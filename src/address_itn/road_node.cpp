@@ -2,6 +2,7 @@
 // like a road link, with fewer elements and a single coordinate pair.
 #include <array>
 
+#include "address_itn/network_elements.h"
 #include "engine/conversion.h"
 #include "engine/element_reader.h"
 #include "mif/mif_format.h"
@@ -10,21 +11,6 @@ namespace quarvel {
 
 namespace {
 
-using F = FeatureFields;
-
-// "<osgb:RoadNode fid='osgb" puts the identifier's first digit at position 25.
-constexpr std::size_t kNetworkToidStart = 25;
-
-const std::array kRoadNodeElements = {
-    ElementRule{"<osgb:version>", ValueKind::Integer, &F::version},
-    ElementRule{"<osgb:versionDate>", ValueKind::Date, &F::versionDate},
-    ElementRule{"<osgb:theme>", ValueKind::Text, &F::theme},
-    ElementRule{"<osgb:changeDate>", ValueKind::Date, &F::changeDate},
-    ElementRule{"<osgb:reasonForChange>", ValueKind::Text, &F::reasonForChange},
-    ElementRule{"<osgb:descriptiveGroup>", ValueKind::Text, &F::descriptiveGroup},
-};
-
-constexpr std::string_view kNetworkMemberEnd = "</osgb:networkMember>";
 constexpr std::string_view kRoadNodeSymbol = "Symbol (34,0,6)";
 
 constexpr std::array<ColumnSpec, 7> kRoadNodeColumns = {{
@@ -64,7 +50,7 @@ void Conversion::TranslateRoadNode() {
 
   for (;;) {
     const std::string_view line = AdvanceLine();
-    ApplyElementRules(kRoadNodeElements, line, FeatureRecord);
+    ApplyElementRules(kNetworkCommonElements, line, FeatureRecord);
     // May read on into the following lines, so line is not looked at again.
     if (ReadPointCoordinates(line, point)) {
       CountCoordinatePair();

@@ -11,6 +11,7 @@
 #include "engine/conversion_error.h"
 #include "engine/element_reader.h"
 #include "mif/mif_format.h"
+#include "topography/topo_common.h"
 
 namespace quarvel {
 
@@ -19,16 +20,6 @@ namespace {
 using F = FeatureFields;
 
 const std::array kTextElements = {
-    ElementRule{"<osgb:featureCode>", ValueKind::Integer, &F::featureCode},
-    ElementRule{"<osgb:version>", ValueKind::Integer, &F::version},
-    ElementRule{"<osgb:versionDate>", ValueKind::Date, &F::versionDate},
-    ElementRule{"<osgb:theme>", ValueKind::Text, &F::theme},
-    ElementRule{"<osgb:changeDate>", ValueKind::Date, &F::changeDate},
-    ElementRule{"<osgb:reasonForChange>", ValueKind::Text, &F::reasonForChange},
-    ElementRule{"<osgb:descriptiveGroup>", ValueKind::Text, &F::descriptiveGroup},
-    ElementRule{"<osgb:descriptiveTerm>", ValueKind::Text, &F::descriptiveTerm},
-    ElementRule{"<osgb:make>", ValueKind::Text, &F::make},
-    ElementRule{"<osgb:physicalLevel>", ValueKind::Integer, &F::physicalLevel},
     ElementRule{"<osgb:font>", ValueKind::Text, &F::font},
     ElementRule{"<osgb:height>", ValueKind::Text, &F::height},
 };
@@ -43,23 +34,11 @@ constexpr std::size_t kToidStart = 33;
 constexpr double kBoxHeightPerTextHeight = 1.6;
 constexpr double kDegreesToRadians = 0.017453292519943295769;
 
-constexpr std::array<ColumnSpec, 17> kTextColumns = {{{"TOID", "char (16)"},
-                                                      {"Version", "integer"},
-                                                      {"VersionDate", "date"},
-                                                      {"Theme", "char (100)"},
-                                                      {"FeatureCode", "smallint"},
-                                                      {"LastChangeDate", "date"},
-                                                      {"LastReasonForChange", "char (20)"},
-                                                      {"DescriptiveGroup", "char (50)"},
-                                                      {"DescriptiveTerm", "char (50)"},
-                                                      {"Make", "char (12)"},
-                                                      {"PhysicalLevel", "smallint"},
-                                                      {"PhysicalPresence", "char (60)"},
-                                                      {"AnchorPosition", "smallint"},
-                                                      {"TextFont", "smallint"},
-                                                      {"TextHeight", "float"},
-                                                      {"Orientation", "float"},
-                                                      {"TextString", "char (100)"}}};
+constexpr auto kTextColumns = TopoColumns(
+    kNoColumns,
+    std::array{ColumnSpec{"AnchorPosition", "smallint"}, ColumnSpec{"TextFont", "smallint"},
+               ColumnSpec{"TextHeight", "float"}, ColumnSpec{"Orientation", "float"},
+               ColumnSpec{"TextString", "char (100)"}});
 
 // The point of the box that lies on the anchor, as shares of the box's width (0 left, 1 right)
 // and height (0 bottom, 1 top), by anchor position; 9 asks for no offset.
@@ -171,19 +150,9 @@ void Conversion::WriteCartographicTextHeader() {
 
 void Conversion::WriteCartographicTextRow() {
   const FeatureFields& r = FeatureRecord;
-  MidRow(RowBuffer)
-      .Text(r.TOID)
-      .Integer(r.version)
-      .Raw(r.versionDate)
-      .Text(r.theme)
-      .Integer(r.featureCode)
-      .Raw(r.changeDate)
-      .Text(r.reasonForChange)
-      .Text(r.descriptiveGroup)
-      .Text(r.descriptiveTerm)
-      .Text(r.make)
-      .Integer(r.physicalLevel)
-      .Text(r.physicalPresence)
+  MidRow row(RowBuffer);
+  AppendTopoHead(row, r);
+  AppendTopoTail(row, r)
       .Fixed(r.anchorPosition, 2)
       .Raw(r.font)
       .Raw(r.height)
@@ -203,6 +172,7 @@ void Conversion::TranslateCartographicText() {
   std::string_view value;
   for (;;) {
     const std::string_view line = AdvanceLine();
+    ApplyElementRules(kTopoCommonElements, line, record);
     ApplyElementRules(kTextElements, line, record);
     if (ElementValue(line, kAnchorPosition, value)) {
       record.anchorPosition = ParseAnchorPosition(line);

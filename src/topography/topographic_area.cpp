@@ -6,6 +6,7 @@
 #include "engine/conversion.h"
 #include "engine/element_reader.h"
 #include "mif/mif_format.h"
+#include "topography/topo_common.h"
 
 namespace quarvel {
 
@@ -14,17 +15,7 @@ namespace {
 using F = FeatureFields;
 
 const std::array kAreaElements = {
-    ElementRule{"<osgb:featureCode>", ValueKind::Integer, &F::featureCode},
-    ElementRule{"<osgb:version>", ValueKind::Integer, &F::version},
-    ElementRule{"<osgb:versionDate>", ValueKind::Date, &F::versionDate},
-    ElementRule{"<osgb:theme>", ValueKind::Text, &F::theme},
     ElementRule{"<osgb:calculatedAreaValue>", ValueKind::Real, &F::calculatedAreaValue},
-    ElementRule{"<osgb:changeDate>", ValueKind::Date, &F::changeDate},
-    ElementRule{"<osgb:reasonForChange>", ValueKind::Text, &F::reasonForChange},
-    ElementRule{"<osgb:descriptiveGroup>", ValueKind::Text, &F::descriptiveGroup},
-    ElementRule{"<osgb:descriptiveTerm>", ValueKind::Text, &F::descriptiveTerm},
-    ElementRule{"<osgb:make>", ValueKind::Text, &F::make},
-    ElementRule{"<osgb:physicalLevel>", ValueKind::Integer, &F::physicalLevel},
     ElementRule{"<osgb:physicalPresence>", ValueKind::Text, &F::physicalPresence},
 };
 
@@ -32,41 +23,17 @@ constexpr std::string_view kOuterBoundary = "<gml:outerBoundaryIs>";
 constexpr std::string_view kInnerBoundary = "<gml:innerBoundaryIs>";
 constexpr std::string_view kTopographicMemberEnd = "</osgb:topographicMember>";
 
-constexpr std::array<ColumnSpec, 13> AreaColumns(std::string_view areaColumn) {
-  return {{{"TOID", "char (16)"},
-           {"Version", "integer"},
-           {"VersionDate", "date"},
-           {"Theme", "char (100)"},
-           {"FeatureCode", "smallint"},
-           {areaColumn, "decimal (16,6)"},
-           {"LastChangeDate", "date"},
-           {"LastReasonForChange", "char (20)"},
-           {"DescriptiveGroup", "char (50)"},
-           {"DescriptiveTerm", "char (50)"},
-           {"Make", "char (12)"},
-           {"PhysicalLevel", "smallint"},
-           {"PhysicalPresence", "char (60)"}}};
+constexpr auto AreaColumns(std::string_view areaColumn) {
+  return TopoColumns(std::array{ColumnSpec{areaColumn, "decimal (16,6)"}}, kNoColumns);
 }
 
 constexpr auto kTopographicAreaColumns = AreaColumns("CalculatedAreaValue");
 constexpr auto kLandformAreaColumns = AreaColumns("CalculatedLandFormValue");
 
 void WriteAreaRow(const FeatureFields& r, std::string& buffer, OutputFile& mid) {
-  MidRow(buffer)
-      .Text(r.TOID)
-      .Integer(r.version)
-      .Raw(r.versionDate)
-      .Text(r.theme)
-      .Integer(r.featureCode)
-      .Fixed(r.calculatedAreaValue, 6)
-      .Raw(r.changeDate)
-      .Text(r.reasonForChange)
-      .Text(r.descriptiveGroup)
-      .Text(r.descriptiveTerm)
-      .Text(r.make)
-      .Integer(r.physicalLevel)
-      .Text(r.physicalPresence)
-      .WriteTo(mid);
+  MidRow row(buffer);
+  AppendTopoHead(row, r).Fixed(r.calculatedAreaValue, 6);
+  AppendTopoTail(row, r).WriteTo(mid);
 }
 
 }  // namespace
@@ -99,6 +66,7 @@ void Conversion::TranslateTopographicArea() {
 
   for (;;) {
     const std::string_view line = AdvanceLine();
+    ApplyElementRules(kTopoCommonElements, line, FeatureRecord);
     ApplyElementRules(kAreaElements, line, FeatureRecord);
     if (line.starts_with(kOuterBoundary)) {
       // A second outer boundary replaces the first, as the last element read counts.

@@ -6,6 +6,7 @@
 #include "engine/element_reader.h"
 #include "mif/mif_format.h"
 #include "topography/polyline_feature.h"
+#include "topography/topo_common.h"
 
 namespace quarvel {
 
@@ -14,17 +15,7 @@ namespace {
 using F = FeatureFields;
 
 const std::array kLineElements = {
-    ElementRule{"<osgb:featureCode>", ValueKind::Integer, &F::featureCode},
-    ElementRule{"<osgb:version>", ValueKind::Integer, &F::version},
-    ElementRule{"<osgb:versionDate>", ValueKind::Date, &F::versionDate},
-    ElementRule{"<osgb:theme>", ValueKind::Text, &F::theme},
     ElementRule{"<osgb:accuracyOfPosition>", ValueKind::Text, &F::accuracyOfPosition},
-    ElementRule{"<osgb:changeDate>", ValueKind::Date, &F::changeDate},
-    ElementRule{"<osgb:reasonForChange>", ValueKind::Text, &F::reasonForChange},
-    ElementRule{"<osgb:descriptiveGroup>", ValueKind::Text, &F::descriptiveGroup},
-    ElementRule{"<osgb:descriptiveTerm>", ValueKind::Text, &F::descriptiveTerm},
-    ElementRule{"<osgb:make>", ValueKind::Text, &F::make},
-    ElementRule{"<osgb:physicalLevel>", ValueKind::Integer, &F::physicalLevel},
     ElementRule{"<osgb:physicalPresence>", ValueKind::Text, &F::physicalPresence},
 };
 
@@ -32,19 +23,8 @@ const std::array kLineElements = {
 // on the same line (the LineString tag) is not looked for.
 constexpr std::string_view kCoordinatesTag = "<gml:coordinates>";
 
-constexpr std::array<ColumnSpec, 13> kPolylineColumns = {{{"TOID", "char (16)"},
-                                                          {"Version", "integer"},
-                                                          {"VersionDate", "date"},
-                                                          {"Theme", "char (100)"},
-                                                          {"FeatureCode", "smallint"},
-                                                          {"AccuracyOfPosition", "char (10)"},
-                                                          {"LastChangeDate", "date"},
-                                                          {"LastReasonForChange", "char (20)"},
-                                                          {"DescriptiveGroup", "char (50)"},
-                                                          {"DescriptiveTerm", "char (50)"},
-                                                          {"Make", "char (12)"},
-                                                          {"PhysicalLevel", "smallint"},
-                                                          {"PhysicalPresence", "char (60)"}}};
+constexpr auto kPolylineColumns =
+    TopoColumns(std::array{ColumnSpec{"AccuracyOfPosition", "char (10)"}}, kNoColumns);
 
 const PolylineLayer kTopographicLineLayer{32, "</osgb:topographicMember>", OutputSlot::TlMif,
                                           &Conversion::WriteTopographicLineRow};
@@ -54,21 +34,9 @@ const PolylineLayer kTopographicLineLayer{32, "</osgb:topographicMember>", Outpu
 void WritePolylineHeader(OutputFile& mif) { WriteMifHeader(mif, kPolylineColumns); }
 
 void WritePolylineRow(const FeatureFields& r, std::string& buffer, OutputFile& mid) {
-  MidRow(buffer)
-      .Text(r.TOID)
-      .Integer(r.version)
-      .Raw(r.versionDate)
-      .Text(r.theme)
-      .Integer(r.featureCode)
-      .Text(r.accuracyOfPosition)
-      .Raw(r.changeDate)
-      .Text(r.reasonForChange)
-      .Text(r.descriptiveGroup)
-      .Text(r.descriptiveTerm)
-      .Text(r.make)
-      .Integer(r.physicalLevel)
-      .Text(r.physicalPresence)
-      .WriteTo(mid);
+  MidRow row(buffer);
+  AppendTopoHead(row, r).Text(r.accuracyOfPosition);
+  AppendTopoTail(row, r).WriteTo(mid);
 }
 
 void TranslatePolylineFeature(Conversion& c, const PolylineLayer& layer) {
@@ -79,6 +47,7 @@ void TranslatePolylineFeature(Conversion& c, const PolylineLayer& layer) {
   VertexSink vertices(c.VertexBuffer);
   for (;;) {
     const std::string_view line = c.AdvanceLine();
+    ApplyElementRules(kTopoCommonElements, line, c.FeatureRecord);
     ApplyElementRules(kLineElements, line, c.FeatureRecord);
     if (line.starts_with(kCoordinatesTag)) {
       c.ReadCoordinates(line.substr(kCoordinatesTag.size()), vertices);

@@ -5,6 +5,7 @@
 #include "engine/conversion.h"
 #include "engine/element_reader.h"
 #include "mif/mif_format.h"
+#include "topography/topo_common.h"
 
 namespace quarvel {
 
@@ -13,16 +14,6 @@ namespace {
 using F = FeatureFields;
 
 const std::array kPointElements = {
-    ElementRule{"<osgb:featureCode>", ValueKind::Integer, &F::featureCode},
-    ElementRule{"<osgb:version>", ValueKind::Integer, &F::version},
-    ElementRule{"<osgb:versionDate>", ValueKind::Date, &F::versionDate},
-    ElementRule{"<osgb:theme>", ValueKind::Text, &F::theme},
-    ElementRule{"<osgb:changeDate>", ValueKind::Date, &F::changeDate},
-    ElementRule{"<osgb:reasonForChange>", ValueKind::Text, &F::reasonForChange},
-    ElementRule{"<osgb:descriptiveGroup>", ValueKind::Text, &F::descriptiveGroup},
-    ElementRule{"<osgb:descriptiveTerm>", ValueKind::Text, &F::descriptiveTerm},
-    ElementRule{"<osgb:make>", ValueKind::Text, &F::make},
-    ElementRule{"<osgb:physicalLevel>", ValueKind::Integer, &F::physicalLevel},
     ElementRule{"<osgb:physicalPresence>", ValueKind::Text, &F::physicalPresence},
 };
 
@@ -32,19 +23,8 @@ constexpr std::string_view kHeightTag = "<heightAboveDatum>";
 constexpr std::size_t kPointToidStart = 33;
 constexpr std::string_view kTopographicMemberEnd = "</osgb:topographicMember>";
 
-constexpr std::array<ColumnSpec, 13> kPointColumns = {{{"TOID", "char (16)"},
-                                                       {"Version", "integer"},
-                                                       {"VersionDate", "date"},
-                                                       {"Theme", "char (100)"},
-                                                       {"FeatureCode", "smallint"},
-                                                       {"HeightAboveDatum", "float"},
-                                                       {"LastChangeDate", "date"},
-                                                       {"LastReasonForChange", "char (20)"},
-                                                       {"DescriptiveGroup", "char (50)"},
-                                                       {"DescriptiveTerm", "char (50)"},
-                                                       {"Make", "char (12)"},
-                                                       {"PhysicalLevel", "smallint"},
-                                                       {"PhysicalPresence", "char (60)"}}};
+constexpr auto kPointColumns =
+    TopoColumns(std::array{ColumnSpec{"HeightAboveDatum", "float"}}, kNoColumns);
 
 // A line that only opens the height element (its value follows on a later line) is passed
 // over; otherwise its value is the point's height.
@@ -63,21 +43,9 @@ void Conversion::WriteTopographicPointHeader() {
 
 void Conversion::WriteTopographicPointRow() {
   const FeatureFields& r = FeatureRecord;
-  MidRow(RowBuffer)
-      .Text(r.TOID)
-      .Integer(r.version)
-      .Raw(r.versionDate)
-      .Text(r.theme)
-      .Integer(r.featureCode)
-      .Fixed(r.heightAboveDatum, 1)
-      .Raw(r.changeDate)
-      .Text(r.reasonForChange)
-      .Text(r.descriptiveGroup)
-      .Text(r.descriptiveTerm)
-      .Text(r.make)
-      .Integer(r.physicalLevel)
-      .Text(r.physicalPresence)
-      .WriteTo(File(OutputSlot::TpMid));
+  MidRow row(RowBuffer);
+  AppendTopoHead(row, r).Fixed(r.heightAboveDatum, 1);
+  AppendTopoTail(row, r).WriteTo(File(OutputSlot::TpMid));
 }
 
 void Conversion::TranslateTopographicPoint() {
@@ -89,6 +57,7 @@ void Conversion::TranslateTopographicPoint() {
   point.clear();
   for (;;) {
     const std::string_view line = AdvanceLine();
+    ApplyElementRules(kTopoCommonElements, line, FeatureRecord);
     ApplyElementRules(kPointElements, line, FeatureRecord);
     ReadHeight(line, FeatureRecord.heightAboveDatum);
     if (ReadPointCoordinates(line, point)) continue;

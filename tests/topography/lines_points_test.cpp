@@ -2,6 +2,7 @@
 // counters each feature type moves, and the failures that end a file.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "support/test_host.h"
@@ -17,6 +18,9 @@ struct GoldenCase {
   std::int64_t coordinatePairs;
   const char* resultText;
 };
+
+// Test listings and failure messages name the case, not its bytes.
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
 
 class LinesPointsGolden : public testing::TestWithParam<GoldenCase> {};
 
@@ -66,6 +70,8 @@ struct FailureCase {
   const char* feature;  // the lines of one member, between the collection's tags
   const char* cause;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.label; }
 
 class LinesPointsFailure : public testing::TestWithParam<FailureCase> {};
 

@@ -1,0 +1,27 @@
+// What road links and road nodes read alike. A road link applies these and then its own
+// table; a line matches at most one tag, so the split reads the same as one table.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "engine/element_reader.h"
+
+namespace quarvel {
+
+// "<osgb:RoadLink fid='osgb" and "<osgb:RoadNode fid='osgb" put the identifier's first digit
+// at position 25.
+inline constexpr std::size_t kNetworkToidStart = 25;
+inline constexpr std::string_view kNetworkMemberEnd = "</osgb:networkMember>";
+
+inline const std::array kNetworkCommonElements = {
+    ElementRule{"<osgb:version>", ValueKind::Integer, &FeatureFields::version},
+    ElementRule{"<osgb:versionDate>", ValueKind::Date, &FeatureFields::versionDate},
+    ElementRule{"<osgb:theme>", ValueKind::Text, &FeatureFields::theme},
+    ElementRule{"<osgb:changeDate>", ValueKind::Date, &FeatureFields::changeDate},
+    ElementRule{"<osgb:reasonForChange>", ValueKind::Text, &FeatureFields::reasonForChange},
+    ElementRule{"<osgb:descriptiveGroup>", ValueKind::Text, &FeatureFields::descriptiveGroup},
+};
+
+}  // namespace quarvel
