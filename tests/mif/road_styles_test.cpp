@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "engine/conversion.h"
@@ -13,6 +14,11 @@ struct RoadStyleCase {
   std::string natureOfRoad;
   std::string pen;
 };
+
+// Test listings and failure messages show the road, not the case's bytes.
+void PrintTo(const RoadStyleCase& c, std::ostream* os) {
+  *os << '"' << c.descriptiveTerm << "\" / \"" << c.natureOfRoad << '"';
+}
 
 class RoadStyleTest : public ::testing::TestWithParam<RoadStyleCase> {};
 
