@@ -22,19 +22,19 @@ const std::array kRoadLinkElements = {
 
 constexpr std::string_view kCoordinatesTag = "<gml:coordinates>";
 
-constexpr std::array<ColumnSpec, 11> kRoadLinkColumns = {{
-    {"TOID", "char (16)"},
-    {"Version", "integer"},
-    {"VersionDate", "date"},
-    {"Theme", "char (30)"},
-    {"LastChangeDate", "date"},
-    {"LastReasonForChange", "char (20)"},
-    {"DescriptiveGroup", "char (20)"},
-    {"DescriptiveTerm", "char (50)"},
-    {"NatureOfRoad", "char (30)"},
-    {"RoadName", "char (100)"},
-    {"Length", "float"},
-}};
+constexpr std::array<ColumnSpec, 11> kRoadLinkColumns = [] {
+  std::array<ColumnSpec, 11> columns{};
+  const std::array<ColumnSpec, 4> own = {{
+      {"DescriptiveTerm", "char (50)"},
+      {"NatureOfRoad", "char (30)"},
+      {"RoadName", "char (100)"},
+      {"Length", "float"},
+  }};
+  std::size_t i = 0;
+  for (const ColumnSpec& c : kNetworkHeadColumns) columns[i++] = c;
+  for (const ColumnSpec& c : own) columns[i++] = c;
+  return columns;
+}();
 
 // Written as read, like the Topography polylines: a link without coordinates is "Pline 0".
 void WriteRoadLinkObject(OutputFile& mif, const VertexSink& vertices, std::string_view pen) {
@@ -51,14 +51,8 @@ void Conversion::WriteRoadLinkHeader() {
 
 void Conversion::WriteRoadLinkRow() {
   const FeatureFields& r = FeatureRecord;
-  MidRow(RowBuffer)
-      .Text(r.TOID)
-      .Integer(r.version)
-      .Raw(r.versionDate)
-      .Text(r.theme)
-      .Raw(r.changeDate)
-      .Text(r.reasonForChange)
-      .Text(r.descriptiveGroup)
+  MidRow row(RowBuffer);
+  AppendNetworkHead(row, r)
       .Text(r.descriptiveTerm)
       .Text(r.natureOfRoad)
       .Text(FindRoadName(r.TOID))

@@ -13,33 +13,15 @@ namespace {
 
 constexpr std::string_view kRoadNodeSymbol = "Symbol (34,0,6)";
 
-constexpr std::array<ColumnSpec, 7> kRoadNodeColumns = {{
-    {"TOID", "char (16)"},
-    {"Version", "integer"},
-    {"VersionDate", "date"},
-    {"Theme", "char (30)"},
-    {"LastChangeDate", "date"},
-    {"LastReasonForChange", "char (20)"},
-    {"DescriptiveGroup", "char (20)"},
-}};
-
 }  // namespace
 
 void Conversion::WriteRoadNodeHeader() {
-  WriteMifHeader(File(OutputSlot::ItnRnMif), kRoadNodeColumns);
+  WriteMifHeader(File(OutputSlot::ItnRnMif), kNetworkHeadColumns);
 }
 
 void Conversion::WriteRoadNodeRow() {
-  const FeatureFields& r = FeatureRecord;
-  MidRow(RowBuffer)
-      .Text(r.TOID)
-      .Integer(r.version)
-      .Raw(r.versionDate)
-      .Text(r.theme)
-      .Raw(r.changeDate)
-      .Text(r.reasonForChange)
-      .Text(r.descriptiveGroup)
-      .WriteTo(File(OutputSlot::ItnRnMid));
+  MidRow row(RowBuffer);
+  AppendNetworkHead(row, FeatureRecord).WriteTo(File(OutputSlot::ItnRnMid));
 }
 
 void Conversion::TranslateRoadNode() {
