@@ -31,7 +31,8 @@ for folder in tests/fixtures ../shared/data/gml/real; do
   [[ -d $folder ]] || continue
   find "$folder" -type f \( -name '*.gml' -o -name '*.xml' \) -print0 |
     while IFS= read -r -d '' file; do
-      cp "$file" "$seeds/$(echo "$file" | tr '/' '_')"
+      name=${file#../}
+      cp "$file" "$seeds/${name//\//_}"
     done
 done
 
