@@ -1,5 +1,6 @@
 // quarvel-cli: converts OS MasterMap GML files into MapInfo MIF/MID file pairs.
 #include <CLI/CLI.hpp>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -29,9 +30,7 @@ void PrintStatistics(const quarvel::RunCounters& stats, bool departedMembers,
   std::cout << resultText << '\n';
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunCommandLine(int argc, char** argv) {
   CLI::App app{
       "Translates OS MasterMap GML files (Topography layer, Address Layer, ITN road network)\n"
       "into MapInfo MIF/MID file pairs, one pair per layer type.\n\n"
@@ -114,4 +113,19 @@ int main(int argc, char** argv) {
     return kExitFailed;
   }
   return outcome.run.closeFailed ? kExitFailed : 0;
+}
+
+}  // namespace
+
+// What the run does not report itself (no memory, a failing system call outside a file's
+// conversion) ends in a message and the failure status rather than an abort.
+int main(int argc, char** argv) {
+  try {
+    return RunCommandLine(argc, argv);
+  } catch (const std::exception& error) {
+    std::cerr << "error: " << error.what() << '\n';
+  } catch (...) {
+    std::cerr << "error: the run stopped on an unexpected failure\n";
+  }
+  return kExitFailed;
 }
