@@ -12,19 +12,24 @@
 
 namespace quarvel {
 
+std::FILE* OpenInputFile(const std::string& path, std::uint64_t& size) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    throw ConversionError("cannot open " + path + ": " + std::strerror(errno));
+  }
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  std::error_code ignored;
+  const auto bytes = std::filesystem::file_size(path, ignored);
+  size = ignored ? 0 : bytes;
+  return file;
+}
+
 namespace {
 
 class PlainFileSource final : public ByteSource {
  public:
   explicit PlainFileSource(const std::string& path) : path_(path) {
-    file_ = std::fopen(path.c_str(), "rb");
-    if (file_ == nullptr) {
-      throw ConversionError("cannot open " + path + ": " + std::strerror(errno));
-    }
-    std::setvbuf(file_, nullptr, _IONBF, 0);
-    std::error_code ignored;
-    const auto size = std::filesystem::file_size(path, ignored);
-    total_ = ignored ? 0 : size;
+    file_ = OpenInputFile(path, total_);
   }
   ~PlainFileSource() override { std::fclose(file_); }
   PlainFileSource(const PlainFileSource&) = delete;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <span>
 #include <string>
@@ -22,6 +23,10 @@ class ByteSource {
   // True when the decoded bytes cost little to read a second time (plain files).
   virtual bool CheapToRescan() const = 0;
 };
+
+// Opens path for unbuffered reading (the sources keep their own buffers) and tells its size
+// on disk, 0 when unknown. Throws ConversionError when it cannot be opened.
+std::FILE* OpenInputFile(const std::string& path, std::uint64_t& size);
 
 // Opens path for reading; names ending in ".gz" are decompressed on the fly.
 std::unique_ptr<ByteSource> OpenByteSource(const std::string& path);

@@ -10,9 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <new>
-#include <system_error>
 #include <vector>
 
 #ifdef QUARVEL_HAVE_ISAL
@@ -152,14 +150,7 @@ class GzipFileSource final : public ByteSource {
  public:
   GzipFileSource(const std::string& path, GzipDecoder decoder)
       : path_(path), input_(kInputBlock), inflater_(MakeInflater(decoder)) {
-    file_ = std::fopen(path.c_str(), "rb");
-    if (file_ == nullptr) {
-      throw ConversionError("cannot open " + path + ": " + std::strerror(errno));
-    }
-    std::setvbuf(file_, nullptr, _IONBF, 0);
-    std::error_code ignored;
-    const auto size = std::filesystem::file_size(path, ignored);
-    total_ = ignored ? 0 : size;
+    file_ = OpenInputFile(path, total_);
   }
   ~GzipFileSource() override { std::fclose(file_); }
   GzipFileSource(const GzipFileSource&) = delete;
