@@ -15,6 +15,8 @@
 #include <random>
 #include <thread>
 
+#include "engine/output_paths.h"
+
 namespace quarvel {
 
 namespace {
@@ -22,26 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kUnableToContinue = "Unable to continue processing GML file: ";
-
-bool IsSeparator(char c) {
-#ifdef _WIN32
-  return c == '\\' || c == '/' || c == ':';
-#else
-  return c == '/';
-#endif
-}
-
-// directory as the run joins it with an output file name.
-std::string DirectoryPrefix(const std::string& directory) {
-  if (directory.empty() || IsSeparator(directory.back())) return directory;
-  return directory + static_cast<char>(fs::path::preferred_separator);
-}
-
-// The folder of path, made absolute, ending in its separator (the run's own default).
-std::string FolderOf(const std::string& path) {
-  std::error_code ignored;
-  return DirectoryPrefix(fs::absolute(path, ignored).parent_path().string());
-}
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   if (from.empty()) return;

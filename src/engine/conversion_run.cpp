@@ -8,6 +8,7 @@
 
 #include "engine/conversion.h"
 #include "engine/conversion_error.h"
+#include "engine/output_paths.h"
 
 namespace quarvel {
 
@@ -66,36 +67,6 @@ std::string_view NoObjectsText(Product product) {
       return "Error - no ITN objects found";
   }
   return {};
-}
-
-bool IsSeparator(char c) {
-#ifdef _WIN32
-  return c == '\\' || c == '/' || c == ':';
-#else
-  return c == '/';
-#endif
-}
-
-std::string FileNamePart(const std::string& path) {
-  std::size_t i = path.size();
-  while (i > 0 && !IsSeparator(path[i - 1])) --i;
-  return path.substr(i);
-}
-
-// The folder of path, made absolute, ending in its separator.
-std::string FolderOf(const std::string& path) {
-  std::error_code ignored;
-  std::filesystem::path folder = std::filesystem::absolute(path, ignored).parent_path();
-  std::string text = folder.string();
-  if (text.empty() || !IsSeparator(text.back())) {
-    text.push_back(static_cast<char>(std::filesystem::path::preferred_separator));
-  }
-  return text;
-}
-
-std::string JoinPath(const std::string& directory, const std::string& name) {
-  if (directory.empty() || IsSeparator(directory.back())) return directory + name;
-  return directory + static_cast<char>(std::filesystem::path::preferred_separator) + name;
 }
 
 bool DirectoryExists(const std::string& path) {
@@ -202,7 +173,7 @@ void Conversion::NameOutput() {
     }
   }
   name.resize(name.size() > 4 ? name.size() - 4 : 0);
-  OutputBase = JoinPath(Settings.outputDirectory, name);
+  OutputBase = DirectoryPrefix(Settings.outputDirectory) + name;
 }
 
 void Conversion::CreateOutputFiles() {
