@@ -85,31 +85,11 @@ ItnExpectation Expect(const std::string& gml) {
   return expected;
 }
 
-// The values of one MID row: a value in double quotes may hold commas and doubled quotes.
-std::vector<std::string> SplitRow(const std::string& row) {
-  std::vector<std::string> values(1);
-  bool quoted = false;
-  for (std::size_t i = 0; i < row.size(); ++i) {
-    const char c = row[i];
-    if (quoted && c == '"' && i + 1 < row.size() && row[i + 1] == '"') {
-      values.back() += '"';
-      ++i;
-    } else if (c == '"') {
-      quoted = !quoted;
-    } else if (c == ',' && !quoted) {
-      values.emplace_back();
-    } else {
-      values.back() += c;
-    }
-  }
-  return values;
-}
-
 std::vector<std::vector<std::string>> ReadRows(const std::filesystem::path& mid) {
   std::vector<std::vector<std::string>> rows;
   const std::string text = test::ReadFile(mid);
   for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
-    rows.push_back(SplitRow(text.substr(at, end - at)));
+    rows.push_back(test::SplitMidRow(text.substr(at, end - at)));
   }
   return rows;
 }

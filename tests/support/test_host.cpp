@@ -62,6 +62,25 @@ void ExpectSameFiles(const std::filesystem::path& expectedDir,
   EXPECT_GT(compared, 0) << "no expected files in " << expectedDir;
 }
 
+std::vector<std::string> SplitMidRow(std::string_view row) {
+  std::vector<std::string> values(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    const char c = row[i];
+    if (quoted && c == '"' && i + 1 < row.size() && row[i + 1] == '"') {
+      values.back().push_back('"');
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      values.emplace_back();
+    } else {
+      values.back().push_back(c);
+    }
+  }
+  return values;
+}
+
 std::filesystem::path Fixture(const std::string& relative) {
   return std::filesystem::path(QUARVEL_FIXTURES) / relative;
 }

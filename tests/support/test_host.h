@@ -79,6 +79,9 @@ RunOutcome Convert(RecordingHost& host, const std::vector<std::filesystem::path>
 void ExpectSameFiles(const std::filesystem::path& expectedDir,
                      const std::filesystem::path& actualDir);
 
+// The values of one MID row: split at commas outside double quotes, inner "" as one quote.
+std::vector<std::string> SplitMidRow(std::string_view row);
+
 // Paths of the checked-in fixtures and of the shared sample data.
 std::filesystem::path Fixture(const std::string& relative);
 std::filesystem::path SharedData(const std::string& relative);

@@ -246,26 +246,6 @@ std::vector<std::string> Problems(const std::string& output) {
   return problems;
 }
 
-// The values of one MID row: split at commas outside double quotes, inner "" as one quote.
-std::vector<std::string> SplitRow(std::string_view row) {
-  std::vector<std::string> values(1);
-  bool quoted = false;
-  for (std::size_t i = 0; i < row.size(); ++i) {
-    const char c = row[i];
-    if (quoted && c == '"' && i + 1 < row.size() && row[i + 1] == '"') {
-      values.back().push_back('"');
-      ++i;
-    } else if (c == '"') {
-      quoted = !quoted;
-    } else if (c == ',' && !quoted) {
-      values.emplace_back();
-    } else {
-      values.back().push_back(c);
-    }
-  }
-  return values;
-}
-
 // The column names declared in a .mif header, in order.
 std::vector<std::string> ColumnNames(const fs::path& mif) {
   std::vector<std::string> names;
@@ -362,7 +342,7 @@ OgrReading ConvertAndReadWithOgrinfo(const fs::path& input) {
     const std::vector<std::string> columns = ColumnNames(mif);
     EXPECT_EQ(rows.size(), layer.features.size());
     for (std::size_t i = 0; i < rows.size() && i < layer.features.size(); ++i) {
-      const std::vector<std::string> values = SplitRow(rows[i]);
+      const std::vector<std::string> values = SplitMidRow(rows[i]);
       EXPECT_EQ(values.size(), columns.size()) << "row " << i + 1 << ": " << rows[i];
       if (values.size() != columns.size()) continue;
       for (std::size_t c = 0; c < columns.size(); ++c) {
