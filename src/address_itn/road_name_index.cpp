@@ -101,8 +101,9 @@ void Conversion::BuildRoadNameIndex() {
 }
 
 std::string_view Conversion::FindRoadName(std::string_view toid) const {
-  const auto found = RoadNameIndex.find(toid);
-  return found == RoadNameIndex.end() ? std::string_view{} : std::string_view(found->second);
+  const RoadNameMap& names = sharedRoadNames_ != nullptr ? *sharedRoadNames_ : RoadNameIndex;
+  const auto found = names.find(toid);
+  return found == names.end() ? std::string_view{} : std::string_view(found->second);
 }
 
 }  // namespace quarvel

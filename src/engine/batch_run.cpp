@@ -284,6 +284,8 @@ void Batch::ConvertOne(std::size_t index) {
   conversion.Settings.outputDirectory = directory;
   conversion.Settings.product = file.product;
   conversion.Settings.departedMembers = settings_.departedMembers;
+  // Files one at a time take every job for their own lines.
+  conversion.Settings.scanWorkers = stagingRoot_.empty() ? settings_.jobs : 1;
   slot.outcome = conversion.ConvertFiles();
   slot.stats = conversion.Stats();
   if (!slot.outcome.completed) NoteFailure(index);

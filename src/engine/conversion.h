@@ -24,6 +24,7 @@ namespace quarvel {
 enum class Product { Topo, Address, ITN };
 
 class OutputFile;
+class ScanWorkerPool;
 
 // Looked up with the TOID's text as it stands in the record, without building a key string.
 struct TextHash {
@@ -73,6 +74,10 @@ struct RunSettings {
   std::string outputDirectory;     // empty: the first file's folder
   Product product = Product::Topo;
   bool departedMembers = false;
+  // Cores one file's lines are scanned on: above 1, the file is cut into parts of about
+  // scanChunkBytes, converted side by side and written in order, with the serial result.
+  unsigned scanWorkers = 1;
+  std::size_t scanChunkBytes = std::size_t{1} << 20;
 };
 
 struct RunOutcome {
@@ -234,13 +239,21 @@ class Conversion {
   std::string RingBuffer;
 
  private:
+  friend class ScanWorkerPool;
+
   void ConvertOneFile();
   void LoadSourceLines();
+  // The scanner's loop from LineCursor; it returns false on reaching stopLine, true after
+  // the collection's end line.
+  bool ScanLines(std::int64_t stopLine);
+  // ScanLines to the end, with the file's parts converted on Settings.scanWorkers cores.
+  void ScanInParallel();
   void NameOutput();
   void CreateOutputFiles();
   RunOutcome Failed(RunOutcome& outcome, const std::string& what, std::int64_t lineNumber);
   void FailFile(const std::string& cause);
   void ReportProgress();
+  void ReportProgress(const ByteSource& source);
   std::string_view LineAt(std::int64_t index);
 
   OutputFile OutputFileSet_[static_cast<std::size_t>(OutputSlot::Count)];
@@ -251,6 +264,8 @@ class Conversion {
   bool closeFailed_ = false;
   bool scanning_ = false;  // the lines are being scanned: a fault has a line number
   std::atomic<bool> stopRequested_{false};
+  // A part's conversion looks road names up in the whole file's index.
+  const RoadNameMap* sharedRoadNames_ = nullptr;
 };
 
 // Sorts a file list as the window's sorted list does: without regard to letter case.

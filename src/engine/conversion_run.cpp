@@ -142,7 +142,9 @@ void Conversion::ConvertOneFile() {
 void Conversion::LoadSourceLines() {
   auto source = OpenByteSource(CurrentFile);
   lineCount_ = 0;
-  lineCountKnown_ = source->CheapToRescan();
+  // A scan on several cores counts the lines as it reads them; progress then follows the
+  // bytes read, as for compressed input.
+  lineCountKnown_ = source->CheapToRescan() && Settings.scanWorkers <= 1;
   if (lineCountKnown_) {
     auto counting = OpenByteSource(CurrentFile);
     lineCount_ = CountLines(*counting);

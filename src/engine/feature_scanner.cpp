@@ -3,6 +3,7 @@
 // its translator, which reads on by itself up to its member's end tag.
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "engine/conversion.h"
 #include "engine/conversion_error.h"
@@ -82,8 +83,9 @@ std::string_view Conversion::AdvanceLine() {
 
 std::string_view Conversion::PeekLine() { return LineAt(LineCursor + 1); }
 
-void Conversion::ReportProgress() {
-  const ByteSource& source = SourceLines->Source();
+void Conversion::ReportProgress() { ReportProgress(SourceLines->Source()); }
+
+void Conversion::ReportProgress(const ByteSource& source) {
   const double fraction = lineCountKnown_ && lineCount_ > 0
                               ? static_cast<double>(LineCursor) / static_cast<double>(lineCount_)
                           : source.FileBytesTotal() > 0
@@ -101,7 +103,23 @@ void Conversion::ScanFeatures() {
   linesUncounted_ = !lineCountKnown_;
   nextProgressLine_ = 0;
 
+  if (Settings.scanWorkers > 1) {
+    ScanInParallel();
+  } else {
+    ScanLines(std::numeric_limits<std::int64_t>::max());
+  }
+
+  if (linesUncounted_) {
+    ConversionStats.linesRead += SourceLines->CountAllLines();
+    linesUncounted_ = false;
+  }
+  Host.StageChanged(RunStage::ClosingFiles, "Closing files...please wait");
+  SourceLines.reset();
+}
+
+bool Conversion::ScanLines(std::int64_t stopLine) {
   for (;;) {
+    if (LineCursor >= stopLine) return false;
     if (stopRequested_.load(std::memory_order_relaxed)) {
       throw ConversionError("the conversion was stopped");
     }
@@ -155,15 +173,8 @@ void Conversion::ScanFeatures() {
       nextProgressLine_ = LineCursor + kProgressStep;
       ReportProgress();
     }
-    if (atEnd) break;
+    if (atEnd) return true;
   }
-
-  if (linesUncounted_) {
-    ConversionStats.linesRead += SourceLines->CountAllLines();
-    linesUncounted_ = false;
-  }
-  Host.StageChanged(RunStage::ClosingFiles, "Closing files...please wait");
-  SourceLines.reset();
 }
 
 void Conversion::WriteDepartedMember() {

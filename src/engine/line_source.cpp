@@ -58,8 +58,23 @@ void InputBuffer::Grow(std::size_t size, std::size_t kept) {
   size_ = size;
 }
 
-LineSource::LineSource(std::unique_ptr<ByteSource> source)
-    : source_(std::move(source)), buffer_(kBlockSize * 2) {}
+LineSource::LineSource(std::unique_ptr<ByteSource> source, std::int64_t firstLineIndex)
+    : source_(std::move(source)), buffer_(kBlockSize * 2), firstIndex_(firstLineIndex) {}
+
+void LineSource::Reset(std::unique_ptr<ByteSource> source, std::int64_t firstLineIndex) {
+  source_ = std::move(source);
+  dataEnd_ = parsePos_ = 0;
+  endOfInput_ = false;
+  firstIndex_ = firstLineIndex;
+  windowCount_ = 0;
+}
+
+void LineSource::SkipTo(std::int64_t index) {
+  while (firstIndex_ < index) {
+    Release(index);
+    if (firstIndex_ < index && !ParseNextLine()) return;
+  }
+}
 
 std::optional<std::string_view> LineSource::Line(std::int64_t index) {
   if (index < firstIndex_) throw std::logic_error("line asked for after its release");
@@ -133,16 +148,8 @@ bool LineSource::Refill() {
   return true;
 }
 
-namespace {
 
-struct LineCounter {
-  std::int64_t lines = 0;
-  bool lastWasCR = false;
-  bool lastWasEnd = true;  // nothing seen yet, or the last byte ended a line
-
-  // Every CR ends a line, and every LF that does not follow a CR. Counted as whole blocks,
-  // in loops the compiler turns into vector code: this pass runs over every input file.
-  void Feed(const char* data, std::size_t size) {
+void LineCounter::Feed(const char* data, std::size_t size) {
     if (size == 0) return;
     std::int64_t lf = 0;
     std::int64_t cr = 0;
@@ -167,10 +174,6 @@ struct LineCounter {
     lastWasCR = data[size - 1] == '\r';
     lastWasEnd = lastWasCR || data[size - 1] == '\n';
   }
-  std::int64_t Total() const { return lines + (lastWasEnd ? 0 : 1); }
-};
-
-}  // namespace
 
 std::int64_t LineSource::CountAllLines() {
   LineCounter counter;

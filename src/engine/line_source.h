@@ -21,6 +21,7 @@ class InputBuffer {
   explicit InputBuffer(std::size_t size)
       : bytes_(std::make_unique_for_overwrite<char[]>(size)), size_(size) {}
   char* data() { return bytes_.get(); }
+  const char* data() const { return bytes_.get(); }
   std::size_t size() const { return size_; }
   char operator[](std::size_t index) const { return bytes_[index]; }
   // Grows to size bytes, keeping the first kept ones.
@@ -33,7 +34,9 @@ class InputBuffer {
 
 class LineSource {
  public:
-  explicit LineSource(std::unique_ptr<ByteSource> source);
+  // The first line of source has index firstLineIndex: a source that starts inside a file
+  // keeps the file's own line numbers.
+  explicit LineSource(std::unique_ptr<ByteSource> source, std::int64_t firstLineIndex = 0);
 
   // The line at index (0-based), without its line end, or nothing past the last line.
   // A returned view stays valid until a later line is fetched for the first time.
@@ -45,7 +48,15 @@ class LineSource {
   // Reads the rest of the input and returns how many lines the whole input has.
   std::int64_t CountAllLines();
 
+  // Starts over on another source, keeping the buffer.
+  void Reset(std::unique_ptr<ByteSource> source, std::int64_t firstLineIndex);
+
+  // Splits off and forgets the lines before index, so that index can be asked for next.
+  void SkipTo(std::int64_t index);
+
   const ByteSource& Source() const { return *source_; }
+  // The source itself, for a reader of its own; only before the first line is asked for.
+  std::unique_ptr<ByteSource> TakeSource() { return std::move(source_); }
 
  private:
   struct Span {
@@ -66,6 +77,18 @@ class LineSource {
   std::array<Span, kWindow> window_{};
   std::int64_t firstIndex_ = 0;  // index of window_[0]
   std::size_t windowCount_ = 0;
+};
+
+// Counts lines the way LineSource splits them, over the bytes of a file fed in order.
+struct LineCounter {
+  std::int64_t lines = 0;
+  bool lastWasCR = false;
+  bool lastWasEnd = true;  // nothing seen yet, or the last byte ended a line
+
+  // Every CR ends a line, and every LF that does not follow a CR. Counted as whole blocks,
+  // in loops the compiler turns into vector code: this pass runs over every input file.
+  void Feed(const char* data, std::size_t size);
+  std::int64_t Total() const { return lines + (lastWasEnd ? 0 : 1); }
 };
 
 // Number of lines of a file, counted the same way LineSource splits them.

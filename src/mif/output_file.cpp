@@ -13,9 +13,25 @@ void OutputFile::Create(const std::string& path) {
   CloseQuietly();
   path_ = path;
   used_ = 0;
+  inMemory_ = false;
+  if (buffer_.size() != kBufferSize) buffer_.assign(kBufferSize, '\0');
   file_ = std::fopen(path.c_str(), "w+b");
   if (file_ == nullptr) Fail("cannot create");
   std::setvbuf(file_, nullptr, _IONBF, 0);
+}
+
+void OutputFile::CreateInMemory() {
+  CloseQuietly();
+  path_.clear();
+  used_ = 0;
+  buffer_ = {};
+  content_.clear();
+  inMemory_ = true;
+}
+
+void OutputFile::TakeContent(std::string& content) {
+  content.swap(content_);
+  content_.clear();
 }
 
 void OutputFile::Fail(const char* what) const {
@@ -35,6 +51,10 @@ void OutputFile::Flush() {
 }
 
 void OutputFile::WriteLarge(std::string_view text) {
+  if (inMemory_) {
+    content_.append(text);
+    return;
+  }
   Flush();
   if (text.size() >= buffer_.size()) {
     errno = 0;
@@ -69,6 +89,10 @@ void OutputFile::CloseQuietly() noexcept {
 
 void OutputFile::Truncate() {
   used_ = 0;
+  if (inMemory_) {
+    content_.clear();
+    return;
+  }
   std::FILE* reopened = std::freopen(path_.c_str(), "w+b", file_);
   file_ = reopened;
   if (file_ == nullptr) Fail("cannot empty");
@@ -76,6 +100,10 @@ void OutputFile::Truncate() {
 }
 
 void OutputFile::CopyContentTo(OutputFile& target) {
+  if (inMemory_) {
+    target.Write(content_);
+    return;
+  }
   Flush();
   errno = 0;
   if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) Fail("cannot read back");

@@ -17,7 +17,10 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   void Create(const std::string& path);
-  bool IsOpen() const { return file_ != nullptr; }
+  // Keeps everything written in memory instead of a file, for a part of a file converted
+  // apart from the rest and written out later in its place (see TakeContent).
+  void CreateInMemory();
+  bool IsOpen() const { return file_ != nullptr || inMemory_; }
   const std::string& Path() const { return path_; }
 
   void Write(std::string_view text) {
@@ -41,6 +44,8 @@ class OutputFile {
   void Truncate();
   // Copies the whole content written so far to target.
   void CopyContentTo(OutputFile& target);
+  // In memory: hands over the content written so far (into content) and starts empty again.
+  void TakeContent(std::string& content);
 
  private:
   void WriteLarge(std::string_view text);
@@ -50,8 +55,12 @@ class OutputFile {
   static constexpr std::size_t kBufferSize = std::size_t{256} << 10;
   std::FILE* file_ = nullptr;
   std::string path_;
-  std::vector<char> buffer_ = std::vector<char>(kBufferSize);
+  // Allocated by Create: a conversion holds a slot for every layer of every product. In
+  // memory the buffer stays empty and every write goes to content_.
+  std::vector<char> buffer_;
   std::size_t used_ = 0;
+  bool inMemory_ = false;
+  std::string content_;
 };
 
 }  // namespace quarvel

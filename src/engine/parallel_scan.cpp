@@ -1,0 +1,512 @@
+// One large file on several cores. The file is read in parts that are cut just before a line
+// on which a feature begins; each part is scanned by a conversion of its own into memory, and
+// the parts are written to the layer files in file order. A part's scan is the serial scan's
+// own loop, run from the part's first line until the loop reaches the next part, so its
+// output is what the serial scan writes for those lines, provided the serial loop really
+// visits the part's first line. That is checked for every part against where the scan of the
+// part before it stopped; when a feature runs across a cut (a file that does not close its
+// members where features begin), the rest of the file is scanned serially from the last point
+// both agree on. The output never depends on where the cuts fall.
+#include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/conversion.h"
+#include "engine/conversion_error.h"
+#include "engine/product_detection.h"
+
+namespace quarvel {
+
+namespace {
+
+// How far a part's scan may read into the next part: the scanner looks a few lines ahead.
+constexpr std::size_t kLookahead = std::size_t{64} << 10;
+
+struct ScanPart {
+  InputBuffer buffer{0};
+  std::size_t size = 0;
+  std::string_view Bytes() const { return {buffer.data(), size}; }
+  std::int64_t firstLine = 0;  // index in the file of the part's first line
+  std::int64_t lineCount = 0;  // lines that begin in the part
+  bool last = false;           // the part reaches the end of the file
+};
+using PartPtr = std::shared_ptr<const ScanPart>;
+
+// Thrown when a part's scan reads past its look-ahead: a feature runs on beyond the cut.
+struct ReadPastLookahead {};
+
+// A part's bytes followed by the start of the next part.
+class PartByteSource final : public ByteSource {
+ public:
+  PartByteSource(PartPtr part, PartPtr next)
+      : part_(std::move(part)), next_(std::move(next)) {
+    lookahead_ = next_ ? std::min(kLookahead, next_->size) : 0;
+    endsFile_ = next_ ? next_->last && lookahead_ == next_->size : part_->last;
+  }
+
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t own = part_->size;
+    if (offset_ < own) return Copy(part_->Bytes().data() + offset_, own - offset_, buffer, size);
+    if (offset_ < own + lookahead_) {
+      return Copy(next_->Bytes().data() + (offset_ - own), own + lookahead_ - offset_, buffer,
+                  size);
+    }
+    if (endsFile_) return 0;
+    throw ReadPastLookahead{};
+  }
+  std::uint64_t FileBytesRead() const override { return 0; }
+  std::uint64_t FileBytesTotal() const override { return 0; }
+  bool CheapToRescan() const override { return false; }
+
+ private:
+  std::size_t Copy(const char* from, std::size_t available, char* buffer, std::size_t size) {
+    const std::size_t count = std::min(available, size);
+    std::memcpy(buffer, from, count);
+    offset_ += count;
+    return count;
+  }
+
+  PartPtr part_;
+  PartPtr next_;
+  std::size_t lookahead_ = 0;
+  bool endsFile_ = false;
+  std::size_t offset_ = 0;
+};
+
+// True when the scanner's loop can be taken to visit line first: a feature of the product
+// begins there.
+bool BeginsFeature(std::string_view line, Product product) {
+  return ProductOfLine(TrimLeft(line)) == product;
+}
+
+// The start of the last complete line of bytes on which a feature begins, or, when anyLine is
+// set and there is none, of the last complete line; 0 when there is no such line.
+std::size_t FindCut(std::string_view bytes, Product product, bool anyLine) {
+  std::size_t lineEnd = std::string_view::npos;  // end of the line after the current line end
+  std::size_t lastLine = 0;
+  for (std::size_t i = bytes.size(); i-- > 1;) {
+    const char c = bytes[i - 1];
+    if (c != '\n' && c != '\r') continue;
+    // i is a line start unless it splits a CR LF.
+    if (c == '\r' && bytes[i] == '\n') continue;
+    if (lineEnd != std::string_view::npos) {
+      if (BeginsFeature(bytes.substr(i, lineEnd - i), product)) return i;
+      if (lastLine == 0) lastLine = i;
+    }
+    lineEnd = c == '\n' && i >= 2 && bytes[i - 2] == '\r' ? i - 2 : i - 1;
+  }
+  return anyLine ? lastLine : 0;
+}
+
+// Reads the file in parts of about partBytes, each cut at a line start. The parts' buffers
+// come back to the reader when the last user lets go of a part, so a long file is read into
+// the same few blocks of memory.
+class PartReader {
+ public:
+  PartReader(std::unique_ptr<ByteSource> source, std::size_t partBytes, Product product)
+      : source_(std::move(source)), partBytes_(std::max<std::size_t>(partBytes, 1)), product_(product) {}
+  ~PartReader() {
+    for (ScanPart* part : spare_) delete part;
+  }
+  PartReader(const PartReader&) = delete;
+  PartReader& operator=(const PartReader&) = delete;
+
+  // The next part, or nothing after the last.
+  std::shared_ptr<ScanPart> Next() {
+    if (endOfInput_ && carry_.empty()) return nullptr;
+    std::shared_ptr<ScanPart> part = NewPart();
+    part->size = 0;
+    Append(*part, carry_);
+    carry_.clear();
+    std::size_t want = partBytes_;
+    for (;;) {
+      while (!endOfInput_ && part->size < want) ReadMore(*part, want - part->size);
+      if (endOfInput_) break;
+      // Without a feature line in four parts' worth, the cut goes anywhere; the check behind
+      // it then sends the rest of the file to the serial scan.
+      const std::size_t cut = FindCut(part->Bytes(), product_, part->size >= partBytes_ * 4);
+      if (cut > 0) {
+        carry_.assign(part->Bytes().substr(cut));
+        part->size = cut;
+        break;
+      }
+      want = part->size + partBytes_;
+    }
+    part->last = endOfInput_ && carry_.empty();
+    if (part->size == 0) return nullptr;
+    LineCounter lines;
+    lines.Feed(part->buffer.data(), part->size);
+    part->firstLine = nextLine_;
+    part->lineCount = lines.Total();
+    nextLine_ += part->lineCount;
+    return part;
+  }
+
+  // The bytes not yet handed out in a part, for a serial scan of the rest.
+  std::size_t ReadRest(char* buffer, std::size_t size) {
+    if (carryRead_ < carry_.size()) {
+      const std::size_t count = carry_.copy(buffer, size, carryRead_);
+      carryRead_ += count;
+      return count;
+    }
+    return endOfInput_ ? 0 : source_->Read(buffer, size);
+  }
+
+  // Lines of the whole file: the rest is read to its end. Parts end where lines do, so the
+  // rest is counted from a line start.
+  std::int64_t CountAllLines() {
+    LineCounter rest;
+    rest.Feed(carry_.data() + carryRead_, carry_.size() - carryRead_);
+    carry_.clear();
+    carryRead_ = 0;
+    InputBuffer block(std::size_t{1} << 20);
+    while (!endOfInput_) {
+      const std::size_t got = source_->Read(block.data(), block.size());
+      if (got == 0) endOfInput_ = true;
+      rest.Feed(block.data(), got);
+    }
+    return nextLine_ + rest.Total();
+  }
+
+  const ByteSource& Source() const { return *source_; }
+  // Index of the first line not yet handed out in a part.
+  std::int64_t NextLine() const { return nextLine_; }
+
+ private:
+  std::shared_ptr<ScanPart> NewPart() {
+    ScanPart* part = nullptr;
+    {
+      std::lock_guard lock(spareMutex_);
+      if (!spare_.empty()) {
+        part = spare_.back();
+        spare_.pop_back();
+      }
+    }
+    if (part == nullptr) part = new ScanPart;
+    return {part, [this](ScanPart* done) {
+              std::lock_guard lock(spareMutex_);
+              spare_.push_back(done);
+            }};
+  }
+
+  static void Reserve(ScanPart& part, std::size_t size) {
+    if (part.buffer.size() < size) part.buffer.Grow(std::max(size, part.buffer.size() * 2), part.size);
+  }
+  static void Append(ScanPart& part, std::string_view bytes) {
+    Reserve(part, part.size + bytes.size());
+    bytes.copy(part.buffer.data() + part.size, bytes.size());
+    part.size += bytes.size();
+  }
+  void ReadMore(ScanPart& part, std::size_t count) {
+    Reserve(part, part.size + count);
+    const std::size_t got = source_->Read(part.buffer.data() + part.size, count);
+    part.size += got;
+    if (got == 0) endOfInput_ = true;
+  }
+
+  std::unique_ptr<ByteSource> source_;
+  std::size_t partBytes_;
+  Product product_;
+  std::string carry_;
+  std::size_t carryRead_ = 0;
+  bool endOfInput_ = false;
+  std::int64_t nextLine_ = 0;
+  std::mutex spareMutex_;
+  std::vector<ScanPart*> spare_;
+};
+
+// Parts already read, then whatever the reader has not handed out: the rest of the file for
+// a serial scan. It keeps the reader, to which the parts still out return their buffers.
+class RestOfFileSource final : public ByteSource {
+ public:
+  RestOfFileSource(std::deque<PartPtr> parts, std::unique_ptr<PartReader> reader)
+      : reader_(std::move(reader)), parts_(std::move(parts)) {}
+
+  std::size_t Read(char* buffer, std::size_t size) override {
+    while (!parts_.empty()) {
+      const std::string_view bytes = parts_.front()->Bytes();
+      if (offset_ < bytes.size()) {
+        const std::size_t count = bytes.copy(buffer, size, offset_);
+        offset_ += count;
+        return count;
+      }
+      parts_.pop_front();
+      offset_ = 0;
+    }
+    return reader_->ReadRest(buffer, size);
+  }
+  std::uint64_t FileBytesRead() const override { return reader_->Source().FileBytesRead(); }
+  std::uint64_t FileBytesTotal() const override { return reader_->Source().FileBytesTotal(); }
+  bool CheapToRescan() const override { return false; }
+
+ private:
+  std::unique_ptr<PartReader> reader_;
+  std::deque<PartPtr> parts_;  // after reader_: released first
+  std::size_t offset_ = 0;
+};
+
+// What a part's conversion needs of the front end: the text measurement, nothing else.
+class PartHost final : public ConversionHost {
+ public:
+  explicit PartHost(ConversionHost& host) : host_(host) {}
+  void StageChanged(RunStage, std::string_view) override {}
+  void Progress(std::int64_t, std::int64_t, double) override {}
+  void CoordinatesRead(std::int64_t) override {}
+  void Message(MessageKind, std::string_view) override {}
+  std::string AskOutputDirectory(std::string_view missing) override {
+    return std::string(missing);
+  }
+  std::optional<std::string> AskShortName(std::string_view) override { return std::nullopt; }
+  TextExtent MeasureText(std::string_view text) override { return host_.MeasureText(text); }
+
+ private:
+  ConversionHost& host_;
+};
+
+using PartOutputs = std::array<std::string, static_cast<std::size_t>(OutputSlot::Count)>;
+
+enum class PartEnd { Reached, CollectionEnd, Failed, ReadPastLookahead };
+
+struct PartJob {
+  PartPtr part;
+  PartPtr next;
+
+  PartEnd end = PartEnd::Reached;
+  std::int64_t stopLine = 0;  // where the scan loop stopped
+  std::string failure;
+  std::int64_t failureLine = 0;
+  RunCounters counters;
+  PartOutputs outputs;
+
+  std::mutex mutex;
+  std::condition_variable doneChanged;
+  bool done = false;
+
+  void Finish() {
+    std::lock_guard lock(mutex);
+    done = true;
+    doneChanged.notify_all();
+  }
+  void Wait() {
+    std::unique_lock lock(mutex);
+    doneChanged.wait(lock, [this] { return done; });
+  }
+};
+
+}  // namespace
+
+// Threads, each with a conversion of its own, that scan the parts handed to them.
+class ScanWorkerPool {
+ public:
+  ScanWorkerPool(unsigned count, Conversion& whole) : whole_(whole) {
+    for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { Work(); });
+  }
+  ~ScanWorkerPool() { Stop(); }
+  ScanWorkerPool(const ScanWorkerPool&) = delete;
+  ScanWorkerPool& operator=(const ScanWorkerPool&) = delete;
+
+  // outputs: strings to write into, which keep their capacity from part to part.
+  std::shared_ptr<PartJob> Submit(PartPtr part, PartPtr next, PartOutputs outputs) {
+    auto job = std::make_shared<PartJob>();
+    job->part = std::move(part);
+    job->next = std::move(next);
+    job->outputs = std::move(outputs);
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(job);
+    }
+    wake_.notify_one();
+    return job;
+  }
+
+  // Parts not yet begun are dropped; those begun are finished first.
+  void Stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+      queue_.clear();
+    }
+    wake_.notify_all();
+    for (std::thread& thread : threads_) {
+      if (thread.joinable()) thread.join();
+    }
+  }
+
+ private:
+  void Work() {
+    PartHost host(whole_.Host);
+    Conversion part(host);
+    part.ProductType = whole_.ProductType;
+    part.Settings.departedMembers = whole_.Settings.departedMembers;
+    part.sharedRoadNames_ = &whole_.RoadNameIndex;
+    for (OutputFile& file : part.OutputFileSet_) file.CreateInMemory();
+    for (;;) {
+      std::shared_ptr<PartJob> job;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        job = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      Scan(part, *job);
+      job->Finish();
+    }
+  }
+
+  static void Scan(Conversion& part, PartJob& job) {
+    part.ConversionStats = {};
+    auto bytes = std::make_unique<PartByteSource>(job.part, job.next);
+    if (part.SourceLines) {
+      part.SourceLines->Reset(std::move(bytes), job.part->firstLine);
+    } else {
+      part.SourceLines = std::make_unique<LineSource>(std::move(bytes), job.part->firstLine);
+    }
+    part.LineCursor = job.part->firstLine;
+    try {
+      const bool ended = part.ScanLines(job.part->firstLine + job.part->lineCount);
+      job.end = ended ? PartEnd::CollectionEnd : PartEnd::Reached;
+      job.stopLine = part.LineCursor;
+    } catch (const ReadPastLookahead&) {
+      job.end = PartEnd::ReadPastLookahead;
+    } catch (const ConversionError& error) {
+      job.end = PartEnd::Failed;
+      job.failure = error.what();
+      job.failureLine = error.LineNumber() > 0 ? error.LineNumber() : part.LineCursor + 1;
+    } catch (const std::exception& error) {
+      job.end = PartEnd::Failed;
+      job.failure = error.what();
+      job.failureLine = part.LineCursor + 1;
+    }
+    // The look-ahead part goes back to the reader as soon as it is done with.
+    part.SourceLines->Reset(nullptr, 0);
+    job.counters = part.ConversionStats;
+    for (std::size_t slot = 0; slot < job.outputs.size(); ++slot) {
+      part.OutputFileSet_[slot].TakeContent(job.outputs[slot]);
+    }
+  }
+
+  Conversion& whole_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::shared_ptr<PartJob>> queue_;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+void Conversion::ScanInParallel() {
+  // The reader outlives every part it hands out: declared first here, or kept by the source
+  // of a serial scan of the rest.
+  auto reader = std::make_unique<PartReader>(SourceLines->TakeSource(), Settings.scanChunkBytes,
+                                             ProductType);
+  SourceLines.reset();
+  ScanWorkerPool workers(Settings.scanWorkers, *this);
+  // Parts in flight are bounded, and so is the memory, whatever the size of the file.
+  const std::size_t maxInFlight = Settings.scanWorkers + 2;
+  std::deque<std::shared_ptr<PartJob>> inFlight;
+  std::shared_ptr<ScanPart> waiting;  // read; handed out once its successor is read
+  bool allRead = false;
+  std::vector<PartOutputs> spareOutputs;
+  auto submit = [&](PartPtr part, PartPtr next) {
+    PartOutputs outputs;
+    if (!spareOutputs.empty()) {
+      outputs = std::move(spareOutputs.back());
+      spareOutputs.pop_back();
+    }
+    inFlight.push_back(workers.Submit(std::move(part), std::move(next), std::move(outputs)));
+  };
+
+  auto readAhead = [&] {
+    while (!allRead && inFlight.size() < maxInFlight) {
+      std::shared_ptr<ScanPart> part = reader->Next();
+      if (!part) {
+        allRead = true;
+        break;
+      }
+      if (waiting) submit(waiting, part);
+      waiting = part;
+      if (part->last) {
+        submit(part, nullptr);
+        waiting.reset();
+        allRead = true;
+      }
+    }
+  };
+  // From line `from` on, the file is scanned here, one line after the other.
+  auto scanRestSerially = [&](std::int64_t from) {
+    workers.Stop();
+    std::deque<PartPtr> parts;
+    std::int64_t firstLine = reader->NextLine();
+    for (const auto& job : inFlight) parts.push_back(job->part);
+    if (waiting) parts.push_back(waiting);
+    if (!parts.empty()) firstLine = parts.front()->firstLine;
+    SourceLines = std::make_unique<LineSource>(
+        std::make_unique<RestOfFileSource>(std::move(parts), std::move(reader)), firstLine);
+    SourceLines->SkipTo(from);
+    LineCursor = from;
+    ScanLines(std::numeric_limits<std::int64_t>::max());
+  };
+
+  std::int64_t expected = LineCursor;  // the line the serial loop visits next
+  for (;;) {
+    readAhead();
+    if (inFlight.empty()) {
+      scanRestSerially(expected);
+      return;
+    }
+    PartJob& job = *inFlight.front();
+    job.Wait();
+    if (stopRequested_.load(std::memory_order_relaxed)) {
+      throw ConversionError("the conversion was stopped");
+    }
+    if (job.part->firstLine != expected || job.end == PartEnd::ReadPastLookahead) {
+      scanRestSerially(expected);
+      return;
+    }
+    for (std::size_t slot = 0; slot < job.outputs.size(); ++slot) {
+      if (!job.outputs[slot].empty()) OutputFileSet_[slot].Write(job.outputs[slot]);
+    }
+    const RunCounters& part = job.counters;
+    ConversionStats.polygonObjects += part.polygonObjects;
+    ConversionStats.lineObjects += part.lineObjects;
+    ConversionStats.pointObjects += part.pointObjects;
+    ConversionStats.textObjects += part.textObjects;
+    ConversionStats.symbolObjects += part.symbolObjects;
+    ConversionStats.departedMembers += part.departedMembers;
+    ConversionStats.coordinatePairs += part.coordinatePairs;
+    if (part.coordinatePairs > 0) Host.CoordinatesRead(ConversionStats.coordinatePairs);
+
+    if (job.end == PartEnd::Failed) {
+      LineCursor = job.failureLine - 1;
+      if (linesUncounted_ && !stopRequested_.load(std::memory_order_relaxed)) {
+        try {
+          ConversionStats.linesRead += reader->CountAllLines();
+        } catch (const ConversionError&) {
+          // The rest of the file cannot be read: its lines stay uncounted.
+        }
+        linesUncounted_ = false;
+      }
+      throw ConversionError(job.failureLine, job.failure);
+    }
+    LineCursor = job.stopLine;
+    ReportProgress(reader->Source());
+    if (job.end == PartEnd::CollectionEnd) break;
+    expected = job.stopLine;
+    for (std::string& output : job.outputs) output.clear();
+    spareOutputs.push_back(std::move(job.outputs));
+    inFlight.pop_front();
+  }
+  workers.Stop();
+  if (linesUncounted_) {
+    ConversionStats.linesRead += reader->CountAllLines();
+    linesUncounted_ = false;
+  }
+}
+
+}  // namespace quarvel
