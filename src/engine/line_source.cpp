@@ -53,17 +53,21 @@ const char* FindLineEnd(const char* begin, const char* end) {
 
 void InputBuffer::Grow(std::size_t size, std::size_t kept) {
   auto bigger = std::make_unique_for_overwrite<char[]>(size);
-  std::memcpy(bigger.get(), bytes_.get(), kept);
+  if (kept > 0) std::memcpy(bigger.get(), bytes_.get(), kept);
   bytes_ = std::move(bigger);
   size_ = size;
 }
 
 LineSource::LineSource(std::unique_ptr<ByteSource> source, std::int64_t firstLineIndex)
-    : source_(std::move(source)), buffer_(kBlockSize * 2), firstIndex_(firstLineIndex) {}
+    : source_(std::move(source)), firstIndex_(firstLineIndex) {}
 
-void LineSource::Reset(std::unique_ptr<ByteSource> source, std::int64_t firstLineIndex) {
-  source_ = std::move(source);
-  dataEnd_ = parsePos_ = 0;
+void LineSource::View(std::string_view bytes, std::unique_ptr<ByteSource> rest,
+                      std::int64_t firstLineIndex) {
+  source_ = std::move(rest);
+  base_ = bytes.data();
+  viewing_ = true;
+  dataEnd_ = bytes.size();
+  parsePos_ = 0;
   endOfInput_ = false;
   firstIndex_ = firstLineIndex;
   windowCount_ = 0;
@@ -82,7 +86,7 @@ std::optional<std::string_view> LineSource::Line(std::int64_t index) {
     if (!ParseNextLine()) return std::nullopt;
   }
   const Span& span = window_[static_cast<std::size_t>(index - firstIndex_)];
-  return std::string_view(buffer_.data() + span.offset, span.length);
+  return std::string_view(base_ + span.offset, span.length);
 }
 
 void LineSource::Release(std::int64_t index) {
@@ -99,7 +103,7 @@ bool LineSource::ParseNextLine() {
   if (windowCount_ == kWindow) throw std::logic_error("line window exhausted");
   std::size_t scanFrom = parsePos_;
   for (;;) {
-    const char* base = buffer_.data();
+    const char* base = base_;
     const char* found = FindLineEnd(base + scanFrom, base + dataEnd_);
     if (found != base + dataEnd_) {
       const auto lineEnd = static_cast<std::size_t>(found - base);
@@ -111,7 +115,7 @@ bool LineSource::ParseNextLine() {
         continue;
       }
       std::size_t next = lineEnd + 1;
-      if (*found == '\r' && next < dataEnd_ && buffer_[next] == '\n') ++next;
+      if (*found == '\r' && next < dataEnd_ && base_[next] == '\n') ++next;
       window_[windowCount_++] = Span{parsePos_, lineEnd - parsePos_};
       parsePos_ = next;
       return true;
@@ -132,13 +136,22 @@ bool LineSource::ParseNextLine() {
 // the buffer) and appends the next block of input. Returns false at the end of the input.
 bool LineSource::Refill() {
   const std::size_t keepFrom = windowCount_ > 0 ? window_[0].offset : parsePos_;
-  if (keepFrom > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + keepFrom, dataEnd_ - keepFrom);
-    dataEnd_ -= keepFrom;
-    parsePos_ -= keepFrom;
-    for (std::size_t i = 0; i < windowCount_; ++i) window_[i].offset -= keepFrom;
+  const std::size_t kept = dataEnd_ - keepFrom;
+  if (viewing_) {
+    // The viewed bytes are used up: what is still needed moves into the own buffer.
+    if (buffer_.size() < kept + kBlockSize) buffer_ = InputBuffer(kept + kBlockSize * 2);
+    std::memcpy(buffer_.data(), base_ + keepFrom, kept);
+    viewing_ = false;
+  } else if (keepFrom > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + keepFrom, kept);
   }
-  if (buffer_.size() - dataEnd_ < kBlockSize) buffer_.Grow(buffer_.size() * 2, dataEnd_);
+  dataEnd_ = kept;
+  parsePos_ -= keepFrom;
+  for (std::size_t i = 0; i < windowCount_; ++i) window_[i].offset -= keepFrom;
+  if (buffer_.size() - dataEnd_ < kBlockSize) {
+    buffer_.Grow(std::max(buffer_.size() * 2, kBlockSize * 2), dataEnd_);
+  }
+  base_ = buffer_.data();
   const std::size_t got = source_->Read(buffer_.data() + dataEnd_, buffer_.size() - dataEnd_);
   if (got == 0) {
     endOfInput_ = true;
@@ -177,7 +190,10 @@ void LineCounter::Feed(const char* data, std::size_t size) {
 
 std::int64_t LineSource::CountAllLines() {
   LineCounter counter;
-  counter.Feed(buffer_.data() + parsePos_, dataEnd_ - parsePos_);
+  counter.Feed(base_ + parsePos_, dataEnd_ - parsePos_);
+  if (buffer_.size() == 0) buffer_ = InputBuffer(kBlockSize);
+  viewing_ = false;
+  base_ = buffer_.data();
   const std::int64_t parsed = firstIndex_ + static_cast<std::int64_t>(windowCount_);
   // The lines already split off can no longer be asked for.
   firstIndex_ = parsed;

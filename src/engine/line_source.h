@@ -48,8 +48,11 @@ class LineSource {
   // Reads the rest of the input and returns how many lines the whole input has.
   std::int64_t CountAllLines();
 
-  // Starts over on another source, keeping the buffer.
-  void Reset(std::unique_ptr<ByteSource> source, std::int64_t firstLineIndex);
+  // Starts over on bytes held elsewhere, followed by those of rest: the lines of bytes are
+  // views into it, so no byte is copied until a line runs on into rest. bytes must outlive
+  // every line asked for.
+  void View(std::string_view bytes, std::unique_ptr<ByteSource> rest,
+            std::int64_t firstLineIndex);
 
   // Splits off and forgets the lines before index, so that index can be asked for next.
   void SkipTo(std::int64_t index);
@@ -70,7 +73,9 @@ class LineSource {
   bool Refill();
 
   std::unique_ptr<ByteSource> source_;
-  InputBuffer buffer_;
+  InputBuffer buffer_{0};  // allocated when first needed
+  const char* base_ = nullptr;  // the bytes the spans point into: buffer_, or viewed ones
+  bool viewing_ = false;
   std::size_t dataEnd_ = 0;
   std::size_t parsePos_ = 0;
   bool endOfInput_ = false;

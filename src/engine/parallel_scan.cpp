@@ -29,34 +29,28 @@ namespace {
 constexpr std::size_t kLookahead = std::size_t{64} << 10;
 
 struct ScanPart {
+  // The part's own bytes, then a copy of the start of the next part.
   InputBuffer buffer{0};
   std::size_t size = 0;
+  std::size_t lookahead = 0;
+  bool lookaheadEndsFile = false;  // nothing follows the look-ahead
+  std::int64_t firstLine = 0;      // index in the file of the part's first line
+  std::int64_t lineCount = 0;      // lines that begin in the part
+  bool last = false;               // the part reaches the end of the file
+
   std::string_view Bytes() const { return {buffer.data(), size}; }
-  std::int64_t firstLine = 0;  // index in the file of the part's first line
-  std::int64_t lineCount = 0;  // lines that begin in the part
-  bool last = false;           // the part reaches the end of the file
+  std::string_view WithLookahead() const { return {buffer.data(), size + lookahead}; }
 };
 using PartPtr = std::shared_ptr<const ScanPart>;
 
 // Thrown when a part's scan reads past its look-ahead: a feature runs on beyond the cut.
 struct ReadPastLookahead {};
 
-// A part's bytes followed by the start of the next part.
-class PartByteSource final : public ByteSource {
+// What follows a part's look-ahead: the end of the file, or bytes the part's scan cannot see.
+class AfterLookahead final : public ByteSource {
  public:
-  PartByteSource(PartPtr part, PartPtr next)
-      : part_(std::move(part)), next_(std::move(next)) {
-    lookahead_ = next_ ? std::min(kLookahead, next_->size) : 0;
-    endsFile_ = next_ ? next_->last && lookahead_ == next_->size : part_->last;
-  }
-
-  std::size_t Read(char* buffer, std::size_t size) override {
-    const std::size_t own = part_->size;
-    if (offset_ < own) return Copy(part_->Bytes().data() + offset_, own - offset_, buffer, size);
-    if (offset_ < own + lookahead_) {
-      return Copy(next_->Bytes().data() + (offset_ - own), own + lookahead_ - offset_, buffer,
-                  size);
-    }
+  explicit AfterLookahead(bool endsFile) : endsFile_(endsFile) {}
+  std::size_t Read(char*, std::size_t) override {
     if (endsFile_) return 0;
     throw ReadPastLookahead{};
   }
@@ -65,18 +59,7 @@ class PartByteSource final : public ByteSource {
   bool CheapToRescan() const override { return false; }
 
  private:
-  std::size_t Copy(const char* from, std::size_t available, char* buffer, std::size_t size) {
-    const std::size_t count = std::min(available, size);
-    std::memcpy(buffer, from, count);
-    offset_ += count;
-    return count;
-  }
-
-  PartPtr part_;
-  PartPtr next_;
-  std::size_t lookahead_ = 0;
-  bool endsFile_ = false;
-  std::size_t offset_ = 0;
+  bool endsFile_;
 };
 
 // True when the scanner's loop can be taken to visit line first: a feature of the product
@@ -178,6 +161,15 @@ class PartReader {
   // Index of the first line not yet handed out in a part.
   std::int64_t NextLine() const { return nextLine_; }
 
+  // Copies the start of next behind part's own bytes.
+  static void AttachLookahead(ScanPart& part, const ScanPart* next) {
+    const std::string_view head = next ? next->Bytes().substr(0, kLookahead) : std::string_view{};
+    Reserve(part, part.size + head.size());
+    head.copy(part.buffer.data() + part.size, head.size());
+    part.lookahead = head.size();
+    part.lookaheadEndsFile = next == nullptr || (next->last && head.size() == next->size);
+  }
+
  private:
   std::shared_ptr<ScanPart> NewPart() {
     ScanPart* part = nullptr;
@@ -275,7 +267,6 @@ enum class PartEnd { Reached, CollectionEnd, Failed, ReadPastLookahead };
 
 struct PartJob {
   PartPtr part;
-  PartPtr next;
 
   PartEnd end = PartEnd::Reached;
   std::int64_t stopLine = 0;  // where the scan loop stopped
@@ -312,10 +303,9 @@ class ScanWorkerPool {
   ScanWorkerPool& operator=(const ScanWorkerPool&) = delete;
 
   // outputs: strings to write into, which keep their capacity from part to part.
-  std::shared_ptr<PartJob> Submit(PartPtr part, PartPtr next, PartOutputs outputs) {
+  std::shared_ptr<PartJob> Submit(PartPtr part, PartOutputs outputs) {
     auto job = std::make_shared<PartJob>();
     job->part = std::move(part);
-    job->next = std::move(next);
     job->outputs = std::move(outputs);
     {
       std::lock_guard lock(mutex_);
@@ -362,12 +352,10 @@ class ScanWorkerPool {
 
   static void Scan(Conversion& part, PartJob& job) {
     part.ConversionStats = {};
-    auto bytes = std::make_unique<PartByteSource>(job.part, job.next);
-    if (part.SourceLines) {
-      part.SourceLines->Reset(std::move(bytes), job.part->firstLine);
-    } else {
-      part.SourceLines = std::make_unique<LineSource>(std::move(bytes), job.part->firstLine);
-    }
+    if (!part.SourceLines) part.SourceLines = std::make_unique<LineSource>(nullptr);
+    part.SourceLines->View(job.part->WithLookahead(),
+                           std::make_unique<AfterLookahead>(job.part->lookaheadEndsFile),
+                           job.part->firstLine);
     part.LineCursor = job.part->firstLine;
     try {
       const bool ended = part.ScanLines(job.part->firstLine + job.part->lineCount);
@@ -384,8 +372,6 @@ class ScanWorkerPool {
       job.failure = error.what();
       job.failureLine = part.LineCursor + 1;
     }
-    // The look-ahead part goes back to the reader as soon as it is done with.
-    part.SourceLines->Reset(nullptr, 0);
     job.counters = part.ConversionStats;
     for (std::size_t slot = 0; slot < job.outputs.size(); ++slot) {
       part.OutputFileSet_[slot].TakeContent(job.outputs[slot]);
@@ -413,13 +399,14 @@ void Conversion::ScanInParallel() {
   std::shared_ptr<ScanPart> waiting;  // read; handed out once its successor is read
   bool allRead = false;
   std::vector<PartOutputs> spareOutputs;
-  auto submit = [&](PartPtr part, PartPtr next) {
+  auto submit = [&](const std::shared_ptr<ScanPart>& part, const ScanPart* next) {
+    PartReader::AttachLookahead(*part, next);
     PartOutputs outputs;
     if (!spareOutputs.empty()) {
       outputs = std::move(spareOutputs.back());
       spareOutputs.pop_back();
     }
-    inFlight.push_back(workers.Submit(std::move(part), std::move(next), std::move(outputs)));
+    inFlight.push_back(workers.Submit(part, std::move(outputs)));
   };
 
   auto readAhead = [&] {
@@ -429,7 +416,7 @@ void Conversion::ScanInParallel() {
         allRead = true;
         break;
       }
-      if (waiting) submit(waiting, part);
+      if (waiting) submit(waiting, part.get());
       waiting = part;
       if (part->last) {
         submit(part, nullptr);

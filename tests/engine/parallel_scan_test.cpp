@@ -1,0 +1,189 @@
+// A file scanned on several cores must give exactly what the serial scan gives: the same
+// bytes in every output file, the same statistics, messages and failure, wherever the file
+// happens to be cut into parts. Tiny parts put a cut before nearly every feature.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/byte_source.h"
+#include "engine/conversion.h"
+#include "engine/product_detection.h"
+#include "support/gzip_data.h"
+#include "support/test_host.h"
+
+namespace quarvel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ScanResult {
+  RunOutcome outcome;
+  RunCounters stats;
+  std::vector<std::string> messages;
+};
+
+ScanResult ConvertWith(const fs::path& input, const fs::path& outputDir, Product product,
+                       unsigned workers, std::size_t partBytes) {
+  RecordingHost host;
+  Conversion conversion(host);
+  conversion.Settings.files = {input.string()};
+  conversion.Settings.outputDirectory = outputDir.string();
+  conversion.Settings.product = product;
+  conversion.Settings.departedMembers = true;
+  conversion.Settings.scanWorkers = workers;
+  conversion.Settings.scanChunkBytes = partBytes;
+  ScanResult result;
+  result.outcome = conversion.ConvertFiles();
+  result.stats = conversion.Stats();
+  for (const RecordedMessage& message : host.messages) result.messages.push_back(message.text);
+  return result;
+}
+
+// Converts input serially and then in parts of each size, and expects the same of each.
+void ExpectSameAsSerial(const fs::path& input, Product product,
+                        const std::vector<std::size_t>& partSizes) {
+  TempDir serialDir;
+  const ScanResult serial = ConvertWith(input, serialDir.path(), product, 1, 0);
+  for (std::size_t partBytes : partSizes) {
+    SCOPED_TRACE(input.filename().string() + " in parts of " + std::to_string(partBytes));
+    TempDir partsDir;
+    const ScanResult parts = ConvertWith(input, partsDir.path(), product, 3, partBytes);
+    EXPECT_EQ(parts.outcome.completed, serial.outcome.completed);
+    EXPECT_EQ(parts.outcome.resultText, serial.outcome.resultText);
+    EXPECT_EQ(parts.outcome.failureCause, serial.outcome.failureCause);
+    EXPECT_EQ(parts.messages, serial.messages);
+    EXPECT_EQ(parts.stats.linesRead, serial.stats.linesRead);
+    EXPECT_EQ(parts.stats.polygonObjects, serial.stats.polygonObjects);
+    EXPECT_EQ(parts.stats.lineObjects, serial.stats.lineObjects);
+    EXPECT_EQ(parts.stats.pointObjects, serial.stats.pointObjects);
+    EXPECT_EQ(parts.stats.textObjects, serial.stats.textObjects);
+    EXPECT_EQ(parts.stats.symbolObjects, serial.stats.symbolObjects);
+    EXPECT_EQ(parts.stats.departedMembers, serial.stats.departedMembers);
+    EXPECT_EQ(parts.stats.coordinatePairs, serial.stats.coordinatePairs);
+    ExpectSameFiles(serialDir.path(), partsDir.path());
+  }
+}
+
+std::vector<fs::path> FilesUnder(const fs::path& folder) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string extension = entry.path().extension().string();
+    if (entry.is_regular_file() && (extension == ".gml" || extension == ".xml")) {
+      files.push_back(entry.path());
+    }
+  }
+  return files;
+}
+
+TEST(ParallelScanTest, EveryFixtureAndSampleGivesTheSerialResultWhereverItIsCut) {
+  std::vector<fs::path> inputs = FilesUnder(Fixture(""));
+  const std::vector<fs::path> samples = FilesUnder(SharedData("gml"));
+  inputs.insert(inputs.end(), samples.begin(), samples.end());
+  ASSERT_GT(inputs.size(), 20U);
+  for (const fs::path& input : inputs) {
+    const Product product = DetectProduct(input.string()).value_or(Product::Topo);
+    ExpectSameAsSerial(input, product, {1, 97, 4096, 1 << 20});
+  }
+}
+
+const std::string kHead =
+    "<?xml version='1.0' encoding='UTF-8'?>\n"
+    "<osgb:FeatureCollection fid='GDS-1'>\n";
+const std::string kEnd = "</osgb:FeatureCollection>\n";
+
+std::string Area(int number, const std::string& body) {
+  return "<osgb:topographicMember>\n<osgb:TopographicArea fid='osgb" +
+         std::to_string(1000000000000000 + number) + "'>\n<osgb:featureCode>10021</osgb:featureCode>\n" +
+         body + "</osgb:TopographicArea>\n</osgb:topographicMember>\n";
+}
+
+std::string Ring(const std::string& coordinates) {
+  return "<gml:outerBoundaryIs>\n<gml:LinearRing>\n<gml:coordinates>" + coordinates +
+         "</gml:coordinates>\n</gml:LinearRing>\n</gml:outerBoundaryIs>\n";
+}
+
+std::string Areas(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += Area(i, Ring("1,2 3,4 5,6 1,2"));
+  return text;
+}
+
+std::string LongRing(int vertices) {
+  std::string coordinates;
+  for (int i = 0; i < vertices; ++i) coordinates += std::to_string(i) + ".5,7 ";
+  return coordinates;
+}
+
+struct EdgeCase {
+  const char* name;
+  std::string text;
+};
+
+// Files whose features do not end where the next begins, that fail part-way, or whose line
+// ends or end line are unusual: the cuts must never show.
+std::vector<EdgeCase> EdgeCases() {
+  const std::string unclosed =
+      "<osgb:topographicMember>\n<osgb:TopographicArea fid='osgb1000000000000777'>\n" +
+      Ring("9,9 8,8 7,7 9,9");
+  return {
+      {"well_formed", kHead + Areas(40) + kEnd},
+      {"member_left_open", kHead + Areas(10) + unclosed + Areas(10) + unclosed + kEnd},
+      {"boundary_just_before_the_end",
+       kHead + Areas(5) +
+           "<osgb:topographicMember>\n<osgb:TopographicArea fid='osgb1000000000000888'>\n"
+           "<gml:outerBoundaryIs>\n</osgb:TopographicArea>\n</osgb:topographicMember>\n" +
+           Areas(5) + kEnd},
+      {"bad_number_part_way",
+       kHead + Areas(20) + Area(99, "<osgb:version>12a</osgb:version>\n" + Ring("1,1 2,2")) +
+           Areas(20) + kEnd},
+      {"ends_inside_a_feature", kHead + Areas(20) + unclosed},
+      {"no_end_line", kHead + Areas(20)},
+      {"end_line_part_way", kHead + Areas(10) + kEnd + Areas(10) + kEnd},
+      {"end_line_at_the_end_of_a_line", kHead + Areas(10) + "</gml:boundedBy>" + kEnd},
+      {"spilled_rings", kHead + Areas(3) + Area(5, Ring(LongRing(2500))) + Areas(3) +
+                            Area(6, Ring(LongRing(1001))) + kEnd},
+      {"departed_members",
+       kHead + Areas(5) +
+           "<osgb:departedMember><osgb:DepartedFeature fid='osgb1000000000000555'>\n" + Areas(5) +
+           kEnd},
+      {"empty", ""},
+      {"crlf_line_ends", [] {
+         std::string text;
+         for (char c : kHead + Areas(20) + kEnd) {
+           if (c == '\n') text.push_back('\r');
+           text.push_back(c);
+         }
+         return text;
+       }()},
+      {"cr_line_ends", [] {
+         std::string text = kHead + Areas(20) + kEnd;
+         for (char& c : text) {
+           if (c == '\n') c = '\r';
+         }
+         return text;
+       }()},
+  };
+}
+
+TEST(ParallelScanTest, UnusualFilesGiveTheSerialResultWhereverTheyAreCut) {
+  TempDir inputs;
+  for (const EdgeCase& edge : EdgeCases()) {
+    const fs::path input = inputs / (std::string(edge.name) + ".gml");
+    WriteFile(input, edge.text);
+    ExpectSameAsSerial(input, Product::Topo, {1, 50, 333, 1 << 20});
+  }
+}
+
+TEST(ParallelScanTest, CompressedInputCountsItsLinesAsTheSerialScanDoes) {
+  TempDir inputs;
+  for (const EdgeCase& edge : EdgeCases()) {
+    const fs::path input = inputs / (std::string(edge.name) + ".gml.gz");
+    WriteFile(input, GzipMembers(SplitInto(edge.text, 3)));
+    ExpectSameAsSerial(input, Product::Topo, {1, 333});
+  }
+}
+
+}  // namespace
+}  // namespace quarvel::test
