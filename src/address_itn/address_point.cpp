@@ -15,7 +15,7 @@ using F = FeatureFields;
 // "<osgb:AddressPoint fid='osgb" puts the identifier's first digit at position 29.
 constexpr std::size_t kAddressToidStart = 29;
 
-const std::array kAddressElements = {
+const ElementRuleSet kAddressElements = {
     ElementRule{"<osgb:matchStatus>", ValueKind::Text, &F::matchStatus},
     ElementRule{"<osgb:version>", ValueKind::Integer, &F::version},
     ElementRule{"<osgb:versionDate>", ValueKind::Date, &F::versionDate},

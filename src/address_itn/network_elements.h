@@ -17,7 +17,7 @@ namespace quarvel {
 inline constexpr std::size_t kNetworkToidStart = 25;
 inline constexpr std::string_view kNetworkMemberEnd = "</osgb:networkMember>";
 
-inline const std::array kNetworkCommonElements = {
+inline const ElementRuleSet kNetworkCommonElements = {
     ElementRule{"<osgb:version>", ValueKind::Integer, &FeatureFields::version},
     ElementRule{"<osgb:versionDate>", ValueKind::Date, &FeatureFields::versionDate},
     ElementRule{"<osgb:theme>", ValueKind::Text, &FeatureFields::theme},

@@ -14,7 +14,7 @@ namespace {
 
 using F = FeatureFields;
 
-const std::array kRoadLinkElements = {
+const ElementRuleSet kRoadLinkElements = {
     ElementRule{"<osgb:descriptiveTerm>", ValueKind::Text, &F::descriptiveTerm},
     ElementRule{"<osgb:natureOfRoad>", ValueKind::Text, &F::natureOfRoad},
     ElementRule{"<osgb:length>", ValueKind::Text, &F::length},

@@ -57,14 +57,24 @@ void AssignDate(std::string& target, std::string_view text) {
   }
 }
 
-void ApplyElementRules(std::span<const ElementRule> rules, std::string_view line,
-                       FeatureFields& record) {
+ElementRuleSet::ElementRuleSet(std::initializer_list<ElementRule> rules) : rules_(rules) {
+  for (const ElementRule& rule : rules_) {
+    if (rule.tag.back() != '>' || rule.tag.size() >= 64) {
+      anyLength_ = true;
+    } else {
+      lengths_ |= std::uint64_t{1} << rule.tag.size();
+    }
+  }
+}
+
+void ApplyElementRules(const ElementRuleSet& rules, std::string_view line, FeatureFields& record) {
   if (line.empty() || line.front() != '<') return;
   // An opening tag holds one ">", at its end: only the rules whose tag is as long as the
   // line's own opening tag need the full test.
   const std::size_t tagLength = line.find('>') + 1;
+  if (!rules.MayMatch(tagLength)) return;
   std::string_view value;
-  for (const ElementRule& rule : rules) {
+  for (const ElementRule& rule : rules.Rules()) {
     if (rule.tag.size() != tagLength && rule.tag.back() == '>') continue;
     if (!ElementValue(line, rule.tag, value)) continue;
     switch (rule.kind) {

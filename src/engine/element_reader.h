@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "engine/feature_record.h"
 
@@ -27,6 +29,23 @@ struct ElementRule {
       field;
 };
 
+// A translator's element rules, with the lengths of opening tag they can match: most lines
+// of a feature are turned away by one test.
+class ElementRuleSet {
+ public:
+  ElementRuleSet(std::initializer_list<ElementRule> rules);
+  std::span<const ElementRule> Rules() const { return rules_; }
+  // False when no rule can match a line whose opening tag is tagLength characters long.
+  bool MayMatch(std::size_t tagLength) const {
+    return anyLength_ || (tagLength < 64 && ((lengths_ >> tagLength) & 1U) != 0);
+  }
+
+ private:
+  std::vector<ElementRule> rules_;
+  std::uint64_t lengths_ = 0;  // bit n: a rule's whole opening tag is n characters long
+  bool anyLength_ = false;     // a rule's tag leaves room for attributes, or is very long
+};
+
 // The value of the element whose opening tag starts line, or nothing when the line does
 // not start with it.
 inline bool ElementValue(std::string_view line, std::string_view tag, std::string_view& value) {
@@ -43,8 +62,7 @@ inline bool ElementValue(std::string_view line, std::string_view tag, std::strin
 
 // Applies every rule whose tag starts line, in order. Throws ConversionError for a number
 // that does not convert.
-void ApplyElementRules(std::span<const ElementRule> rules, std::string_view line,
-                       FeatureFields& record);
+void ApplyElementRules(const ElementRuleSet& rules, std::string_view line, FeatureFields& record);
 
 // Conversions shared by the translators; element names the value in the error's text.
 std::int32_t ParseInteger(std::string_view text, std::string_view element);

@@ -161,32 +161,45 @@ bool LineSource::Refill() {
   return true;
 }
 
-
 void LineCounter::Feed(const char* data, std::size_t size) {
-    if (size == 0) return;
-    std::int64_t lf = 0;
-    std::int64_t cr = 0;
-    // Byte-wide counters over runs of at most 255 bytes vectorise well and cannot overflow.
-    for (std::size_t i = 0; i < size;) {
-      const std::size_t run = std::min<std::size_t>(size - i, 255);
-      unsigned char runLf = 0;
-      unsigned char runCr = 0;
-      for (std::size_t j = i; j < i + run; ++j) {
-        runLf = static_cast<unsigned char>(runLf + (data[j] == '\n'));
-        runCr = static_cast<unsigned char>(runCr + (data[j] == '\r'));
-      }
-      lf += runLf;
-      cr += runCr;
-      i += run;
+  if (size == 0) return;
+  std::int64_t lf = 0;
+  std::int64_t cr = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+  // Sixteen bytes at a time into byte-wide counters, summed before they can overflow.
+  const __m128i lfBytes = _mm_set1_epi8('\n');
+  const __m128i crBytes = _mm_set1_epi8('\r');
+  const __m128i zero = _mm_setzero_si128();
+  auto total = [](__m128i counts) {
+    const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+    return static_cast<std::int64_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+  };
+  while (size - i >= 16) {
+    const std::size_t blocks = std::min<std::size_t>((size - i) / 16, 255);
+    __m128i lfCounts = zero;
+    __m128i crCounts = zero;
+    for (std::size_t block = 0; block < blocks; ++block, i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+      lfCounts = _mm_sub_epi8(lfCounts, _mm_cmpeq_epi8(bytes, lfBytes));
+      crCounts = _mm_sub_epi8(crCounts, _mm_cmpeq_epi8(bytes, crBytes));
     }
-    std::int64_t crlf = lastWasCR && data[0] == '\n' ? 1 : 0;
-    if (cr > 0) {
-      for (std::size_t i = 1; i < size; ++i) crlf += data[i] == '\n' && data[i - 1] == '\r';
-    }
-    lines += lf + cr - crlf;
-    lastWasCR = data[size - 1] == '\r';
-    lastWasEnd = lastWasCR || data[size - 1] == '\n';
+    lf += total(lfCounts);
+    cr += total(crCounts);
   }
+#endif
+  for (; i < size; ++i) {
+    lf += data[i] == '\n';
+    cr += data[i] == '\r';
+  }
+  std::int64_t crlf = lastWasCR && data[0] == '\n' ? 1 : 0;
+  if (cr > 0) {
+    for (std::size_t at = 1; at < size; ++at) crlf += data[at] == '\n' && data[at - 1] == '\r';
+  }
+  lines += lf + cr - crlf;
+  lastWasCR = data[size - 1] == '\r';
+  lastWasEnd = lastWasCR || data[size - 1] == '\n';
+}
 
 std::int64_t LineSource::CountAllLines() {
   LineCounter counter;

@@ -51,8 +51,7 @@ class LineSource {
   // Starts over on bytes held elsewhere, followed by those of rest: the lines of bytes are
   // views into it, so no byte is copied until a line runs on into rest. bytes must outlive
   // every line asked for.
-  void View(std::string_view bytes, std::unique_ptr<ByteSource> rest,
-            std::int64_t firstLineIndex);
+  void View(std::string_view bytes, std::unique_ptr<ByteSource> rest, std::int64_t firstLineIndex);
 
   // Splits off and forgets the lines before index, so that index can be asked for next.
   void SkipTo(std::int64_t index);
@@ -73,7 +72,7 @@ class LineSource {
   bool Refill();
 
   std::unique_ptr<ByteSource> source_;
-  InputBuffer buffer_{0};  // allocated when first needed
+  InputBuffer buffer_{0};       // allocated when first needed
   const char* base_ = nullptr;  // the bytes the spans point into: buffer_, or viewed ones
   bool viewing_ = false;
   std::size_t dataEnd_ = 0;
@@ -90,8 +89,8 @@ struct LineCounter {
   bool lastWasCR = false;
   bool lastWasEnd = true;  // nothing seen yet, or the last byte ended a line
 
-  // Every CR ends a line, and every LF that does not follow a CR. Counted as whole blocks,
-  // in loops the compiler turns into vector code: this pass runs over every input file.
+  // Every CR ends a line, and every LF that does not follow a CR. Counted sixteen bytes at a
+  // time: the parts of a file scanned on several cores are all counted on one.
   void Feed(const char* data, std::size_t size);
   std::int64_t Total() const { return lines + (lastWasEnd ? 0 : 1); }
 };

@@ -93,7 +93,9 @@ std::size_t FindCut(std::string_view bytes, Product product, bool anyLine) {
 class PartReader {
  public:
   PartReader(std::unique_ptr<ByteSource> source, std::size_t partBytes, Product product)
-      : source_(std::move(source)), partBytes_(std::max<std::size_t>(partBytes, 1)), product_(product) {}
+      : source_(std::move(source)),
+        partBytes_(std::max<std::size_t>(partBytes, 1)),
+        product_(product) {}
   ~PartReader() {
     for (ScanPart* part : spare_) delete part;
   }
@@ -188,7 +190,8 @@ class PartReader {
   }
 
   static void Reserve(ScanPart& part, std::size_t size) {
-    if (part.buffer.size() < size) part.buffer.Grow(std::max(size, part.buffer.size() * 2), part.size);
+    if (part.buffer.size() < size)
+      part.buffer.Grow(std::max(size, part.buffer.size() * 2), part.size);
   }
   static void Append(ScanPart& part, std::string_view bytes) {
     Reserve(part, part.size + bytes.size());
@@ -251,9 +254,7 @@ class PartHost final : public ConversionHost {
   void Progress(std::int64_t, std::int64_t, double) override {}
   void CoordinatesRead(std::int64_t) override {}
   void Message(MessageKind, std::string_view) override {}
-  std::string AskOutputDirectory(std::string_view missing) override {
-    return std::string(missing);
-  }
+  std::string AskOutputDirectory(std::string_view missing) override { return std::string(missing); }
   std::optional<std::string> AskShortName(std::string_view) override { return std::nullopt; }
   TextExtent MeasureText(std::string_view text) override { return host_.MeasureText(text); }
 
@@ -389,8 +390,8 @@ class ScanWorkerPool {
 void Conversion::ScanInParallel() {
   // The reader outlives every part it hands out: declared first here, or kept by the source
   // of a serial scan of the rest.
-  auto reader = std::make_unique<PartReader>(SourceLines->TakeSource(), Settings.scanChunkBytes,
-                                             ProductType);
+  auto reader =
+      std::make_unique<PartReader>(SourceLines->TakeSource(), Settings.scanChunkBytes, ProductType);
   SourceLines.reset();
   ScanWorkerPool workers(Settings.scanWorkers, *this);
   // Parts in flight are bounded, and so is the memory, whatever the size of the file.

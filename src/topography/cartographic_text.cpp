@@ -19,7 +19,7 @@ namespace {
 
 using F = FeatureFields;
 
-const std::array kTextElements = {
+const ElementRuleSet kTextElements = {
     ElementRule{"<osgb:font>", ValueKind::Text, &F::font},
     ElementRule{"<osgb:height>", ValueKind::Text, &F::height},
 };

@@ -13,7 +13,7 @@ namespace quarvel {
 
 // A translator applies these and then its own table; a line matches at most one tag, so the
 // split reads the same as one table.
-inline const std::array kTopoCommonElements = {
+inline const ElementRuleSet kTopoCommonElements = {
     ElementRule{"<osgb:featureCode>", ValueKind::Integer, &FeatureFields::featureCode},
     ElementRule{"<osgb:version>", ValueKind::Integer, &FeatureFields::version},
     ElementRule{"<osgb:versionDate>", ValueKind::Date, &FeatureFields::versionDate},

@@ -14,7 +14,7 @@ namespace {
 
 using F = FeatureFields;
 
-const std::array kAreaElements = {
+const ElementRuleSet kAreaElements = {
     ElementRule{"<osgb:calculatedAreaValue>", ValueKind::Real, &F::calculatedAreaValue},
     ElementRule{"<osgb:physicalPresence>", ValueKind::Text, &F::physicalPresence},
 };

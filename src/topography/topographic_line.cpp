@@ -14,7 +14,7 @@ namespace {
 
 using F = FeatureFields;
 
-const std::array kLineElements = {
+const ElementRuleSet kLineElements = {
     ElementRule{"<osgb:accuracyOfPosition>", ValueKind::Text, &F::accuracyOfPosition},
     ElementRule{"<osgb:physicalPresence>", ValueKind::Text, &F::physicalPresence},
 };

@@ -13,7 +13,7 @@ namespace {
 
 using F = FeatureFields;
 
-const std::array kPointElements = {
+const ElementRuleSet kPointElements = {
     ElementRule{"<osgb:physicalPresence>", ValueKind::Text, &F::physicalPresence},
 };
 

@@ -81,5 +81,36 @@ TEST(LineSourceTest, CountsTheRestAfterTheLinesRead) {
   EXPECT_EQ(source.CountAllLines(), 5);
 }
 
+// Long enough for the sixteen-byte counting and its 255-block sums, with every kind of line
+// end falling at every offset of a block.
+TEST(LineSourceTest, CountsLongMixedInputAsItSplitsIt) {
+  std::string data;
+  unsigned state = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 1103515245U + 12345U;
+    const unsigned pick = (state >> 16) % 8;
+    data.push_back(pick == 0 ? '\r' : pick == 1 ? '\n' : 'x');
+  }
+  const auto expected = static_cast<std::int64_t>(AllLines(data, 1 << 20).size());
+  for (std::size_t chunk : {1U, 15U, 16U, 4081U, 1U << 20}) {
+    StringSource counting(data, chunk);
+    EXPECT_EQ(CountLines(counting), expected) << "chunk " << chunk;
+  }
+}
+
+TEST(LineSourceTest, ViewedBytesRunOnIntoTheRestWithTheirLineNumbers) {
+  const std::string viewed = "a\nbb\r\ncc";
+  LineSource source(nullptr);
+  source.View(viewed, std::make_unique<StringSource>("c\r\nd", 1), 40);
+  std::vector<std::string> lines;
+  for (std::int64_t i = 40;; ++i) {
+    auto line = source.Line(i);
+    if (!line) break;
+    lines.emplace_back(*line);
+    source.Release(i + 1);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "bb", "ccc", "d"}));
+}
+
 }  // namespace
 }  // namespace quarvel

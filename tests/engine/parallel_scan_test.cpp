@@ -95,8 +95,9 @@ const std::string kEnd = "</osgb:FeatureCollection>\n";
 
 std::string Area(int number, const std::string& body) {
   return "<osgb:topographicMember>\n<osgb:TopographicArea fid='osgb" +
-         std::to_string(1000000000000000 + number) + "'>\n<osgb:featureCode>10021</osgb:featureCode>\n" +
-         body + "</osgb:TopographicArea>\n</osgb:topographicMember>\n";
+         std::to_string(1000000000000000 + number) +
+         "'>\n<osgb:featureCode>10021</osgb:featureCode>\n" + body +
+         "</osgb:TopographicArea>\n</osgb:topographicMember>\n";
 }
 
 std::string Ring(const std::string& coordinates) {
@@ -135,9 +136,9 @@ std::vector<EdgeCase> EdgeCases() {
            "<osgb:topographicMember>\n<osgb:TopographicArea fid='osgb1000000000000888'>\n"
            "<gml:outerBoundaryIs>\n</osgb:TopographicArea>\n</osgb:topographicMember>\n" +
            Areas(5) + kEnd},
-      {"bad_number_part_way",
-       kHead + Areas(20) + Area(99, "<osgb:version>12a</osgb:version>\n" + Ring("1,1 2,2")) +
-           Areas(20) + kEnd},
+      {"bad_number_part_way", kHead + Areas(20) +
+                                  Area(99, "<osgb:version>12a</osgb:version>\n" + Ring("1,1 2,2")) +
+                                  Areas(20) + kEnd},
       {"ends_inside_a_feature", kHead + Areas(20) + unclosed},
       {"no_end_line", kHead + Areas(20)},
       {"end_line_part_way", kHead + Areas(10) + kEnd + Areas(10) + kEnd},
@@ -149,7 +150,8 @@ std::vector<EdgeCase> EdgeCases() {
            "<osgb:departedMember><osgb:DepartedFeature fid='osgb1000000000000555'>\n" + Areas(5) +
            kEnd},
       {"empty", ""},
-      {"crlf_line_ends", [] {
+      {"crlf_line_ends",
+       [] {
          std::string text;
          for (char c : kHead + Areas(20) + kEnd) {
            if (c == '\n') text.push_back('\r');
@@ -157,7 +159,8 @@ std::vector<EdgeCase> EdgeCases() {
          }
          return text;
        }()},
-      {"cr_line_ends", [] {
+      {"cr_line_ends",
+       [] {
          std::string text = kHead + Areas(20) + kEnd;
          for (char& c : text) {
            if (c == '\n') c = '\r';
