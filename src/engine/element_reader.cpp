@@ -58,12 +58,13 @@ void AssignDate(std::string& target, std::string_view text) {
 }
 
 ElementRuleSet::ElementRuleSet(std::initializer_list<ElementRule> rules) : rules_(rules) {
-  for (const ElementRule& rule : rules_) {
-    if (rule.tag.back() != '>' || rule.tag.size() >= 64) {
-      anyLength_ = true;
-    } else {
-      lengths_ |= std::uint64_t{1} << rule.tag.size();
+  for (std::size_t length = 0; length < kMaxLength; ++length) {
+    ranges_[length].first = static_cast<std::uint16_t>(grouped_.size());
+    for (const ElementRule& rule : rules_) {
+      if (rule.tag.back() != '>' || rule.tag.size() >= kMaxLength) anyLength_ = true;
+      if (rule.tag.size() == length) grouped_.push_back(rule);
     }
+    ranges_[length].count = static_cast<std::uint16_t>(grouped_.size() - ranges_[length].first);
   }
 }
 
@@ -72,9 +73,8 @@ void ApplyElementRules(const ElementRuleSet& rules, std::string_view line, Featu
   // An opening tag holds one ">", at its end: only the rules whose tag is as long as the
   // line's own opening tag need the full test.
   const std::size_t tagLength = line.find('>') + 1;
-  if (!rules.MayMatch(tagLength)) return;
   std::string_view value;
-  for (const ElementRule& rule : rules.Rules()) {
+  for (const ElementRule& rule : rules.RulesFor(tagLength)) {
     if (rule.tag.size() != tagLength && rule.tag.back() == '>') continue;
     if (!ElementValue(line, rule.tag, value)) continue;
     switch (rule.kind) {

@@ -3,6 +3,7 @@
 // Translators list their elements as data; a later occurrence overwrites an earlier one.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -29,21 +30,30 @@ struct ElementRule {
       field;
 };
 
-// A translator's element rules, with the lengths of opening tag they can match: most lines
-// of a feature are turned away by one test.
+// A translator's element rules, grouped by the length of their opening tag: a line is only
+// tested against the rules whose tag is as long as its own, mostly one or none.
 class ElementRuleSet {
  public:
   ElementRuleSet(std::initializer_list<ElementRule> rules);
-  std::span<const ElementRule> Rules() const { return rules_; }
-  // False when no rule can match a line whose opening tag is tagLength characters long.
-  bool MayMatch(std::size_t tagLength) const {
-    return anyLength_ || (tagLength < 64 && ((lengths_ >> tagLength) & 1U) != 0);
+  // The rules that can match a line whose opening tag is tagLength characters long (0: the
+  // line has no ">"), in their order.
+  std::span<const ElementRule> RulesFor(std::size_t tagLength) const {
+    if (anyLength_) return rules_;
+    if (tagLength >= kMaxLength) return {};
+    const Range range = ranges_[tagLength];
+    return std::span(grouped_).subspan(range.first, range.count);
   }
 
  private:
+  static constexpr std::size_t kMaxLength = 64;
+  struct Range {
+    std::uint16_t first = 0;
+    std::uint16_t count = 0;
+  };
   std::vector<ElementRule> rules_;
-  std::uint64_t lengths_ = 0;  // bit n: a rule's whole opening tag is n characters long
-  bool anyLength_ = false;     // a rule's tag leaves room for attributes, or is very long
+  std::vector<ElementRule> grouped_;  // by tag length, in their order within a length
+  std::array<Range, kMaxLength> ranges_{};
+  bool anyLength_ = false;  // a tag leaves room for attributes or is very long: test them all
 };
 
 // The value of the element whose opening tag starts line, or nothing when the line does

@@ -80,23 +80,13 @@ void LineSource::SkipTo(std::int64_t index) {
   }
 }
 
-std::optional<std::string_view> LineSource::Line(std::int64_t index) {
+std::optional<std::string_view> LineSource::ParseUpTo(std::int64_t index) {
   if (index < firstIndex_) throw std::logic_error("line asked for after its release");
   while (index >= firstIndex_ + static_cast<std::int64_t>(windowCount_)) {
     if (!ParseNextLine()) return std::nullopt;
   }
-  const Span& span = window_[static_cast<std::size_t>(index - firstIndex_)];
+  const Span& span = Slot(static_cast<std::size_t>(index - firstIndex_));
   return std::string_view(base_ + span.offset, span.length);
-}
-
-void LineSource::Release(std::int64_t index) {
-  if (index <= firstIndex_) return;
-  const auto drop = static_cast<std::size_t>(
-      std::min<std::int64_t>(index - firstIndex_, static_cast<std::int64_t>(windowCount_)));
-  std::move(window_.begin() + static_cast<std::ptrdiff_t>(drop),
-            window_.begin() + static_cast<std::ptrdiff_t>(windowCount_), window_.begin());
-  windowCount_ -= drop;
-  firstIndex_ += static_cast<std::int64_t>(drop);
 }
 
 bool LineSource::ParseNextLine() {
@@ -116,13 +106,13 @@ bool LineSource::ParseNextLine() {
       }
       std::size_t next = lineEnd + 1;
       if (*found == '\r' && next < dataEnd_ && base_[next] == '\n') ++next;
-      window_[windowCount_++] = Span{parsePos_, lineEnd - parsePos_};
+      Slot(windowCount_++) = Span{parsePos_, lineEnd - parsePos_};
       parsePos_ = next;
       return true;
     }
     if (endOfInput_) {
       if (parsePos_ == dataEnd_) return false;
-      window_[windowCount_++] = Span{parsePos_, dataEnd_ - parsePos_};
+      Slot(windowCount_++) = Span{parsePos_, dataEnd_ - parsePos_};
       parsePos_ = dataEnd_;
       return true;
     }
@@ -135,7 +125,7 @@ bool LineSource::ParseNextLine() {
 // Moves the bytes still needed to the front of the buffer (growing it for a line longer than
 // the buffer) and appends the next block of input. Returns false at the end of the input.
 bool LineSource::Refill() {
-  const std::size_t keepFrom = windowCount_ > 0 ? window_[0].offset : parsePos_;
+  const std::size_t keepFrom = windowCount_ > 0 ? Slot(0).offset : parsePos_;
   const std::size_t kept = dataEnd_ - keepFrom;
   if (viewing_) {
     // The viewed bytes are used up: what is still needed moves into the own buffer.
@@ -147,7 +137,7 @@ bool LineSource::Refill() {
   }
   dataEnd_ = kept;
   parsePos_ -= keepFrom;
-  for (std::size_t i = 0; i < windowCount_; ++i) window_[i].offset -= keepFrom;
+  for (std::size_t i = 0; i < windowCount_; ++i) Slot(i).offset -= keepFrom;
   if (buffer_.size() - dataEnd_ < kBlockSize) {
     buffer_.Grow(std::max(buffer_.size() * 2, kBlockSize * 2), dataEnd_);
   }

@@ -3,6 +3,7 @@
 // reader moves forward with a look-ahead of a few lines, as the scanner and translators do.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -40,10 +41,24 @@ class LineSource {
 
   // The line at index (0-based), without its line end, or nothing past the last line.
   // A returned view stays valid until a later line is fetched for the first time.
-  std::optional<std::string_view> Line(std::int64_t index);
+  std::optional<std::string_view> Line(std::int64_t index) {
+    const std::int64_t offset = index - firstIndex_;
+    if (offset >= 0 && offset < static_cast<std::int64_t>(windowCount_)) {
+      const Span& span = window_[(head_ + static_cast<std::size_t>(offset)) % kWindow];
+      return std::string_view(base_ + span.offset, span.length);
+    }
+    return ParseUpTo(index);
+  }
 
   // Lines before index will not be asked for again.
-  void Release(std::int64_t index);
+  void Release(std::int64_t index) {
+    if (index <= firstIndex_) return;
+    const auto drop = static_cast<std::size_t>(
+        std::min<std::int64_t>(index - firstIndex_, static_cast<std::int64_t>(windowCount_)));
+    head_ = (head_ + drop) % kWindow;
+    windowCount_ -= drop;
+    firstIndex_ += static_cast<std::int64_t>(drop);
+  }
 
   // Reads the rest of the input and returns how many lines the whole input has.
   std::int64_t CountAllLines();
@@ -68,8 +83,10 @@ class LineSource {
   static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
   static constexpr std::size_t kWindow = 8;
 
+  std::optional<std::string_view> ParseUpTo(std::int64_t index);
   bool ParseNextLine();
   bool Refill();
+  Span& Slot(std::size_t position) { return window_[(head_ + position) % kWindow]; }
 
   std::unique_ptr<ByteSource> source_;
   InputBuffer buffer_{0};       // allocated when first needed
@@ -78,8 +95,10 @@ class LineSource {
   std::size_t dataEnd_ = 0;
   std::size_t parsePos_ = 0;
   bool endOfInput_ = false;
+  // The lines split off and not yet released, as a ring: window_[head_] is line firstIndex_.
   std::array<Span, kWindow> window_{};
-  std::int64_t firstIndex_ = 0;  // index of window_[0]
+  std::size_t head_ = 0;
+  std::int64_t firstIndex_ = 0;
   std::size_t windowCount_ = 0;
 };
 
