@@ -77,7 +77,7 @@ struct RunSettings {
   // Cores one file's lines are scanned on: above 1, the file is cut into parts of about
   // scanChunkBytes, converted side by side and written in order, with the serial result.
   unsigned scanWorkers = 1;
-  std::size_t scanChunkBytes = std::size_t{1} << 20;
+  std::size_t scanChunkBytes = std::size_t{256} << 10;
 };
 
 struct RunOutcome {

@@ -27,6 +27,10 @@ namespace {
 
 // How far a part's scan may read into the next part: the scanner looks a few lines ahead.
 constexpr std::size_t kLookahead = std::size_t{64} << 10;
+// A feature's first line is taken for a cut only when it was seen whole; one this long may be
+// missed when it straddles the end of what has been read.
+constexpr std::size_t kLongLine = std::size_t{4} << 10;
+constexpr std::size_t kForcedCutParts = 64;
 
 struct ScanPart {
   // The part's own bytes, then a copy of the start of the next part.
@@ -68,12 +72,13 @@ bool BeginsFeature(std::string_view line, Product product) {
   return ProductOfLine(TrimLeft(line)) == product;
 }
 
-// The start of the last complete line of bytes on which a feature begins, or, when anyLine is
-// set and there is none, of the last complete line; 0 when there is no such line.
-std::size_t FindCut(std::string_view bytes, Product product, bool anyLine) {
+// The start of the last complete line of bytes, at or after from, on which a feature begins,
+// or, when anyLine is set and there is none, of the last complete line; 0 when there is no
+// such line.
+std::size_t FindCut(std::string_view bytes, std::size_t from, Product product, bool anyLine) {
   std::size_t lineEnd = std::string_view::npos;  // end of the line after the current line end
   std::size_t lastLine = 0;
-  for (std::size_t i = bytes.size(); i-- > 1;) {
+  for (std::size_t i = bytes.size(); i-- > std::max<std::size_t>(from, 1);) {
     const char c = bytes[i - 1];
     if (c != '\n' && c != '\r') continue;
     // i is a line start unless it splits a CR LF.
@@ -110,12 +115,16 @@ class PartReader {
     Append(*part, carry_);
     carry_.clear();
     std::size_t want = partBytes_;
+    std::size_t searched = 0;  // lines starting before this were tested (but for long ones)
     for (;;) {
       while (!endOfInput_ && part->size < want) ReadMore(*part, want - part->size);
       if (endOfInput_) break;
-      // Without a feature line in four parts' worth, the cut goes anywhere; the check behind
-      // it then sends the rest of the file to the serial scan.
-      const std::size_t cut = FindCut(part->Bytes(), product_, part->size >= partBytes_ * 4);
+      // A feature larger than a part makes the part grow to hold it whole. Only without a
+      // feature line in many parts' worth does the cut go anywhere; the check behind it then
+      // sends the rest of the file to the serial scan.
+      const std::size_t cut =
+          FindCut(part->Bytes(), searched, product_, part->size >= partBytes_ * kForcedCutParts);
+      searched = part->size > kLongLine ? part->size - kLongLine : 0;
       if (cut > 0) {
         carry_.assign(part->Bytes().substr(cut));
         part->size = cut;
@@ -396,6 +405,7 @@ void Conversion::ScanInParallel() {
   ScanWorkerPool workers(Settings.scanWorkers, *this);
   // Parts in flight are bounded, and so is the memory, whatever the size of the file.
   const std::size_t maxInFlight = Settings.scanWorkers + 2;
+  const std::size_t maxBytesInFlight = Settings.scanChunkBytes * 4 * maxInFlight;
   std::deque<std::shared_ptr<PartJob>> inFlight;
   std::shared_ptr<ScanPart> waiting;  // read; handed out once its successor is read
   bool allRead = false;
@@ -410,8 +420,14 @@ void Conversion::ScanInParallel() {
     inFlight.push_back(workers.Submit(part, std::move(outputs)));
   };
 
+  auto bytesInFlight = [&] {
+    std::size_t bytes = 0;
+    for (const auto& job : inFlight) bytes += job->part->size;
+    return bytes;
+  };
   auto readAhead = [&] {
-    while (!allRead && inFlight.size() < maxInFlight) {
+    while (!allRead && inFlight.size() < maxInFlight &&
+           (inFlight.empty() || bytesInFlight() < maxBytesInFlight)) {
       std::shared_ptr<ScanPart> part = reader->Next();
       if (!part) {
         allRead = true;
