@@ -1,7 +1,8 @@
 // Converts one arbitrary input as one product (chosen when the target is built), with the
 // departed members list on. Whatever the bytes, the run must end as completed or failed with a
 // cause: a crash, a hang, a sanitizer report or any exception other than the run's own failure
-// is a finding.
+// is a finding. The input is converted a second time on several cores in small parts, which
+// must end the same way and write the same bytes.
 #include <unistd.h>
 
 #include <cstddef>
@@ -40,7 +41,8 @@ struct Workspace {
     const auto base =
         std::filesystem::is_directory(shm, error) ? shm : std::filesystem::temp_directory_path();
     folder = base / ("quarvel-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    parts = folder / "parts";
+    std::filesystem::create_directories(parts);
     input = (folder / "input.gml").string();
   }
   ~Workspace() {
@@ -48,6 +50,7 @@ struct Workspace {
     std::filesystem::remove_all(folder, ignored);
   }
   std::filesystem::path folder;
+  std::filesystem::path parts;  // outputs of the conversion in parts
   std::string input;
 };
 
@@ -68,6 +71,28 @@ void Check(bool holds, const char* what) {
   }
 }
 
+std::string ReadAll(const std::filesystem::path& path) {
+  std::string content;
+  if (std::FILE* file = std::fopen(path.string().c_str(), "rb")) {
+    char block[65536];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
+      content.append(block, got);
+    }
+    std::fclose(file);
+  }
+  return content;
+}
+
+quarvel::RunOutcome Convert(quarvel::Conversion& conversion, const Workspace& workspace,
+                            const std::filesystem::path& outputs) {
+  conversion.Settings.files = {workspace.input};
+  conversion.Settings.outputDirectory = outputs.string();
+  conversion.Settings.product = quarvel::Product::QUARVEL_FUZZ_PRODUCT;
+  conversion.Settings.departedMembers = true;
+  conversion.ResetRunTotals();
+  return conversion.ConvertFiles();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -78,11 +103,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // would spend most of the time allocating its output buffers.
   static QuietHost host;
   static quarvel::Conversion conversion(host);
-  conversion.Settings.files = {workspace.input};
-  conversion.Settings.outputDirectory = workspace.folder.string();
-  conversion.Settings.product = quarvel::Product::QUARVEL_FUZZ_PRODUCT;
-  conversion.Settings.departedMembers = true;
-  const quarvel::RunOutcome outcome = conversion.ConvertFiles();
+  const quarvel::RunOutcome outcome = Convert(conversion, workspace, workspace.folder);
+
+  // Parts of a few dozen bytes put cuts between nearly all features.
+  static quarvel::Conversion inParts(host);
+  inParts.Settings.scanWorkers = 2;
+  inParts.Settings.scanChunkBytes = size > 0 ? 1 + data[size / 2] % 97 : 1;
+  const quarvel::RunOutcome partsOutcome = Convert(inParts, workspace, workspace.parts);
 
   if (outcome.completed) {
     Check(!outcome.resultText.empty(), "a completed run without a result line");
@@ -90,6 +117,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     Check(outcome.failedFile == workspace.input, "a failed run that names no failed file");
     Check(!outcome.failureCause.empty(), "a failed run without a cause");
+  }
+  Check(partsOutcome.completed == outcome.completed &&
+            partsOutcome.failureCause == outcome.failureCause &&
+            partsOutcome.resultText == outcome.resultText,
+        "the run in parts ends otherwise than the serial run");
+  const quarvel::RunCounters& serial = conversion.Stats();
+  const quarvel::RunCounters& parts = inParts.Stats();
+  Check(serial.polygonObjects == parts.polygonObjects && serial.lineObjects == parts.lineObjects &&
+            serial.pointObjects == parts.pointObjects && serial.textObjects == parts.textObjects &&
+            serial.symbolObjects == parts.symbolObjects &&
+            serial.departedMembers == parts.departedMembers &&
+            serial.coordinatePairs == parts.coordinatePairs && serial.linesRead == parts.linesRead,
+        "the run in parts counts otherwise than the serial run");
+  for (const auto& entry : std::filesystem::directory_iterator(workspace.folder)) {
+    if (!entry.is_regular_file() || entry.path().string() == workspace.input) continue;
+    Check(ReadAll(entry.path()) == ReadAll(workspace.parts / entry.path().filename()),
+          "the run in parts writes other bytes than the serial run");
   }
   return 0;
 }

@@ -156,7 +156,29 @@ class GzipFileSource final : public ByteSource {
   GzipFileSource(const GzipFileSource&) = delete;
   GzipFileSource& operator=(const GzipFileSource&) = delete;
 
+  // Served from a block of its own, inflated a whole block at a time: how much good data
+  // comes before a fault in the file is then the same whatever sizes the reader asks for, so
+  // a file read in parts fails where one read line by line does.
   std::size_t Read(char* buffer, std::size_t size) override {
+    if (decodedAt_ == decodedEnd_) {
+      decodedAt_ = 0;
+      decodedEnd_ = 0;
+      decodedEnd_ = Inflate(decoded_.data(), decoded_.size());
+    }
+    const std::size_t count = std::min(size, decodedEnd_ - decodedAt_);
+    std::memcpy(buffer, decoded_.data() + decodedAt_, count);
+    decodedAt_ += count;
+    return count;
+  }
+
+  std::uint64_t FileBytesRead() const override { return read_ - unread_; }
+  std::uint64_t FileBytesTotal() const override { return total_; }
+  bool CheapToRescan() const override { return false; }
+
+ private:
+  static constexpr std::size_t kDecodedBlock = std::size_t{256} << 10;
+
+  std::size_t Inflate(char* buffer, std::size_t size) {
     if (finished_ || size == 0) return 0;
     Window window{next_, unread_, reinterpret_cast<unsigned char*>(buffer), size};
     while (window.outSize == size) {
@@ -187,11 +209,6 @@ class GzipFileSource final : public ByteSource {
     return size - window.outSize;
   }
 
-  std::uint64_t FileBytesRead() const override { return read_ - unread_; }
-  std::uint64_t FileBytesTotal() const override { return total_; }
-  bool CheapToRescan() const override { return false; }
-
- private:
   // Reads the next compressed block; false at the end of the file.
   bool FillInput(Window& window) {
     if (fileEnded_) return false;
@@ -215,6 +232,9 @@ class GzipFileSource final : public ByteSource {
 
   std::string path_;
   std::vector<unsigned char> input_;
+  std::vector<char> decoded_ = std::vector<char>(kDecodedBlock);
+  std::size_t decodedAt_ = 0;
+  std::size_t decodedEnd_ = 0;
   std::unique_ptr<Inflater> inflater_;
   std::FILE* file_ = nullptr;
   const unsigned char* next_ = nullptr;  // unread compressed bytes in input_

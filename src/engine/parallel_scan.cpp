@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -41,6 +42,8 @@ struct ScanPart {
   std::int64_t firstLine = 0;      // index in the file of the part's first line
   std::int64_t lineCount = 0;      // lines that begin in the part
   bool last = false;               // the part reaches the end of the file
+  std::exception_ptr fault;        // of a last part: the file could not be read on from there
+  std::exception_ptr faultAfterLookahead;
 
   std::string_view Bytes() const { return {buffer.data(), size}; }
   std::string_view WithLookahead() const { return {buffer.data(), size + lookahead}; }
@@ -50,13 +53,16 @@ using PartPtr = std::shared_ptr<const ScanPart>;
 // Thrown when a part's scan reads past its look-ahead: a feature runs on beyond the cut.
 struct ReadPastLookahead {};
 
-// What follows a part's look-ahead: the end of the file, or bytes the part's scan cannot see.
+// What follows a part's look-ahead: the end of the file (or the fault that ended its reading),
+// or bytes the part's scan cannot see.
 class AfterLookahead final : public ByteSource {
  public:
-  explicit AfterLookahead(bool endsFile) : endsFile_(endsFile) {}
+  AfterLookahead(bool endsFile, std::exception_ptr fault)
+      : endsFile_(endsFile), fault_(std::move(fault)) {}
   std::size_t Read(char*, std::size_t) override {
-    if (endsFile_) return 0;
-    throw ReadPastLookahead{};
+    if (!endsFile_) throw ReadPastLookahead{};
+    if (fault_) std::rethrow_exception(fault_);
+    return 0;
   }
   std::uint64_t FileBytesRead() const override { return 0; }
   std::uint64_t FileBytesTotal() const override { return 0; }
@@ -64,6 +70,7 @@ class AfterLookahead final : public ByteSource {
 
  private:
   bool endsFile_;
+  std::exception_ptr fault_;
 };
 
 // True when the scanner's loop can be taken to visit line first: a feature of the product
@@ -133,6 +140,7 @@ class PartReader {
       want = part->size + partBytes_;
     }
     part->last = endOfInput_ && carry_.empty();
+    part->fault = part->last ? readFault_ : nullptr;
     if (part->size == 0) return nullptr;
     LineCounter lines;
     lines.Feed(part->buffer.data(), part->size);
@@ -149,6 +157,7 @@ class PartReader {
       carryRead_ += count;
       return count;
     }
+    if (readFault_) std::rethrow_exception(readFault_);
     return endOfInput_ ? 0 : source_->Read(buffer, size);
   }
 
@@ -159,6 +168,7 @@ class PartReader {
     rest.Feed(carry_.data() + carryRead_, carry_.size() - carryRead_);
     carry_.clear();
     carryRead_ = 0;
+    if (readFault_) std::rethrow_exception(readFault_);
     InputBuffer block(std::size_t{1} << 20);
     while (!endOfInput_) {
       const std::size_t got = source_->Read(block.data(), block.size());
@@ -179,6 +189,7 @@ class PartReader {
     head.copy(part.buffer.data() + part.size, head.size());
     part.lookahead = head.size();
     part.lookaheadEndsFile = next == nullptr || (next->last && head.size() == next->size);
+    part.faultAfterLookahead = !part.lookaheadEndsFile ? nullptr : next ? next->fault : part.fault;
   }
 
  private:
@@ -207,9 +218,16 @@ class PartReader {
     bytes.copy(part.buffer.data() + part.size, bytes.size());
     part.size += bytes.size();
   }
+  // A fault while reading ends the parts where it struck; the scan meets it where a serial
+  // scan would, on reading past the last byte read.
   void ReadMore(ScanPart& part, std::size_t count) {
     Reserve(part, part.size + count);
-    const std::size_t got = source_->Read(part.buffer.data() + part.size, count);
+    std::size_t got = 0;
+    try {
+      got = source_->Read(part.buffer.data() + part.size, count);
+    } catch (const ConversionError&) {
+      readFault_ = std::current_exception();
+    }
     part.size += got;
     if (got == 0) endOfInput_ = true;
   }
@@ -220,6 +238,7 @@ class PartReader {
   std::string carry_;
   std::size_t carryRead_ = 0;
   bool endOfInput_ = false;
+  std::exception_ptr readFault_;
   std::int64_t nextLine_ = 0;
   std::mutex spareMutex_;
   std::vector<ScanPart*> spare_;
@@ -364,7 +383,8 @@ class ScanWorkerPool {
     part.ConversionStats = {};
     if (!part.SourceLines) part.SourceLines = std::make_unique<LineSource>(nullptr);
     part.SourceLines->View(job.part->WithLookahead(),
-                           std::make_unique<AfterLookahead>(job.part->lookaheadEndsFile),
+                           std::make_unique<AfterLookahead>(job.part->lookaheadEndsFile,
+                                                            job.part->faultAfterLookahead),
                            job.part->firstLine);
     part.LineCursor = job.part->firstLine;
     try {

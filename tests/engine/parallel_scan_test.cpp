@@ -188,5 +188,21 @@ TEST(ParallelScanTest, CompressedInputCountsItsLinesAsTheSerialScanDoes) {
   }
 }
 
+// A damaged delivery fails part-way: the features before the damage, the failing line and
+// the lines counted must not depend on how the file was read.
+TEST(ParallelScanTest, DamagedCompressedInputFailsWhereTheSerialScanFails) {
+  TempDir inputs;
+  const std::string whole = GzipMembers({kHead + Areas(6000) + kEnd});
+  std::string truncated = whole.substr(0, whole.size() * 3 / 5);
+  std::string corrupt = whole;
+  for (std::size_t at = corrupt.size() / 2; at < corrupt.size() / 2 + 64; ++at) corrupt[at] ^= 0x5A;
+  for (const auto& [name, bytes] :
+       {std::pair{"truncated.gml.gz", truncated}, std::pair{"corrupt.gml.gz", corrupt}}) {
+    const fs::path input = inputs / name;
+    WriteFile(input, bytes);
+    ExpectSameAsSerial(input, Product::Topo, {333, 65536, 1 << 20});
+  }
+}
+
 }  // namespace
 }  // namespace quarvel::test
