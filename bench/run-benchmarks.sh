@@ -69,12 +69,15 @@ measure() {
   best_wall= best_cpu= best_rss=
   for ((run = 1; run <= repeat; run++)); do
     fresh_out
+    # Wall time from the shell's microsecond clock: time -v shows only hundredths, too coarse
+    # for runs of a fifth of a second.
+    local started=$EPOCHREALTIME
     if ! /usr/bin/time -v -o "$log" "$@" >/dev/null 2>"$log.err"; then
       echo "$label failed:" >&2; cat "$log.err" "$log" >&2; rm -f "$log" "$log.err"; exit 1
     fi
+    local ended=$EPOCHREALTIME
     local wall cpu rss
-    wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, p, ":"); s = 0;
-             for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s}' "$log")
+    wall=$(awk -v a="$started" -v b="$ended" 'BEGIN {printf "%.4f", b - a}')
     cpu=$(awk -F': ' '/User time/ {u = $2} /System time/ {s = $2} END {print u + s}' "$log")
     rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$log")
     if [[ -z $best_wall ]] || awk -v a="$wall" -v b="$best_wall" 'BEGIN {exit !(a < b)}'; then
@@ -90,7 +93,7 @@ report() {
       -v load="$(load)" 'BEGIN {
         rate = wall > 0 ? bytes / 1e6 / wall : 0
         cpurate = cpu > 0 ? bytes / 1e6 / cpu : 0
-        printf "%-32s %7.2f s %7.1f MB/s | cpu %6.2f s %7.1f MB/s | peak %6.1f MB | %s\n",
+        printf "%-32s %7.3f s %7.1f MB/s | cpu %6.2f s %7.1f MB/s | peak %6.1f MB | %s\n",
                label, wall, rate, cpu, cpurate, rss / 1024, load }'
 }
 rate_of() { awk -v b="$1" -v w="$2" 'BEGIN {print (w > 0 ? b / 1e6 / w : 0)}'; }
@@ -149,7 +152,13 @@ fi
 measure "quarvel-cli" "$cli" --output-dir "$out" "$file"
 cli_wall=$best_wall cli_rss=$best_rss
 cli_rate=$(rate_of "$input_bytes" "$cli_wall")
-report "quarvel-cli (1 file)" "$input_bytes"
+report "quarvel-cli (1 file, $(nproc) cores)" "$input_bytes"
+serial_rate=
+if has_jobs; then
+  measure "quarvel-cli --jobs 1" "$cli" --output-dir "$out" --jobs 1 "$file"
+  serial_rate=$(rate_of "$input_bytes" "$best_wall")
+  report "quarvel-cli --jobs 1 (1 file)" "$input_bytes"
+fi
 measure "wc -l" wc -l "$file"
 wc_wall=$best_wall
 report "wc -l" "$input_bytes"
@@ -218,6 +227,10 @@ if [[ -n $ogr_rate ]]; then
   ratio=$(awk -v a="$cli_rate" -v b="$ogr_rate" 'BEGIN {print (b > 0 ? a / b : 0)}')
   printf "  vs ogr2ogr %.1fx, target >= %dx: %s\n" "$ratio" $target_vs_ogr \
     "$(verdict "$ratio" $target_vs_ogr)"
+  if [[ -n $serial_rate ]]; then
+    awk -v a="$serial_rate" -v b="$ogr_rate" 'BEGIN {
+      printf "  (on one core, --jobs 1: %.1fx ogr2ogr, which runs on one)\n", b > 0 ? a / b : 0 }'
+  fi
 fi
 if [[ -n $gz_share ]]; then
   printf "  gzipped input at %.0f %% of gzip -dc, target >= %d %%: %s\n" "$gz_share" \

@@ -38,7 +38,8 @@ int RunCommandLine(int argc, char** argv) {
       "first file's folder. At the end the statistics and the result line are printed.\n"
       "Without --product each file's product is told from its first feature. Files whose\n"
       "names end in .gz are decompressed as they are read. --jobs converts several files at\n"
-      "once with the outputs, messages and statistics of a run with one job.\n"
+      "once, or one file on several cores, with the outputs, messages and statistics of a run\n"
+      "with one job.\n"
       "Exit status: 0 completed, 1 the run failed (its message on standard error), 2 bad usage.",
       "quarvel-cli"};
   app.set_version_flag("--version", std::string("quarvel-cli ") + QUARVEL_VERSION);
@@ -59,7 +60,8 @@ int RunCommandLine(int argc, char** argv) {
   const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
   unsigned jobs = cores;
   app.add_option("--jobs", jobs,
-                 "Files converted at once (outputs, messages and statistics as with 1)")
+                 "Files converted at once, or cores for one file (outputs, messages and "
+                 "statistics as with 1)")
       ->check(CLI::PositiveNumber)
       ->default_str(std::to_string(cores));
   std::vector<std::string> files;
