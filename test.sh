@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the suite as built for use, the Windows build under
-# Wine, the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded
-# fuzzing pass per product.
+# Wine, the same suite under AddressSanitizer and UndefinedBehaviorSanitizer and under
+# ThreadSanitizer, and a bounded fuzzing pass per product.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -11,4 +11,5 @@ ctest --test-dir build --output-on-failure -j2
 # The Windows build of the command line, under Wine, must write the same files.
 scripts/windows-check.sh build/src/quarvel-cli
 scripts/sanitize.sh
+scripts/sanitize.sh --thread
 scripts/fuzz.sh "${QUARVEL_FUZZ_SECONDS:-60}"

@@ -79,6 +79,10 @@ bool BeginsFeature(std::string_view line, Product product) {
   return ProductOfLine(TrimLeft(line)) == product;
 }
 
+std::string_view FirstLine(std::string_view bytes) {
+  return bytes.substr(0, bytes.find_first_of("\r\n"));
+}
+
 // The start of the last complete line of bytes, at or after from, on which a feature begins,
 // or, when anyLine is set and there is none, of the last complete line; 0 when there is no
 // such line.
@@ -126,11 +130,13 @@ class PartReader {
     for (;;) {
       while (!endOfInput_ && part->size < want) ReadMore(*part, want - part->size);
       if (endOfInput_) break;
-      // A feature larger than a part makes the part grow to hold it whole. Only without a
-      // feature line in many parts' worth does the cut go anywhere; the check behind it then
-      // sends the rest of the file to the serial scan.
-      const std::size_t cut =
-          FindCut(part->Bytes(), searched, product_, part->size >= partBytes_ * kForcedCutParts);
+      // A feature larger than a part makes the part grow to hold it whole. A part in which no
+      // feature begins is cut at any line, since the scan visits every line of it. Only a
+      // feature of many parts' worth is cut inside; the check behind the cut then sends the
+      // rest of the file to the serial scan.
+      const bool featureFirst = BeginsFeature(FirstLine(part->Bytes()), product_);
+      const std::size_t cut = FindCut(part->Bytes(), searched, product_,
+                                      !featureFirst || part->size >= partBytes_ * kForcedCutParts);
       searched = part->size > kLongLine ? part->size - kLongLine : 0;
       if (cut > 0) {
         carry_.assign(part->Bytes().substr(cut));

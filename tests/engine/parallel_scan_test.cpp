@@ -176,6 +176,8 @@ TEST(ParallelScanTest, UnusualFilesGiveTheSerialResultWhereverTheyAreCut) {
     const fs::path input = inputs / (std::string(edge.name) + ".gml");
     WriteFile(input, edge.text);
     ExpectSameAsSerial(input, Product::Topo, {1, 50, 333, 1 << 20});
+    // As another product, no line begins a feature: every cut is right.
+    ExpectSameAsSerial(input, Product::Address, {50, 1 << 20});
   }
 }
 
