@@ -1,6 +1,7 @@
 #include "engine/element_reader.h"
 
 #include <charconv>
+#include <stdexcept>
 #include <system_error>
 
 #include "engine/conversion_error.h"
@@ -51,13 +52,21 @@ double ParseReal(std::string_view text, std::string_view element) {
 }
 
 void AssignDate(std::string& target, std::string_view text) {
-  target.clear();
+  target.resize(text.size());
+  char* out = target.data();
   for (char c : text) {
-    if (c != '-') target.push_back(c);
+    *out = c;
+    out += c != '-' ? 1 : 0;
   }
+  target.resize(static_cast<std::size_t>(out - target.data()));
 }
 
 ElementRuleSet::ElementRuleSet(std::initializer_list<ElementRule> rules) : rules_(rules) {
+  for (const ElementRule& rule : rules_) {
+    if (rule.tag.size() < 2 || rule.tag[0] != '<' || rule.tag[1] == '/') {
+      throw std::logic_error("an element rule's tag must be an opening tag");
+    }
+  }
   for (std::size_t length = 0; length < kMaxLength; ++length) {
     ranges_[length].first = static_cast<std::uint16_t>(grouped_.size());
     for (const ElementRule& rule : rules_) {
@@ -68,13 +77,12 @@ ElementRuleSet::ElementRuleSet(std::initializer_list<ElementRule> rules) : rules
   }
 }
 
-void ApplyElementRules(const ElementRuleSet& rules, std::string_view line, FeatureFields& record) {
-  if (line.empty() || line.front() != '<') return;
-  // An opening tag holds one ">", at its end: only the rules whose tag is as long as the
-  // line's own opening tag need the full test.
-  const std::size_t tagLength = line.find('>') + 1;
+namespace {
+
+void ApplyRules(std::span<const ElementRule> rules, std::string_view line, std::size_t tagLength,
+                FeatureFields& record) {
   std::string_view value;
-  for (const ElementRule& rule : rules.RulesFor(tagLength)) {
+  for (const ElementRule& rule : rules) {
     if (rule.tag.size() != tagLength && rule.tag.back() == '>') continue;
     if (!ElementValue(line, rule.tag, value)) continue;
     switch (rule.kind) {
@@ -92,6 +100,30 @@ void ApplyElementRules(const ElementRuleSet& rules, std::string_view line, Featu
         break;
     }
   }
+}
+
+// An opening tag holds one ">", at its end: only the rules whose tag is as long as the line's
+// own opening tag need the full test. 0 when the line holds no opening tag (an end tag, whose
+// "</" no rule's tag begins with, counts as none).
+std::size_t OpeningTagLength(std::string_view line) {
+  if (line.size() < 2 || line[0] != '<' || line[1] == '/') return 0;
+  return line.find('>') + 1;
+}
+
+}  // namespace
+
+void ApplyElementRules(const ElementRuleSet& rules, std::string_view line, FeatureFields& record) {
+  const std::size_t tagLength = OpeningTagLength(line);
+  if (tagLength == 0) return;
+  ApplyRules(rules.RulesFor(tagLength), line, tagLength, record);
+}
+
+void ApplyElementRules(const ElementRuleSet& first, const ElementRuleSet& second,
+                       std::string_view line, FeatureFields& record) {
+  const std::size_t tagLength = OpeningTagLength(line);
+  if (tagLength == 0) return;
+  ApplyRules(first.RulesFor(tagLength), line, tagLength, record);
+  ApplyRules(second.RulesFor(tagLength), line, tagLength, record);
 }
 
 }  // namespace quarvel

@@ -73,6 +73,9 @@ inline bool ElementValue(std::string_view line, std::string_view tag, std::strin
 // Applies every rule whose tag starts line, in order. Throws ConversionError for a number
 // that does not convert.
 void ApplyElementRules(const ElementRuleSet& rules, std::string_view line, FeatureFields& record);
+// The rules of first, then those of second, as two calls would apply them.
+void ApplyElementRules(const ElementRuleSet& first, const ElementRuleSet& second,
+                       std::string_view line, FeatureFields& record);
 
 // Conversions shared by the translators; element names the value in the error's text.
 std::int32_t ParseInteger(std::string_view text, std::string_view element);

@@ -27,7 +27,7 @@ namespace quarvel {
 namespace {
 
 // How far a part's scan may read into the next part: the scanner looks a few lines ahead.
-constexpr std::size_t kLookahead = std::size_t{64} << 10;
+constexpr std::size_t kLookahead = std::size_t{16} << 10;
 // A feature's first line is taken for a cut only when it was seen whole; one this long may be
 // missed when it straddles the end of what has been read.
 constexpr std::size_t kLongLine = std::size_t{4} << 10;

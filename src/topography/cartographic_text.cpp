@@ -172,8 +172,7 @@ void Conversion::TranslateCartographicText() {
   std::string_view value;
   for (;;) {
     const std::string_view line = AdvanceLine();
-    ApplyElementRules(kTopoCommonElements, line, record);
-    ApplyElementRules(kTextElements, line, record);
+    ApplyElementRules(kTopoCommonElements, kTextElements, line, record);
     if (ElementValue(line, kAnchorPosition, value)) {
       record.anchorPosition = ParseAnchorPosition(line);
     }

@@ -47,8 +47,7 @@ void TranslatePolylineFeature(Conversion& c, const PolylineLayer& layer) {
   VertexSink vertices(c.VertexBuffer);
   for (;;) {
     const std::string_view line = c.AdvanceLine();
-    ApplyElementRules(kTopoCommonElements, line, c.FeatureRecord);
-    ApplyElementRules(kLineElements, line, c.FeatureRecord);
+    ApplyElementRules(kTopoCommonElements, kLineElements, line, c.FeatureRecord);
     if (line.starts_with(kCoordinatesTag)) {
       c.ReadCoordinates(line.substr(kCoordinatesTag.size()), vertices);
       continue;

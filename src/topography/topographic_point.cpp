@@ -57,8 +57,7 @@ void Conversion::TranslateTopographicPoint() {
   point.clear();
   for (;;) {
     const std::string_view line = AdvanceLine();
-    ApplyElementRules(kTopoCommonElements, line, FeatureRecord);
-    ApplyElementRules(kPointElements, line, FeatureRecord);
+    ApplyElementRules(kTopoCommonElements, kPointElements, line, FeatureRecord);
     ReadHeight(line, FeatureRecord.heightAboveDatum);
     if (ReadPointCoordinates(line, point)) continue;
     if (IsMemberEnd(line, kTopographicMemberEnd)) break;
