@@ -253,7 +253,8 @@ class Conversion {
   RunOutcome Failed(RunOutcome& outcome, const std::string& what, std::int64_t lineNumber);
   void FailFile(const std::string& cause);
   void ReportProgress();
-  void ReportProgress(const ByteSource& source);
+  // bytesRead of bytesTotal of the file on disk, when its lines are not counted in advance.
+  void ReportProgress(std::uint64_t bytesRead, std::uint64_t bytesTotal);
   std::string_view LineAt(std::int64_t index);
 
   OutputFile OutputFileSet_[static_cast<std::size_t>(OutputSlot::Count)];

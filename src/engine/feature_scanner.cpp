@@ -83,15 +83,17 @@ std::string_view Conversion::AdvanceLine() {
 
 std::string_view Conversion::PeekLine() { return LineAt(LineCursor + 1); }
 
-void Conversion::ReportProgress() { ReportProgress(SourceLines->Source()); }
+void Conversion::ReportProgress() {
+  const ByteSource& source = SourceLines->Source();
+  ReportProgress(source.FileBytesRead(), source.FileBytesTotal());
+}
 
-void Conversion::ReportProgress(const ByteSource& source) {
-  const double fraction = lineCountKnown_ && lineCount_ > 0
-                              ? static_cast<double>(LineCursor) / static_cast<double>(lineCount_)
-                          : source.FileBytesTotal() > 0
-                              ? static_cast<double>(source.FileBytesRead()) /
-                                    static_cast<double>(source.FileBytesTotal())
-                              : 0.0;
+void Conversion::ReportProgress(std::uint64_t bytesRead, std::uint64_t bytesTotal) {
+  const double fraction =
+      lineCountKnown_ && lineCount_ > 0
+          ? static_cast<double>(LineCursor) / static_cast<double>(lineCount_)
+      : bytesTotal > 0 ? static_cast<double>(bytesRead) / static_cast<double>(bytesTotal)
+                       : 0.0;
   Host.Progress(LineCursor, lineCount_, fraction);
 }
 

@@ -44,6 +44,7 @@ struct ScanPart {
   bool last = false;               // the part reaches the end of the file
   std::exception_ptr fault;        // of a last part: the file could not be read on from there
   std::exception_ptr faultAfterLookahead;
+  std::uint64_t sourceBytesRead = 0;  // of the file on disk, once the part was read
 
   std::string_view Bytes() const { return {buffer.data(), size}; }
   std::string_view WithLookahead() const { return {buffer.data(), size + lookahead}; }
@@ -125,7 +126,9 @@ class PartReader {
     part->size = 0;
     Append(*part, carry_);
     carry_.clear();
-    std::size_t want = partBytes_;
+    // A part is cut where the look-ahead's worth of bytes still follows, so that its scan
+    // can read on into the start of the next part.
+    std::size_t want = partBytes_ + kLookahead;
     std::size_t searched = 0;  // lines starting before this were tested (but for long ones)
     for (;;) {
       while (!endOfInput_ && part->size < want) ReadMore(*part, want - part->size);
@@ -135,9 +138,10 @@ class PartReader {
       // feature of many parts' worth is cut inside; the check behind the cut then sends the
       // rest of the file to the serial scan.
       const bool featureFirst = BeginsFeature(FirstLine(part->Bytes()), product_);
-      const std::size_t cut = FindCut(part->Bytes(), searched, product_,
+      const std::string_view cuttable = part->Bytes().substr(0, part->size - kLookahead);
+      const std::size_t cut = FindCut(cuttable, searched, product_,
                                       !featureFirst || part->size >= partBytes_ * kForcedCutParts);
-      searched = part->size > kLongLine ? part->size - kLongLine : 0;
+      searched = cuttable.size() > kLongLine ? cuttable.size() - kLongLine : 0;
       if (cut > 0) {
         carry_.assign(part->Bytes().substr(cut));
         part->size = cut;
@@ -148,6 +152,8 @@ class PartReader {
     part->last = endOfInput_ && carry_.empty();
     part->fault = part->last ? readFault_ : nullptr;
     if (part->size == 0) return nullptr;
+    AttachLookahead(*part);
+    part->sourceBytesRead = source_->FileBytesRead();
     LineCounter lines;
     lines.Feed(part->buffer.data(), part->size);
     part->firstLine = nextLine_;
@@ -188,17 +194,18 @@ class PartReader {
   // Index of the first line not yet handed out in a part.
   std::int64_t NextLine() const { return nextLine_; }
 
-  // Copies the start of next behind part's own bytes.
-  static void AttachLookahead(ScanPart& part, const ScanPart* next) {
-    const std::string_view head = next ? next->Bytes().substr(0, kLookahead) : std::string_view{};
+ private:
+  // Copies the start of what follows the part (the carry, at least kLookahead bytes but at the
+  // end of the file) behind the part's own bytes.
+  void AttachLookahead(ScanPart& part) {
+    const std::string_view head = std::string_view(carry_).substr(0, kLookahead);
     Reserve(part, part.size + head.size());
     head.copy(part.buffer.data() + part.size, head.size());
     part.lookahead = head.size();
-    part.lookaheadEndsFile = next == nullptr || (next->last && head.size() == next->size);
-    part.faultAfterLookahead = !part.lookaheadEndsFile ? nullptr : next ? next->fault : part.fault;
+    part.lookaheadEndsFile = endOfInput_ && head.size() == carry_.size();
+    part.faultAfterLookahead = part.lookaheadEndsFile ? readFault_ : nullptr;
   }
 
- private:
   std::shared_ptr<ScanPart> NewPart() {
     ScanPart* part = nullptr;
     {
@@ -309,58 +316,63 @@ struct PartJob {
   std::int64_t failureLine = 0;
   RunCounters counters;
   PartOutputs outputs;
-
-  std::mutex mutex;
-  std::condition_variable doneChanged;
-  bool done = false;
-
-  void Finish() {
-    std::lock_guard lock(mutex);
-    done = true;
-    doneChanged.notify_all();
-  }
-  void Wait() {
-    std::unique_lock lock(mutex);
-    doneChanged.wait(lock, [this] { return done; });
-  }
+  bool done = false;  // under the pool's lock
 };
 
 }  // namespace
 
-// Threads, each with a conversion of its own, that scan the parts handed to them.
+// Threads, each with a conversion of its own, that take turns to read the next part of the
+// file and then scan it: the part is read on the core that scans it, while its bytes are at
+// hand. The parts read and not yet written are kept in file order for the caller.
 class ScanWorkerPool {
  public:
-  ScanWorkerPool(unsigned count, Conversion& whole) : whole_(whole) {
+  ScanWorkerPool(unsigned count, Conversion& whole, PartReader& reader, std::size_t maxInFlight)
+      : whole_(whole), reader_(reader), maxInFlight_(maxInFlight) {
     for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { Work(); });
   }
   ~ScanWorkerPool() { Stop(); }
   ScanWorkerPool(const ScanWorkerPool&) = delete;
   ScanWorkerPool& operator=(const ScanWorkerPool&) = delete;
 
-  // outputs: strings to write into, which keep their capacity from part to part.
-  std::shared_ptr<PartJob> Submit(PartPtr part, PartOutputs outputs) {
-    auto job = std::make_shared<PartJob>();
-    job->part = std::move(part);
-    job->outputs = std::move(outputs);
-    {
-      std::lock_guard lock(mutex_);
-      queue_.push_back(job);
+  // The earliest part not yet handed back, once scanned; nothing when every part was.
+  std::shared_ptr<PartJob> NextDone() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] {
+      return (!inFlight_.empty() && inFlight_.front()->done) || (inFlight_.empty() && allRead_);
+    });
+    if (inFlight_.empty()) {
+      if (readFailure_) std::rethrow_exception(readFailure_);
+      return nullptr;
     }
-    wake_.notify_one();
-    return job;
+    return inFlight_.front();
   }
 
-  // Parts not yet begun are dropped; those begun are finished first.
-  void Stop() {
+  // Hands the earliest part back once written; its strings serve a later part.
+  void Release() {
+    {
+      std::lock_guard lock(mutex_);
+      PartOutputs outputs = std::move(inFlight_.front()->outputs);
+      for (std::string& output : outputs) output.clear();
+      spareOutputs_.push_back(std::move(outputs));
+      inFlight_.pop_front();
+    }
+    changed_.notify_all();
+  }
+
+  // Lets the parts being scanned finish and reads nothing more. The parts read and not yet
+  // handed back, in file order.
+  std::deque<PartPtr> Stop() {
     {
       std::lock_guard lock(mutex_);
       stopping_ = true;
-      queue_.clear();
     }
-    wake_.notify_all();
+    changed_.notify_all();
     for (std::thread& thread : threads_) {
       if (thread.joinable()) thread.join();
     }
+    std::deque<PartPtr> parts;
+    for (const auto& job : inFlight_) parts.push_back(job->part);
+    return parts;
   }
 
  private:
@@ -371,18 +383,46 @@ class ScanWorkerPool {
     part.Settings.departedMembers = whole_.Settings.departedMembers;
     part.sharedRoadNames_ = &whole_.RoadNameIndex;
     for (OutputFile& file : part.OutputFileSet_) file.CreateInMemory();
-    for (;;) {
-      std::shared_ptr<PartJob> job;
-      {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-        if (queue_.empty()) return;
-        job = std::move(queue_.front());
-        queue_.pop_front();
-      }
+    while (std::shared_ptr<PartJob> job = ReadNext()) {
       Scan(part, *job);
-      job->Finish();
+      {
+        std::lock_guard lock(mutex_);
+        job->done = true;
+      }
+      changed_.notify_all();
     }
+  }
+
+  // The next part as a job in file order, or nothing when there is none to read (or room).
+  std::shared_ptr<PartJob> ReadNext() {
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return stopping_ || allRead_ || inFlight_.size() < maxInFlight_; });
+      if (stopping_ || allRead_) return nullptr;
+    }
+    std::lock_guard reading(readMutex_);
+    auto job = std::make_shared<PartJob>();
+    try {
+      job->part = reader_.Next();
+    } catch (...) {
+      std::lock_guard lock(mutex_);
+      readFailure_ = std::current_exception();
+      allRead_ = true;
+      changed_.notify_all();
+      return nullptr;
+    }
+    std::lock_guard lock(mutex_);
+    if (!job->part || job->part->last) allRead_ = true;
+    if (!job->part) {
+      changed_.notify_all();
+      return nullptr;
+    }
+    if (!spareOutputs_.empty()) {
+      job->outputs = std::move(spareOutputs_.back());
+      spareOutputs_.pop_back();
+    }
+    inFlight_.push_back(job);
+    return job;
   }
 
   static void Scan(Conversion& part, PartJob& job) {
@@ -415,9 +455,15 @@ class ScanWorkerPool {
   }
 
   Conversion& whole_;
+  PartReader& reader_;
+  const std::size_t maxInFlight_;
+  std::mutex readMutex_;  // one reader at a time, so parts are read and queued in file order
   std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::shared_ptr<PartJob>> queue_;
+  std::condition_variable changed_;
+  std::deque<std::shared_ptr<PartJob>> inFlight_;
+  std::vector<PartOutputs> spareOutputs_;
+  std::exception_ptr readFailure_;
+  bool allRead_ = false;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };
@@ -428,70 +474,34 @@ void Conversion::ScanInParallel() {
   auto reader =
       std::make_unique<PartReader>(SourceLines->TakeSource(), Settings.scanChunkBytes, ProductType);
   SourceLines.reset();
-  ScanWorkerPool workers(Settings.scanWorkers, *this);
   // Parts in flight are bounded, and so is the memory, whatever the size of the file.
-  const std::size_t maxInFlight = Settings.scanWorkers + 2;
-  const std::size_t maxBytesInFlight = Settings.scanChunkBytes * 4 * maxInFlight;
-  std::deque<std::shared_ptr<PartJob>> inFlight;
-  std::shared_ptr<ScanPart> waiting;  // read; handed out once its successor is read
-  bool allRead = false;
-  std::vector<PartOutputs> spareOutputs;
-  auto submit = [&](const std::shared_ptr<ScanPart>& part, const ScanPart* next) {
-    PartReader::AttachLookahead(*part, next);
-    PartOutputs outputs;
-    if (!spareOutputs.empty()) {
-      outputs = std::move(spareOutputs.back());
-      spareOutputs.pop_back();
-    }
-    inFlight.push_back(workers.Submit(part, std::move(outputs)));
-  };
+  ScanWorkerPool workers(Settings.scanWorkers, *this, *reader, Settings.scanWorkers + 2);
 
-  auto bytesInFlight = [&] {
-    std::size_t bytes = 0;
-    for (const auto& job : inFlight) bytes += job->part->size;
-    return bytes;
-  };
-  auto readAhead = [&] {
-    while (!allRead && inFlight.size() < maxInFlight &&
-           (inFlight.empty() || bytesInFlight() < maxBytesInFlight)) {
-      std::shared_ptr<ScanPart> part = reader->Next();
-      if (!part) {
-        allRead = true;
-        break;
-      }
-      if (waiting) submit(waiting, part.get());
-      waiting = part;
-      if (part->last) {
-        submit(part, nullptr);
-        waiting.reset();
-        allRead = true;
-      }
-    }
-  };
   // From line `from` on, the file is scanned here, one line after the other.
   auto scanRestSerially = [&](std::int64_t from) {
-    workers.Stop();
-    std::deque<PartPtr> parts;
-    std::int64_t firstLine = reader->NextLine();
-    for (const auto& job : inFlight) parts.push_back(job->part);
-    if (waiting) parts.push_back(waiting);
-    if (!parts.empty()) firstLine = parts.front()->firstLine;
+    std::deque<PartPtr> parts = workers.Stop();
+    const std::int64_t firstLine = parts.empty() ? reader->NextLine() : parts.front()->firstLine;
     SourceLines = std::make_unique<LineSource>(
         std::make_unique<RestOfFileSource>(std::move(parts), std::move(reader)), firstLine);
     SourceLines->SkipTo(from);
     LineCursor = from;
     ScanLines(std::numeric_limits<std::int64_t>::max());
   };
+  auto countAllLines = [&] {
+    workers.Stop();
+    if (!linesUncounted_) return;
+    linesUncounted_ = false;
+    ConversionStats.linesRead += reader->CountAllLines();
+  };
 
   std::int64_t expected = LineCursor;  // the line the serial loop visits next
   for (;;) {
-    readAhead();
-    if (inFlight.empty()) {
+    const std::shared_ptr<PartJob> next = workers.NextDone();
+    if (!next) {
       scanRestSerially(expected);
       return;
     }
-    PartJob& job = *inFlight.front();
-    job.Wait();
+    PartJob& job = *next;
     if (stopRequested_.load(std::memory_order_relaxed)) {
       throw ConversionError("the conversion was stopped");
     }
@@ -514,29 +524,23 @@ void Conversion::ScanInParallel() {
 
     if (job.end == PartEnd::Failed) {
       LineCursor = job.failureLine - 1;
-      if (linesUncounted_ && !stopRequested_.load(std::memory_order_relaxed)) {
+      if (!stopRequested_.load(std::memory_order_relaxed)) {
         try {
-          ConversionStats.linesRead += reader->CountAllLines();
+          countAllLines();
         } catch (const ConversionError&) {
           // The rest of the file cannot be read: its lines stay uncounted.
         }
-        linesUncounted_ = false;
       }
+      linesUncounted_ = false;
       throw ConversionError(job.failureLine, job.failure);
     }
     LineCursor = job.stopLine;
-    ReportProgress(reader->Source());
+    ReportProgress(job.part->sourceBytesRead, reader->Source().FileBytesTotal());
     if (job.end == PartEnd::CollectionEnd) break;
     expected = job.stopLine;
-    for (std::string& output : job.outputs) output.clear();
-    spareOutputs.push_back(std::move(job.outputs));
-    inFlight.pop_front();
+    workers.Release();
   }
-  workers.Stop();
-  if (linesUncounted_) {
-    ConversionStats.linesRead += reader->CountAllLines();
-    linesUncounted_ = false;
-  }
+  countAllLines();
 }
 
 }  // namespace quarvel
