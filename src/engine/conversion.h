@@ -48,7 +48,8 @@ struct VertexSink {
   std::int64_t buffered = 0;  // vertices in text
   bool spilled = false;       // some vertices went to spill
   bool countsPairs = true;    // single points are not counted as coordinate pairs
-  void Add(std::string_view tuple);
+  // comma: where the tuple's first comma is (npos: none); it becomes a blank in the vertex line.
+  void Add(std::string_view tuple, std::size_t comma);
   void Reset() {
     text.clear();
     count = buffered = 0;

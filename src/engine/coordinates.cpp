@@ -1,7 +1,13 @@
 // Turning GML coordinate text into MIF vertex lines. Coordinates are copied as text, never
 // converted to numbers, so nothing is rounded or re-formatted.
+#include <bit>
+
 #include "engine/conversion.h"
 #include "mif/mif_format.h"
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace quarvel {
 
@@ -20,9 +26,39 @@ bool IsTupleSeparator(char c) {
   return code <= ' ' && ((kSeparators >> code) & 1) != 0;
 }
 
+// The end of the tuple that starts at p (its first separator, or end), and in comma its first
+// comma (nullptr when it has none). Sixteen bytes are tested at a time where there is SSE2:
+// this runs over every byte of coordinates.
+const char* ScanTuple(const char* p, const char* end, const char*& comma) {
+  comma = nullptr;
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i blanks = _mm_set1_epi8(' ');
+  const __m128i tabs = _mm_set1_epi8('\t');
+  const __m128i crs = _mm_set1_epi8('\r');
+  const __m128i lfs = _mm_set1_epi8('\n');
+  const __m128i commas = _mm_set1_epi8(',');
+  for (; end - p >= 16; p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i separators =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, blanks), _mm_cmpeq_epi8(bytes, tabs)),
+                     _mm_or_si128(_mm_cmpeq_epi8(bytes, crs), _mm_cmpeq_epi8(bytes, lfs)));
+    const auto stops = static_cast<unsigned>(_mm_movemask_epi8(separators));
+    // Commas before the first separator belong to the tuple.
+    auto commaBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, commas)));
+    if (stops != 0) commaBits &= (1U << std::countr_zero(stops)) - 1;
+    if (comma == nullptr && commaBits != 0) comma = p + std::countr_zero(commaBits);
+    if (stops != 0) return p + std::countr_zero(stops);
+  }
+#endif
+  for (; p != end && !IsTupleSeparator(*p); ++p) {
+    if (*p == ',' && comma == nullptr) comma = p;
+  }
+  return p;
+}
+
 }  // namespace
 
-void VertexSink::Add(std::string_view tuple) {
+void VertexSink::Add(std::string_view tuple, std::size_t comma) {
   if (spill != nullptr && buffered == kSpillBatch) {
     spill->Write(text);
     text.clear();
@@ -33,7 +69,6 @@ void VertexSink::Add(std::string_view tuple) {
   // written in place to save the appends of its three parts.
   const std::size_t at = text.size();
   text.append(tuple).append("\r\n");
-  const std::size_t comma = tuple.find(',');
   if (comma != std::string_view::npos) text[at + comma] = ' ';
   ++buffered;
   ++count;
@@ -47,14 +82,17 @@ void Conversion::CountCoordinatePair() {
 
 void Conversion::ReadCoordinatesOnLine(std::string_view text, VertexSink& sink) {
   text = text.substr(0, text.find('<'));
-  std::size_t i = 0;
+  const char* p = text.data();
+  const char* const end = p + text.size();
   for (;;) {
-    while (i < text.size() && IsTupleSeparator(text[i])) ++i;
-    const std::size_t start = i;
-    while (i < text.size() && !IsTupleSeparator(text[i])) ++i;
-    if (i == start) return;
-    sink.Add(text.substr(start, i - start));
+    while (p != end && IsTupleSeparator(*p)) ++p;
+    if (p == end) return;
+    const char* comma = nullptr;
+    const char* const tupleEnd = ScanTuple(p, end, comma);
+    sink.Add(std::string_view(p, static_cast<std::size_t>(tupleEnd - p)),
+             comma == nullptr ? std::string_view::npos : static_cast<std::size_t>(comma - p));
     if (sink.countsPairs) CountCoordinatePair();
+    p = tupleEnd;
   }
 }
 
