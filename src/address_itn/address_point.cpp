@@ -148,7 +148,7 @@ void Conversion::TranslateAddressPoint() {
     ApplyElementRules(kAddressElements, line, FeatureRecord);
     // May read on into the following lines, so line is not looked at again.
     if (ReadPointCoordinates(line, point)) {
-      CountCoordinatePair();
+      CountCoordinatePairs(1);
       continue;
     }
     if (line.starts_with(kPostCodeTag)) {

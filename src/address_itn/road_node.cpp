@@ -35,7 +35,7 @@ void Conversion::TranslateRoadNode() {
     ApplyElementRules(kNetworkCommonElements, line, FeatureRecord);
     // May read on into the following lines, so line is not looked at again.
     if (ReadPointCoordinates(line, point)) {
-      CountCoordinatePair();
+      CountCoordinatePairs(1);
       continue;
     }
     if (IsMemberEnd(line, kNetworkMemberEnd)) break;

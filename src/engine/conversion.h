@@ -48,8 +48,8 @@ struct VertexSink {
   std::int64_t buffered = 0;  // vertices in text
   bool spilled = false;       // some vertices went to spill
   bool countsPairs = true;    // single points are not counted as coordinate pairs
-  // comma: where the tuple's first comma is (npos: none); it becomes a blank in the vertex line.
-  void Add(std::string_view tuple, std::size_t comma);
+  // Moves the full batch in text to spill.
+  void SpillBatch();
   void Reset() {
     text.clear();
     count = buffered = 0;
@@ -216,7 +216,8 @@ class Conversion {
   // first tuple goes to point as the vertex text "x y" (empty when it holds none), and the
   // result is true. Counts no coordinate pair.
   bool ReadPointCoordinates(std::string_view line, std::string& point);
-  void CountCoordinatePair();
+  // Counts added coordinate pairs, telling the host of every multiple of ten reached.
+  void CountCoordinatePairs(std::int64_t added);
 
   OutputFile& File(OutputSlot slot) { return OutputFileSet_[static_cast<std::size_t>(slot)]; }
 

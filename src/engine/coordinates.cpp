@@ -1,6 +1,7 @@
 // Turning GML coordinate text into MIF vertex lines. Coordinates are copied as text, never
 // converted to numbers, so nothing is rounded or re-formatted.
 #include <bit>
+#include <cstring>
 
 #include "engine/conversion.h"
 #include "mif/mif_format.h"
@@ -58,42 +59,57 @@ const char* ScanTuple(const char* p, const char* end, const char*& comma) {
 
 }  // namespace
 
-void VertexSink::Add(std::string_view tuple, std::size_t comma) {
-  if (spill != nullptr && buffered == kSpillBatch) {
-    spill->Write(text);
-    text.clear();
-    buffered = 0;
-    spilled = true;
-  }
-  // The vertex line is the tuple with its first comma made a blank (as AppendVertex does),
-  // written in place to save the appends of its three parts.
-  const std::size_t at = text.size();
-  text.append(tuple).append("\r\n");
-  if (comma != std::string_view::npos) text[at + comma] = ' ';
-  ++buffered;
-  ++count;
+void VertexSink::SpillBatch() {
+  spill->Write(text);
+  text.clear();
+  buffered = 0;
+  spilled = true;
 }
 
-void Conversion::CountCoordinatePair() {
-  if (++ConversionStats.coordinatePairs % 10 == 0) {
-    Host.CoordinatesRead(ConversionStats.coordinatePairs);
+void Conversion::CountCoordinatePairs(std::int64_t added) {
+  std::int64_t& pairs = ConversionStats.coordinatePairs;
+  for (std::int64_t reached = (pairs / 10 + 1) * 10; reached <= pairs + added; reached += 10) {
+    Host.CoordinatesRead(reached);
   }
+  pairs += added;
 }
 
 void Conversion::ReadCoordinatesOnLine(std::string_view text, VertexSink& sink) {
   text = text.substr(0, text.find('<'));
   const char* p = text.data();
   const char* const end = p + text.size();
+  // A tuple's vertex line is the tuple, its first comma made a blank, and a line end: never
+  // more than twice the text it comes from. Room for all of them is made at once and the
+  // lines are written straight into it.
+  std::string& out = sink.text;
+  std::size_t written = out.size();
+  out.resize(written + 2 * text.size() + 2);
+  std::int64_t added = 0;
   for (;;) {
     while (p != end && IsTupleSeparator(*p)) ++p;
-    if (p == end) return;
+    if (p == end) break;
     const char* comma = nullptr;
     const char* const tupleEnd = ScanTuple(p, end, comma);
-    sink.Add(std::string_view(p, static_cast<std::size_t>(tupleEnd - p)),
-             comma == nullptr ? std::string_view::npos : static_cast<std::size_t>(comma - p));
-    if (sink.countsPairs) CountCoordinatePair();
+    if (sink.spill != nullptr && sink.buffered == kSpillBatch) {
+      out.resize(written);
+      sink.SpillBatch();
+      out.resize(2 * static_cast<std::size_t>(end - p) + 2);
+      written = 0;
+    }
+    char* line = out.data() + written;
+    const auto length = static_cast<std::size_t>(tupleEnd - p);
+    std::memcpy(line, p, length);
+    if (comma != nullptr) line[comma - p] = ' ';
+    line[length] = '\r';
+    line[length + 1] = '\n';
+    written += length + 2;
+    ++sink.buffered;
+    ++sink.count;
+    ++added;
     p = tupleEnd;
   }
+  out.resize(written);
+  if (sink.countsPairs) CountCoordinatePairs(added);
 }
 
 void Conversion::ReadCoordinates(std::string_view text, VertexSink& sink) {
