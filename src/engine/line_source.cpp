@@ -90,6 +90,28 @@ std::optional<std::string_view> LineSource::ParseUpTo(std::int64_t index) {
 }
 
 bool LineSource::ParseNextLine() {
+  if (!ParseLine()) return false;
+  ParseAhead();
+  return true;
+}
+
+// Lines are mostly asked for one after the other: the lines that end within the bytes at hand
+// are split off together, while the window has room, and are then found in the window.
+void LineSource::ParseAhead() {
+  while (windowCount_ < kWindow) {
+    const char* found = FindLineEnd(base_ + parsePos_, base_ + dataEnd_);
+    if (found == base_ + dataEnd_) return;
+    const auto lineEnd = static_cast<std::size_t>(found - base_);
+    // A CR at the very end of the bytes at hand may be the first half of a CR LF.
+    if (*found == '\r' && lineEnd + 1 == dataEnd_ && !endOfInput_) return;
+    std::size_t next = lineEnd + 1;
+    if (*found == '\r' && next < dataEnd_ && base_[next] == '\n') ++next;
+    Slot(windowCount_++) = Span{parsePos_, lineEnd - parsePos_};
+    parsePos_ = next;
+  }
+}
+
+bool LineSource::ParseLine() {
   if (windowCount_ == kWindow) throw std::logic_error("line window exhausted");
   std::size_t scanFrom = parsePos_;
   for (;;) {

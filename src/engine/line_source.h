@@ -81,10 +81,13 @@ class LineSource {
     std::size_t length;
   };
   static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
-  static constexpr std::size_t kWindow = 8;
+  // Lines split off and not yet released: the look-ahead a reader may use is kWindow - 1.
+  static constexpr std::size_t kWindow = 16;
 
   std::optional<std::string_view> ParseUpTo(std::int64_t index);
   bool ParseNextLine();
+  bool ParseLine();
+  void ParseAhead();
   bool Refill();
   Span& Slot(std::size_t position) { return window_[(head_ + position) % kWindow]; }
 
