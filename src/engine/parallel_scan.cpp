@@ -337,7 +337,7 @@ class ScanWorkerPool {
   // The earliest part not yet handed back, once scanned; nothing when every part was.
   std::shared_ptr<PartJob> NextDone() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] {
+    frontDone_.wait(lock, [this] {
       return (!inFlight_.empty() && inFlight_.front()->done) || (inFlight_.empty() && allRead_);
     });
     if (inFlight_.empty()) {
@@ -356,7 +356,7 @@ class ScanWorkerPool {
       spareOutputs_.push_back(std::move(outputs));
       inFlight_.pop_front();
     }
-    changed_.notify_all();
+    roomFreed_.notify_one();
   }
 
   // Lets the parts being scanned finish and reads nothing more. The parts read and not yet
@@ -366,7 +366,7 @@ class ScanWorkerPool {
       std::lock_guard lock(mutex_);
       stopping_ = true;
     }
-    changed_.notify_all();
+    roomFreed_.notify_all();
     for (std::thread& thread : threads_) {
       if (thread.joinable()) thread.join();
     }
@@ -385,11 +385,14 @@ class ScanWorkerPool {
     for (OutputFile& file : part.OutputFileSet_) file.CreateInMemory();
     while (std::shared_ptr<PartJob> job = ReadNext()) {
       Scan(part, *job);
+      bool front = false;
       {
         std::lock_guard lock(mutex_);
         job->done = true;
+        front = inFlight_.front() == job;
       }
-      changed_.notify_all();
+      // Only the earliest part lets the caller go on.
+      if (front) frontDone_.notify_one();
     }
   }
 
@@ -397,7 +400,8 @@ class ScanWorkerPool {
   std::shared_ptr<PartJob> ReadNext() {
     {
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [this] { return stopping_ || allRead_ || inFlight_.size() < maxInFlight_; });
+      roomFreed_.wait(lock,
+                      [this] { return stopping_ || allRead_ || inFlight_.size() < maxInFlight_; });
       if (stopping_ || allRead_) return nullptr;
     }
     std::lock_guard reading(readMutex_);
@@ -408,15 +412,17 @@ class ScanWorkerPool {
       std::lock_guard lock(mutex_);
       readFailure_ = std::current_exception();
       allRead_ = true;
-      changed_.notify_all();
+      frontDone_.notify_one();
+      roomFreed_.notify_all();
       return nullptr;
     }
     std::lock_guard lock(mutex_);
-    if (!job->part || job->part->last) allRead_ = true;
-    if (!job->part) {
-      changed_.notify_all();
-      return nullptr;
+    if (!job->part || job->part->last) {
+      allRead_ = true;
+      frontDone_.notify_one();
+      roomFreed_.notify_all();
     }
+    if (!job->part) return nullptr;
     if (!spareOutputs_.empty()) {
       job->outputs = std::move(spareOutputs_.back());
       spareOutputs_.pop_back();
@@ -459,7 +465,8 @@ class ScanWorkerPool {
   const std::size_t maxInFlight_;
   std::mutex readMutex_;  // one reader at a time, so parts are read and queued in file order
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable frontDone_;  // the earliest part is done, or all are
+  std::condition_variable roomFreed_;  // a part was handed back, or the reading ends
   std::deque<std::shared_ptr<PartJob>> inFlight_;
   std::vector<PartOutputs> spareOutputs_;
   std::exception_ptr readFailure_;
