@@ -68,7 +68,8 @@ void Conversion::TranslateRoadLink() {
 
   for (;;) {
     const std::string_view line = AdvanceLine();
-    ApplyElementRules(kNetworkCommonElements, kRoadLinkElements, line, FeatureRecord);
+    if (MayHoldElement(line))
+      ApplyElementRules(kNetworkCommonElements, kRoadLinkElements, line, FeatureRecord);
     if (line.starts_with(kCoordinatesTag)) {
       // May read on into the following lines, so line is not looked at again.
       ReadCoordinates(line.substr(kCoordinatesTag.size()), vertices);

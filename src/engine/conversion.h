@@ -116,6 +116,20 @@ enum class OutputSlot : std::size_t {
   Count
 };
 
+// Removes the leading characters of code 32 or less.
+inline std::string_view TrimLeft(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && static_cast<unsigned char>(line[i]) <= 32) ++i;
+  return line.substr(i);
+}
+
+// Removes the trailing characters of code 32 or less.
+inline std::string_view TrimRight(std::string_view line) {
+  std::size_t n = line.size();
+  while (n > 0 && static_cast<unsigned char>(line[n - 1]) <= 32) --n;
+  return line.substr(0, n);
+}
+
 class Conversion {
  public:
   explicit Conversion(ConversionHost& host);
@@ -193,11 +207,15 @@ class Conversion {
 
   // ---- line access shared by the scanner and the translators
   // The line at LineCursor, left-trimmed. Past the last line: the file ends inside a feature.
-  std::string_view CurrentLine();
+  std::string_view CurrentLine() { return LineAt(LineCursor); }
   // Adds one to LineCursor and returns that line, left-trimmed.
-  std::string_view AdvanceLine();
+  std::string_view AdvanceLine() {
+    ++LineCursor;
+    SourceLines->Release(LineCursor);
+    return LineAt(LineCursor);
+  }
   // The left-trimmed line after LineCursor, without moving.
-  std::string_view PeekLine();
+  std::string_view PeekLine() { return LineAt(LineCursor + 1); }
 
   // Reads a coordinate list that starts at text (just after "<gml:coordinates>") and runs to
   // the first "<": on following lines too, which are consumed while they do not begin with
@@ -257,7 +275,13 @@ class Conversion {
   void ReportProgress();
   // bytesRead of bytesTotal of the file on disk, when its lines are not counted in advance.
   void ReportProgress(std::uint64_t bytesRead, std::uint64_t bytesTotal);
-  std::string_view LineAt(std::int64_t index);
+  // Every line a translator reads passes here, so it is inline; running out of lines is not.
+  std::string_view LineAt(std::int64_t index) {
+    const std::optional<std::string_view> line = SourceLines->Line(index);
+    if (!line) FileEndsInsideFeature();
+    return TrimLeft(*line);
+  }
+  [[noreturn]] static void FileEndsInsideFeature();
 
   OutputFile OutputFileSet_[static_cast<std::size_t>(OutputSlot::Count)];
   std::int64_t lineCount_ = 0;  // of the current file, when known in advance
@@ -273,20 +297,6 @@ class Conversion {
 
 // Sorts a file list as the window's sorted list does: without regard to letter case.
 void SortFileList(std::vector<std::string>& files);
-
-// Removes the leading characters of code 32 or less.
-inline std::string_view TrimLeft(std::string_view line) {
-  std::size_t i = 0;
-  while (i < line.size() && static_cast<unsigned char>(line[i]) <= 32) ++i;
-  return line.substr(i);
-}
-
-// Removes the trailing characters of code 32 or less.
-inline std::string_view TrimRight(std::string_view line) {
-  std::size_t n = line.size();
-  while (n > 0 && static_cast<unsigned char>(line[n - 1]) <= 32) --n;
-  return line.substr(0, n);
-}
 
 // The 1-based slice of line starting at start, length characters long; shorter (and then
 // matching nothing of that length) when the line ends first.

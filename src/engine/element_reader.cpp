@@ -103,23 +103,19 @@ void ApplyRules(std::span<const ElementRule> rules, std::string_view line, std::
 }
 
 // An opening tag holds one ">", at its end: only the rules whose tag is as long as the line's
-// own opening tag need the full test. 0 when the line holds no opening tag (an end tag, whose
-// "</" no rule's tag begins with, counts as none).
-std::size_t OpeningTagLength(std::string_view line) {
-  if (line.size() < 2 || line[0] != '<' || line[1] == '/') return 0;
-  return line.find('>') + 1;
-}
+// own opening tag need the full test. 0 when the line holds no opening tag.
+std::size_t OpeningTagLength(std::string_view line) { return line.find('>') + 1; }
 
 }  // namespace
 
-void ApplyElementRules(const ElementRuleSet& rules, std::string_view line, FeatureFields& record) {
+void ApplyMatchingRules(const ElementRuleSet& rules, std::string_view line, FeatureFields& record) {
   const std::size_t tagLength = OpeningTagLength(line);
   if (tagLength == 0) return;
   ApplyRules(rules.RulesFor(tagLength), line, tagLength, record);
 }
 
-void ApplyElementRules(const ElementRuleSet& first, const ElementRuleSet& second,
-                       std::string_view line, FeatureFields& record) {
+void ApplyMatchingRules(const ElementRuleSet& first, const ElementRuleSet& second,
+                        std::string_view line, FeatureFields& record) {
   const std::size_t tagLength = OpeningTagLength(line);
   if (tagLength == 0) return;
   ApplyRules(first.RulesFor(tagLength), line, tagLength, record);

@@ -70,12 +70,29 @@ inline bool ElementValue(std::string_view line, std::string_view tag, std::strin
   return true;
 }
 
+// True when line may hold an element that a rule reads: it begins with an opening tag. End
+// tags, about half the lines of a feature, are turned away here, before any call.
+inline bool MayHoldElement(std::string_view line) {
+  return line.size() >= 2 && line[0] == '<' && line[1] != '/';
+}
+
+// ApplyElementRules for a line that may hold an element.
+void ApplyMatchingRules(const ElementRuleSet& rules, std::string_view line, FeatureFields& record);
+void ApplyMatchingRules(const ElementRuleSet& first, const ElementRuleSet& second,
+                        std::string_view line, FeatureFields& record);
+
 // Applies every rule whose tag starts line, in order. Throws ConversionError for a number
 // that does not convert.
-void ApplyElementRules(const ElementRuleSet& rules, std::string_view line, FeatureFields& record);
+inline void ApplyElementRules(const ElementRuleSet& rules, std::string_view line,
+                              FeatureFields& record) {
+  if (MayHoldElement(line)) ApplyMatchingRules(rules, line, record);
+}
+
 // The rules of first, then those of second, as two calls would apply them.
-void ApplyElementRules(const ElementRuleSet& first, const ElementRuleSet& second,
-                       std::string_view line, FeatureFields& record);
+inline void ApplyElementRules(const ElementRuleSet& first, const ElementRuleSet& second,
+                              std::string_view line, FeatureFields& record) {
+  if (MayHoldElement(line)) ApplyMatchingRules(first, second, line, record);
+}
 
 // Conversions shared by the translators; element names the value in the error's text.
 std::int32_t ParseInteger(std::string_view text, std::string_view element);

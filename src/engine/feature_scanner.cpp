@@ -67,21 +67,9 @@ std::optional<Product> DetectProduct(const std::string& path) {
   }
 }
 
-std::string_view Conversion::LineAt(std::int64_t index) {
-  std::optional<std::string_view> line = SourceLines->Line(index);
-  if (!line) throw ConversionError("the file ends inside a feature");
-  return TrimLeft(*line);
+void Conversion::FileEndsInsideFeature() {
+  throw ConversionError("the file ends inside a feature");
 }
-
-std::string_view Conversion::CurrentLine() { return LineAt(LineCursor); }
-
-std::string_view Conversion::AdvanceLine() {
-  ++LineCursor;
-  SourceLines->Release(LineCursor);
-  return LineAt(LineCursor);
-}
-
-std::string_view Conversion::PeekLine() { return LineAt(LineCursor + 1); }
 
 void Conversion::ReportProgress() {
   const ByteSource& source = SourceLines->Source();
@@ -89,11 +77,11 @@ void Conversion::ReportProgress() {
 }
 
 void Conversion::ReportProgress(std::uint64_t bytesRead, std::uint64_t bytesTotal) {
-  const double fraction =
-      lineCountKnown_ && lineCount_ > 0
-          ? static_cast<double>(LineCursor) / static_cast<double>(lineCount_)
-      : bytesTotal > 0 ? static_cast<double>(bytesRead) / static_cast<double>(bytesTotal)
-                       : 0.0;
+  const double fraction = lineCountKnown_ && lineCount_ > 0
+                              ? static_cast<double>(LineCursor) / static_cast<double>(lineCount_)
+                          : bytesTotal > 0
+                              ? static_cast<double>(bytesRead) / static_cast<double>(bytesTotal)
+                              : 0.0;
   Host.Progress(LineCursor, lineCount_, fraction);
 }
 

@@ -66,7 +66,8 @@ void Conversion::TranslateTopographicArea() {
 
   for (;;) {
     const std::string_view line = AdvanceLine();
-    ApplyElementRules(kTopoCommonElements, kAreaElements, line, FeatureRecord);
+    if (MayHoldElement(line))
+      ApplyElementRules(kTopoCommonElements, kAreaElements, line, FeatureRecord);
     if (line.starts_with(kOuterBoundary)) {
       // A second outer boundary replaces the first, as the last element read counts.
       if (outer.spilled) spill.Truncate();

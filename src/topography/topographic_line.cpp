@@ -47,7 +47,8 @@ void TranslatePolylineFeature(Conversion& c, const PolylineLayer& layer) {
   VertexSink vertices(c.VertexBuffer);
   for (;;) {
     const std::string_view line = c.AdvanceLine();
-    ApplyElementRules(kTopoCommonElements, kLineElements, line, c.FeatureRecord);
+    if (MayHoldElement(line))
+      ApplyElementRules(kTopoCommonElements, kLineElements, line, c.FeatureRecord);
     if (line.starts_with(kCoordinatesTag)) {
       c.ReadCoordinates(line.substr(kCoordinatesTag.size()), vertices);
       continue;

@@ -57,7 +57,8 @@ void Conversion::TranslateTopographicPoint() {
   point.clear();
   for (;;) {
     const std::string_view line = AdvanceLine();
-    ApplyElementRules(kTopoCommonElements, kPointElements, line, FeatureRecord);
+    if (MayHoldElement(line))
+      ApplyElementRules(kTopoCommonElements, kPointElements, line, FeatureRecord);
     ReadHeight(line, FeatureRecord.heightAboveDatum);
     if (ReadPointCoordinates(line, point)) continue;
     if (IsMemberEnd(line, kTopographicMemberEnd)) break;
