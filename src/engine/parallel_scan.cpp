@@ -26,6 +26,9 @@ namespace quarvel {
 
 namespace {
 
+// What each layer file's text of a part is given room for at once: outputs that grew part by
+// part would keep taking new memory.
+constexpr std::size_t kOutputRoom = std::size_t{512} << 10;
 // How far a part's scan may read into the next part: the scanner looks a few lines ahead.
 constexpr std::size_t kLookahead = std::size_t{16} << 10;
 // A feature's first line is taken for a cut only when it was seen whole; one this long may be
@@ -215,7 +218,12 @@ class PartReader {
         spare_.pop_back();
       }
     }
-    if (part == nullptr) part = new ScanPart;
+    if (part == nullptr) {
+      // Room for a part, its look-ahead and a feature's worth of carry from the start: a
+      // buffer that had to grow would be new memory, faulted in page by page.
+      part = new ScanPart;
+      part->buffer = InputBuffer(2 * partBytes_ + kLookahead);
+    }
     return {part, [this](ScanPart* done) {
               std::lock_guard lock(spareMutex_);
               spare_.push_back(done);
@@ -456,7 +464,7 @@ class ScanWorkerPool {
     }
     job.counters = part.ConversionStats;
     for (std::size_t slot = 0; slot < job.outputs.size(); ++slot) {
-      part.OutputFileSet_[slot].TakeContent(job.outputs[slot]);
+      part.OutputFileSet_[slot].TakeContent(job.outputs[slot], kOutputRoom);
     }
   }
 

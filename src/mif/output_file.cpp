@@ -29,9 +29,10 @@ void OutputFile::CreateInMemory() {
   inMemory_ = true;
 }
 
-void OutputFile::TakeContent(std::string& content) {
+void OutputFile::TakeContent(std::string& content, std::size_t room) {
   content.swap(content_);
   content_.clear();
+  content_.reserve(room);
 }
 
 void OutputFile::Fail(const char* what) const {

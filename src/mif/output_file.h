@@ -44,8 +44,9 @@ class OutputFile {
   void Truncate();
   // Copies the whole content written so far to target.
   void CopyContentTo(OutputFile& target);
-  // In memory: hands over the content written so far (into content) and starts empty again.
-  void TakeContent(std::string& content);
+  // In memory: hands over the content written so far (into content) and starts empty again,
+  // with room for at least room bytes.
+  void TakeContent(std::string& content, std::size_t room = 0);
 
  private:
   void WriteLarge(std::string_view text);
