@@ -1,12 +1,12 @@
-// One large file on several cores. The file is read in parts that are cut just before a line
-// on which a feature begins; each part is scanned by a conversion of its own into memory, and
-// the parts are written to the layer files in file order. A part's scan is the serial scan's
-// own loop, run from the part's first line until the loop reaches the next part, so its
-// output is what the serial scan writes for those lines, provided the serial loop really
-// visits the part's first line. That is checked for every part against where the scan of the
-// part before it stopped; when a feature runs across a cut (a file that does not close its
-// members where features begin), the rest of the file is scanned serially from the last point
-// both agree on. The output never depends on where the cuts fall.
+// One large file on several cores. Worker threads take turns to read the next part of the
+// file, cut just before a line on which a feature begins, and scan it with a conversion of
+// their own into memory; the parts are written to the layer files in file order. A part's
+// scan is the serial scan's own loop, run from the part's first line until the loop reaches
+// the next part, so its output is what the serial scan writes for those lines, provided the
+// serial loop really visits the part's first line. That is checked for every part against
+// where the scan of the part before it stopped; when a feature runs across a cut (a file that
+// does not close its members where features begin), the rest of the file is scanned serially
+// from the last point both agree on. The output never depends on where the cuts fall.
 #include <algorithm>
 #include <array>
 #include <condition_variable>
