@@ -29,16 +29,21 @@ class StringSource final : public ByteSource {
   std::size_t pos_ = 0;
 };
 
-std::vector<std::string> AllLines(const std::string& data, std::size_t chunk) {
-  LineSource source(std::make_unique<StringSource>(data, chunk));
+// Every line from first on, each released once read, as the scanner reads them.
+std::vector<std::string> LinesFrom(LineSource& source, std::int64_t first) {
   std::vector<std::string> lines;
-  for (std::int64_t i = 0;; ++i) {
+  for (std::int64_t i = first;; ++i) {
     auto line = source.Line(i);
     if (!line) break;
     lines.emplace_back(*line);
     source.Release(i + 1);
   }
   return lines;
+}
+
+std::vector<std::string> AllLines(const std::string& data, std::size_t chunk) {
+  LineSource source(std::make_unique<StringSource>(data, chunk));
+  return LinesFrom(source, 0);
 }
 
 struct SplitCase {
@@ -102,14 +107,7 @@ TEST(LineSourceTest, ViewedBytesRunOnIntoTheRestWithTheirLineNumbers) {
   const std::string viewed = "a\nbb\r\ncc";
   LineSource source(nullptr);
   source.View(viewed, std::make_unique<StringSource>("c\r\nd", 1), 40);
-  std::vector<std::string> lines;
-  for (std::int64_t i = 40;; ++i) {
-    auto line = source.Line(i);
-    if (!line) break;
-    lines.emplace_back(*line);
-    source.Release(i + 1);
-  }
-  EXPECT_EQ(lines, (std::vector<std::string>{"a", "bb", "ccc", "d"}));
+  EXPECT_EQ(LinesFrom(source, 40), (std::vector<std::string>{"a", "bb", "ccc", "d"}));
 }
 
 }  // namespace
