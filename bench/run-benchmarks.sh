@@ -229,7 +229,7 @@ if [[ -n $ogr_rate ]]; then
     "$(verdict "$ratio" $target_vs_ogr)"
   if [[ -n $serial_rate ]]; then
     awk -v a="$serial_rate" -v b="$ogr_rate" 'BEGIN {
-      printf "  (on one core, --jobs 1: %.1fx ogr2ogr, which runs on one)\n", b > 0 ? a / b : 0 }'
+      printf "  (on one core, --jobs 1: %.1fx ogr2ogr, which runs on one)\n", (b > 0 ? a / b : 0) }'
   fi
 fi
 if [[ -n $gz_share ]]; then
