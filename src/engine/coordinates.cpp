@@ -1,5 +1,6 @@
 // Turning GML coordinate text into MIF vertex lines. Coordinates are copied as text, never
 // converted to numbers, so nothing is rounded or re-formatted.
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -16,6 +17,7 @@ namespace {
 
 constexpr std::string_view kCoordinatesTag = "<gml:coordinates>";
 constexpr std::int64_t kSpillBatch = 1000;
+constexpr std::size_t kInitialRoom = std::size_t{64} << 10;
 constexpr int kReadAheadLines = 3;
 constexpr std::size_t kPointTagPosition = 31;  // after "<gml:Point srsName='osgb:BNG'>"
 
@@ -78,12 +80,15 @@ void Conversion::ReadCoordinatesOnLine(std::string_view text, VertexSink& sink) 
   text = text.substr(0, text.find('<'));
   const char* p = text.data();
   const char* const end = p + text.size();
-  // A tuple's vertex line is the tuple, its first comma made a blank, and a line end: never
-  // more than twice the text it comes from. Room for all of them is made at once and the
-  // lines are written straight into it.
+  // A tuple's vertex line is the tuple, its first comma made a blank, and a line end. The
+  // lines are written straight into room made ahead, which grows by doubling (a ring of a
+  // million vertices may stand on one line).
   std::string& out = sink.text;
   std::size_t written = out.size();
-  out.resize(written + 2 * text.size() + 2);
+  auto makeRoom = [&](std::size_t bytes) {
+    if (out.size() - written < bytes) out.resize(std::max(2 * out.size(), written + bytes));
+  };
+  makeRoom(std::min(2 * text.size() + 2, kInitialRoom));
   std::int64_t added = 0;
   for (;;) {
     while (p != end && IsTupleSeparator(*p)) ++p;
@@ -93,11 +98,11 @@ void Conversion::ReadCoordinatesOnLine(std::string_view text, VertexSink& sink) 
     if (sink.spill != nullptr && sink.buffered == kSpillBatch) {
       out.resize(written);
       sink.SpillBatch();
-      out.resize(2 * static_cast<std::size_t>(end - p) + 2);
       written = 0;
     }
-    char* line = out.data() + written;
     const auto length = static_cast<std::size_t>(tupleEnd - p);
+    makeRoom(length + 2);
+    char* line = out.data() + written;
     std::memcpy(line, p, length);
     if (comma != nullptr) line[comma - p] = ' ';
     line[length] = '\r';

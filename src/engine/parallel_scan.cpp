@@ -133,17 +133,23 @@ class PartReader {
     // can read on into the start of the next part.
     std::size_t want = partBytes_ + kLookahead;
     std::size_t searched = 0;  // lines starting before this were tested (but for long ones)
+    bool searchedForAnyLine = false;
     for (;;) {
       while (!endOfInput_ && part->size < want) ReadMore(*part, want - part->size);
       if (endOfInput_) break;
       // A feature larger than a part makes the part grow to hold it whole. A part in which no
       // feature begins is cut at any line, since the scan visits every line of it. Only a
       // feature of many parts' worth is cut inside; the check behind the cut then sends the
-      // rest of the file to the serial scan.
-      const bool featureFirst = BeginsFeature(FirstLine(part->Bytes()), product_);
+      // rest of the file to the serial scan. Only the start of the first line is looked at,
+      // however long the line.
+      const bool featureFirst =
+          BeginsFeature(FirstLine(part->Bytes().substr(0, kLongLine)), product_);
+      const bool anyLine = !featureFirst || part->size >= partBytes_ * kForcedCutParts;
       const std::string_view cuttable = part->Bytes().substr(0, part->size - kLookahead);
-      const std::size_t cut = FindCut(cuttable, searched, product_,
-                                      !featureFirst || part->size >= partBytes_ * kForcedCutParts);
+      // Once any line will do, the part is searched whole once, for a line seen before.
+      const std::size_t from = anyLine && !searchedForAnyLine ? 0 : searched;
+      searchedForAnyLine = anyLine;
+      const std::size_t cut = FindCut(cuttable, from, product_, anyLine);
       searched = cuttable.size() > kLongLine ? cuttable.size() - kLongLine : 0;
       if (cut > 0) {
         carry_.assign(part->Bytes().substr(cut));
