@@ -15,6 +15,7 @@
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -342,7 +343,15 @@ class ScanWorkerPool {
  public:
   ScanWorkerPool(unsigned count, Conversion& whole, PartReader& reader, std::size_t maxInFlight)
       : whole_(whole), reader_(reader), maxInFlight_(maxInFlight) {
-    for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { Work(); });
+    for (unsigned i = 0; i < count; ++i) {
+      // The system may give fewer threads than asked for; one is enough to go on.
+      try {
+        threads_.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        if (threads_.empty()) throw;
+        break;
+      }
+    }
   }
   ~ScanWorkerPool() { Stop(); }
   ScanWorkerPool(const ScanWorkerPool&) = delete;
