@@ -164,6 +164,15 @@ wc_wall=$best_wall
 report "wc -l" "$input_bytes"
 measure "cat | cat" bash -c 'cat "$1" | cat >/dev/null' _ "$file"
 report "cat FILE | cat > /dev/null" "$input_bytes"
+# What the machine's second core gives to two independent computations at once, as a ceiling
+# for every two-core figure below (a virtual machine may give much less than twice).
+measure "sha256sum" sha256sum "$file"
+sha_one=$best_wall
+report "sha256sum FILE" "$input_bytes"
+measure "sha256sum x2" bash -c 'sha256sum "$1" >/dev/null & sha256sum "$1" >/dev/null & wait' _ "$file"
+sha_two=$best_wall
+report "sha256sum FILE, two at once" $((2 * input_bytes))
+machine_scaling=$(awk -v a="$sha_one" -v b="$sha_two" 'BEGIN {print (b > 0 ? 2 * a / b : 0)}')
 
 # --- two files, one job and two jobs ------------------------------------------------------
 jobs_ratio=
@@ -240,3 +249,4 @@ if [[ -n $jobs_ratio ]]; then
   printf "  2 jobs on 2 files %.2fx one job, target >= %s: %s\n" "$jobs_ratio" $target_jobs \
     "$(verdict "$jobs_ratio" $target_jobs)"
 fi
+printf "  (the machine itself: two sha256sum at once do %.2fx the work of one)\n" "$machine_scaling"
