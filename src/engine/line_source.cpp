@@ -236,7 +236,7 @@ std::int64_t LineSource::CountAllLines() {
 }
 
 std::int64_t CountLines(ByteSource& source) {
-  InputBuffer block(std::size_t{1} << 20);
+  InputBuffer block(std::size_t{256} << 10);
   LineCounter counter;
   for (;;) {
     const std::size_t got = source.Read(block.data(), block.size());

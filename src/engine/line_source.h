@@ -80,7 +80,9 @@ class LineSource {
     std::size_t offset;
     std::size_t length;
   };
-  static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+  // Read at a time. Larger blocks save few calls and cost page faults, which are dear on
+  // virtual machines; a line longer than a block makes the buffer grow.
+  static constexpr std::size_t kBlockSize = std::size_t{256} << 10;
   // Lines split off and not yet released: the look-ahead a reader may use is kWindow - 1.
   static constexpr std::size_t kWindow = 16;
 

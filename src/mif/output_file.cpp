@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "engine/conversion_error.h"
 
@@ -14,7 +15,10 @@ void OutputFile::Create(const std::string& path) {
   path_ = path;
   used_ = 0;
   inMemory_ = false;
-  if (buffer_.size() != kBufferSize) buffer_.assign(kBufferSize, '\0');
+  if (capacity_ != kBufferSize) {
+    buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    capacity_ = kBufferSize;
+  }
   file_ = std::fopen(path.c_str(), "w+b");
   if (file_ == nullptr) Fail("cannot create");
   std::setvbuf(file_, nullptr, _IONBF, 0);
@@ -24,7 +28,8 @@ void OutputFile::CreateInMemory() {
   CloseQuietly();
   path_.clear();
   used_ = 0;
-  buffer_ = {};
+  buffer_.reset();
+  capacity_ = 0;
   content_.clear();
   inMemory_ = true;
 }
@@ -44,7 +49,7 @@ void OutputFile::Fail(const char* what) const {
 void OutputFile::Flush() {
   if (used_ == 0) return;
   errno = 0;
-  if (std::fwrite(buffer_.data(), 1, used_, file_) != used_) {
+  if (std::fwrite(buffer_.get(), 1, used_, file_) != used_) {
     used_ = 0;
     Fail("cannot write");
   }
@@ -57,12 +62,12 @@ void OutputFile::WriteLarge(std::string_view text) {
     return;
   }
   Flush();
-  if (text.size() >= buffer_.size()) {
+  if (text.size() >= capacity_) {
     errno = 0;
     if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) Fail("cannot write");
     return;
   }
-  text.copy(buffer_.data(), text.size());
+  text.copy(buffer_.get(), text.size());
   used_ = text.size();
 }
 
@@ -82,7 +87,7 @@ void OutputFile::Close() {
 
 void OutputFile::CloseQuietly() noexcept {
   if (file_ == nullptr) return;
-  if (used_ > 0) (void)std::fwrite(buffer_.data(), 1, used_, file_);
+  if (used_ > 0) (void)std::fwrite(buffer_.get(), 1, used_, file_);
   used_ = 0;
   (void)std::fclose(file_);
   file_ = nullptr;

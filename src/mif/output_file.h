@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace quarvel {
 
@@ -24,11 +24,11 @@ class OutputFile {
   const std::string& Path() const { return path_; }
 
   void Write(std::string_view text) {
-    if (text.size() > buffer_.size() - used_) {
+    if (text.size() > capacity_ - used_) {
       WriteLarge(text);
       return;
     }
-    text.copy(buffer_.data() + used_, text.size());
+    text.copy(buffer_.get() + used_, text.size());
     used_ += text.size();
   }
   void WriteLine(std::string_view text) {
@@ -53,12 +53,17 @@ class OutputFile {
   void Flush();
   [[noreturn]] void Fail(const char* what) const;
 
-  static constexpr std::size_t kBufferSize = std::size_t{256} << 10;
+  // Large enough that a write call carries many rows; a text at least this long (a part of a
+  // file converted in memory) goes to the file without being copied.
+  static constexpr std::size_t kBufferSize = std::size_t{64} << 10;
   std::FILE* file_ = nullptr;
   std::string path_;
   // Allocated by Create: a conversion holds a slot for every layer of every product. In
-  // memory the buffer stays empty and every write goes to content_.
-  std::vector<char> buffer_;
+  // memory the buffer stays empty and every write goes to content_. Left uninitialised, so
+  // that only the pages a layer's text reaches are ever faulted in: on a small file most
+  // layers stay short, and a fault costs more than the bytes it maps.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
   std::size_t used_ = 0;
   bool inMemory_ = false;
   std::string content_;
