@@ -13,6 +13,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <system_error>
@@ -43,8 +44,6 @@ struct ScanPart {
   std::size_t size = 0;
   std::size_t lookahead = 0;
   bool lookaheadEndsFile = false;  // nothing follows the look-ahead
-  std::int64_t firstLine = 0;      // index in the file of the part's first line
-  std::int64_t lineCount = 0;      // lines that begin in the part
   bool last = false;               // the part reaches the end of the file
   std::exception_ptr fault;        // of a last part: the file could not be read on from there
   std::exception_ptr faultAfterLookahead;
@@ -164,11 +163,6 @@ class PartReader {
     if (part->size == 0) return nullptr;
     AttachLookahead(*part);
     part->sourceBytesRead = source_->FileBytesRead();
-    LineCounter lines;
-    lines.Feed(part->buffer.data(), part->size);
-    part->firstLine = nextLine_;
-    part->lineCount = lines.Total();
-    nextLine_ += part->lineCount;
     return part;
   }
 
@@ -183,9 +177,9 @@ class PartReader {
     return endOfInput_ ? 0 : source_->Read(buffer, size);
   }
 
-  // Lines of the whole file: the rest is read to its end. Parts end where lines do, so the
-  // rest is counted from a line start.
-  std::int64_t CountAllLines() {
+  // Lines of the bytes not yet handed out in a part: the rest is read to its end. Parts end
+  // where lines do, so the rest is counted from a line start.
+  std::int64_t CountRestLines() {
     LineCounter rest;
     rest.Feed(carry_.data() + carryRead_, carry_.size() - carryRead_);
     carry_.clear();
@@ -197,12 +191,10 @@ class PartReader {
       if (got == 0) endOfInput_ = true;
       rest.Feed(block.data(), got);
     }
-    return nextLine_ + rest.Total();
+    return rest.Total();
   }
 
   const ByteSource& Source() const { return *source_; }
-  // Index of the first line not yet handed out in a part.
-  std::int64_t NextLine() const { return nextLine_; }
 
  private:
   // Copies the start of what follows the part (the carry, at least kLookahead bytes but at the
@@ -267,7 +259,6 @@ class PartReader {
   std::size_t carryRead_ = 0;
   bool endOfInput_ = false;
   std::exception_ptr readFault_;
-  std::int64_t nextLine_ = 0;
   std::mutex spareMutex_;
   std::vector<ScanPart*> spare_;
 };
@@ -322,9 +313,13 @@ using PartOutputs = std::array<std::string, static_cast<std::size_t>(OutputSlot:
 
 enum class PartEnd { Reached, CollectionEnd, Failed, ReadPastLookahead };
 
+// A part's scan. Its lines are numbered from 0 at the part's first line: where that line is
+// in the file is only known once the parts before it were counted, which is done as each
+// part is written, in file order.
 struct PartJob {
   PartPtr part;
 
+  std::int64_t lineCount = 0;  // lines that begin in the part
   PartEnd end = PartEnd::Reached;
   std::int64_t stopLine = 0;  // where the scan loop stopped
   std::string failure;
@@ -334,15 +329,34 @@ struct PartJob {
   bool done = false;  // under the pool's lock
 };
 
+// Why the parts stopped being written before the last was.
+enum class WriteStop { None, CollectionEnd, Failed, Diverged, StopRequested, Fault };
+
+// The parts read and not written when the parts stopped, in file order, with their lines.
+struct UnwrittenParts {
+  std::deque<PartPtr> parts;
+  std::int64_t lineCount = 0;
+};
+
 }  // namespace
 
 // Threads, each with a conversion of its own, that take turns to read the next part of the
 // file and then scan it: the part is read on the core that scans it, while its bytes are at
-// hand. The parts read and not yet written are kept in file order for the caller.
+// hand. Whichever thread finishes the earliest part not yet written writes it, and every part
+// after it already scanned, in file order: the thread that started the run only waits, so the
+// cores are not shared with a third thread that wakes for every part.
 class ScanWorkerPool {
  public:
-  ScanWorkerPool(unsigned count, Conversion& whole, PartReader& reader, std::size_t maxInFlight)
-      : whole_(whole), reader_(reader), maxInFlight_(maxInFlight) {
+  // writePart writes a scanned part and says whether to go on with the next one (else why
+  // not); it is called for one part at a time, in file order, on any of the threads.
+  using PartWriter = std::function<WriteStop(PartJob&)>;
+
+  ScanWorkerPool(unsigned count, Conversion& whole, PartReader& reader, std::size_t maxInFlight,
+                 PartWriter writePart)
+      : whole_(whole),
+        reader_(reader),
+        maxInFlight_(maxInFlight),
+        writePart_(std::move(writePart)) {
     for (unsigned i = 0; i < count; ++i) {
       // The system may give fewer threads than asked for; one is enough to go on.
       try {
@@ -357,34 +371,19 @@ class ScanWorkerPool {
   ScanWorkerPool(const ScanWorkerPool&) = delete;
   ScanWorkerPool& operator=(const ScanWorkerPool&) = delete;
 
-  // The earliest part not yet handed back, once scanned; nothing when every part was.
-  std::shared_ptr<PartJob> NextDone() {
+  // Waits until every part was written, or the writing stopped; says why it stopped. A fault
+  // while reading or writing is thrown here.
+  WriteStop WaitForEnd() {
     std::unique_lock lock(mutex_);
-    frontDone_.wait(lock, [this] {
-      return (!inFlight_.empty() && inFlight_.front()->done) || (inFlight_.empty() && allRead_);
-    });
-    if (inFlight_.empty()) {
-      if (readFailure_) std::rethrow_exception(readFailure_);
-      return nullptr;
-    }
-    return inFlight_.front();
-  }
-
-  // Hands the earliest part back once written; its strings serve a later part.
-  void Release() {
-    {
-      std::lock_guard lock(mutex_);
-      PartOutputs outputs = std::move(inFlight_.front()->outputs);
-      for (std::string& output : outputs) output.clear();
-      spareOutputs_.push_back(std::move(outputs));
-      inFlight_.pop_front();
-    }
-    roomFreed_.notify_one();
+    ended_.wait(lock, [this] { return stop_ != WriteStop::None || (inFlight_.empty() && allRead_); });
+    if (stop_ == WriteStop::Fault) std::rethrow_exception(writeFault_);
+    if (stop_ == WriteStop::None && readFailure_) std::rethrow_exception(readFailure_);
+    return stop_;
   }
 
   // Lets the parts being scanned finish and reads nothing more. The parts read and not yet
-  // handed back, in file order.
-  std::deque<PartPtr> Stop() {
+  // written, in file order.
+  UnwrittenParts Stop() {
     {
       std::lock_guard lock(mutex_);
       stopping_ = true;
@@ -393,9 +392,12 @@ class ScanWorkerPool {
     for (std::thread& thread : threads_) {
       if (thread.joinable()) thread.join();
     }
-    std::deque<PartPtr> parts;
-    for (const auto& job : inFlight_) parts.push_back(job->part);
-    return parts;
+    UnwrittenParts rest;
+    for (const auto& job : inFlight_) {
+      rest.parts.push_back(job->part);
+      rest.lineCount += job->lineCount;
+    }
+    return rest;
   }
 
  private:
@@ -408,14 +410,41 @@ class ScanWorkerPool {
     for (OutputFile& file : part.OutputFileSet_) file.CreateInMemory();
     while (std::shared_ptr<PartJob> job = ReadNext()) {
       Scan(part, *job);
-      bool front = false;
-      {
-        std::lock_guard lock(mutex_);
-        job->done = true;
-        front = inFlight_.front() == job;
+      WriteDoneParts(*job);
+    }
+  }
+
+  // Marks job done; when it is the earliest part not yet written and no other thread is
+  // writing, writes it and the scanned parts after it.
+  void WriteDoneParts(PartJob& job) {
+    std::unique_lock lock(mutex_);
+    job.done = true;
+    if (writing_ || stop_ != WriteStop::None || inFlight_.front().get() != &job) return;
+    writing_ = true;
+    while (stop_ == WriteStop::None && !inFlight_.empty() && inFlight_.front()->done) {
+      const std::shared_ptr<PartJob> front = inFlight_.front();
+      lock.unlock();
+      WriteStop stop = WriteStop::Fault;
+      try {
+        stop = writePart_(*front);
+      } catch (...) {
+        writeFault_ = std::current_exception();
       }
-      // Only the earliest part lets the caller go on.
-      if (front) frontDone_.notify_one();
+      lock.lock();
+      if (stop != WriteStop::None) {
+        // The part stays in flight: a scan of the rest of the file starts from it.
+        stop_ = stop;
+        break;
+      }
+      for (std::string& output : front->outputs) output.clear();
+      spareOutputs_.push_back(std::move(front->outputs));
+      inFlight_.pop_front();
+      roomFreed_.notify_one();
+    }
+    writing_ = false;
+    if (stop_ != WriteStop::None || (inFlight_.empty() && allRead_)) {
+      roomFreed_.notify_all();
+      ended_.notify_one();
     }
   }
 
@@ -423,9 +452,10 @@ class ScanWorkerPool {
   std::shared_ptr<PartJob> ReadNext() {
     {
       std::unique_lock lock(mutex_);
-      roomFreed_.wait(lock,
-                      [this] { return stopping_ || allRead_ || inFlight_.size() < maxInFlight_; });
-      if (stopping_ || allRead_) return nullptr;
+      roomFreed_.wait(lock, [this] {
+        return Finished() || inFlight_.size() < maxInFlight_;
+      });
+      if (Finished()) return nullptr;
     }
     std::lock_guard reading(readMutex_);
     auto job = std::make_shared<PartJob>();
@@ -435,14 +465,14 @@ class ScanWorkerPool {
       std::lock_guard lock(mutex_);
       readFailure_ = std::current_exception();
       allRead_ = true;
-      frontDone_.notify_one();
+      ended_.notify_one();
       roomFreed_.notify_all();
       return nullptr;
     }
     std::lock_guard lock(mutex_);
     if (!job->part || job->part->last) {
       allRead_ = true;
-      frontDone_.notify_one();
+      ended_.notify_one();
       roomFreed_.notify_all();
     }
     if (!job->part) return nullptr;
@@ -454,24 +484,26 @@ class ScanWorkerPool {
     return job;
   }
 
+  // Under the pool's lock: no part is to be read any more.
+  bool Finished() const { return stopping_ || allRead_ || stop_ != WriteStop::None; }
+
   static void Scan(Conversion& part, PartJob& job) {
+    LineCounter lines;
+    lines.Feed(job.part->buffer.data(), job.part->size);
+    job.lineCount = lines.Total();
     part.ConversionStats = {};
     if (!part.SourceLines) part.SourceLines = std::make_unique<LineSource>(nullptr);
     part.SourceLines->View(job.part->WithLookahead(),
                            std::make_unique<AfterLookahead>(job.part->lookaheadEndsFile,
                                                             job.part->faultAfterLookahead),
-                           job.part->firstLine);
-    part.LineCursor = job.part->firstLine;
+                           0);
+    part.LineCursor = 0;
     try {
-      const bool ended = part.ScanLines(job.part->firstLine + job.part->lineCount);
+      const bool ended = part.ScanLines(job.lineCount);
       job.end = ended ? PartEnd::CollectionEnd : PartEnd::Reached;
       job.stopLine = part.LineCursor;
     } catch (const ReadPastLookahead&) {
       job.end = PartEnd::ReadPastLookahead;
-    } catch (const ConversionError& error) {
-      job.end = PartEnd::Failed;
-      job.failure = error.what();
-      job.failureLine = error.LineNumber() > 0 ? error.LineNumber() : part.LineCursor + 1;
     } catch (const std::exception& error) {
       job.end = PartEnd::Failed;
       job.failure = error.what();
@@ -486,13 +518,17 @@ class ScanWorkerPool {
   Conversion& whole_;
   PartReader& reader_;
   const std::size_t maxInFlight_;
+  PartWriter writePart_;
   std::mutex readMutex_;  // one reader at a time, so parts are read and queued in file order
   std::mutex mutex_;
-  std::condition_variable frontDone_;  // the earliest part is done, or all are
-  std::condition_variable roomFreed_;  // a part was handed back, or the reading ends
+  std::condition_variable ended_;      // every part was written, or the writing stopped
+  std::condition_variable roomFreed_;  // a part was written, or the reading ends
   std::deque<std::shared_ptr<PartJob>> inFlight_;
   std::vector<PartOutputs> spareOutputs_;
   std::exception_ptr readFailure_;
+  std::exception_ptr writeFault_;
+  WriteStop stop_ = WriteStop::None;
+  bool writing_ = false;  // a thread is writing parts
   bool allRead_ = false;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
@@ -504,40 +540,19 @@ void Conversion::ScanInParallel() {
   auto reader =
       std::make_unique<PartReader>(SourceLines->TakeSource(), Settings.scanChunkBytes, ProductType);
   SourceLines.reset();
-  // Parts in flight are bounded, and so is the memory, whatever the size of the file.
-  ScanWorkerPool workers(Settings.scanWorkers, *this, *reader, Settings.scanWorkers + 2);
 
-  // From line `from` on, the file is scanned here, one line after the other.
-  auto scanRestSerially = [&](std::int64_t from) {
-    std::deque<PartPtr> parts = workers.Stop();
-    const std::int64_t firstLine = parts.empty() ? reader->NextLine() : parts.front()->firstLine;
-    SourceLines = std::make_unique<LineSource>(
-        std::make_unique<RestOfFileSource>(std::move(parts), std::move(reader)), firstLine);
-    SourceLines->SkipTo(from);
-    LineCursor = from;
-    ScanLines(std::numeric_limits<std::int64_t>::max());
-  };
-  auto countAllLines = [&] {
-    workers.Stop();
-    if (!linesUncounted_) return;
-    linesUncounted_ = false;
-    ConversionStats.linesRead += reader->CountAllLines();
-  };
+  // Kept by the thread writing the parts, read here once the writing ended.
+  std::int64_t expected = LineCursor;    // the line the serial loop visits next
+  std::int64_t frontFirstLine = 0;       // in the file, of the earliest part not yet written
+  std::string failure;                   // of the part that failed
+  std::int64_t failureLine = 0;
 
-  std::int64_t expected = LineCursor;  // the line the serial loop visits next
-  for (;;) {
-    const std::shared_ptr<PartJob> next = workers.NextDone();
-    if (!next) {
-      scanRestSerially(expected);
-      return;
-    }
-    PartJob& job = *next;
-    if (stopRequested_.load(std::memory_order_relaxed)) {
-      throw ConversionError("the conversion was stopped");
-    }
-    if (job.part->firstLine != expected || job.end == PartEnd::ReadPastLookahead) {
-      scanRestSerially(expected);
-      return;
+  // Writes a part after checking that the serial loop visits its first line, and adds its
+  // counters: the serial scan, one part at a time.
+  auto writePart = [&](PartJob& job) {
+    if (stopRequested_.load(std::memory_order_relaxed)) return WriteStop::StopRequested;
+    if (frontFirstLine != expected || job.end == PartEnd::ReadPastLookahead) {
+      return WriteStop::Diverged;
     }
     for (std::size_t slot = 0; slot < job.outputs.size(); ++slot) {
       if (!job.outputs[slot].empty()) OutputFileSet_[slot].Write(job.outputs[slot]);
@@ -551,9 +566,49 @@ void Conversion::ScanInParallel() {
     ConversionStats.departedMembers += part.departedMembers;
     ConversionStats.coordinatePairs += part.coordinatePairs;
     if (part.coordinatePairs > 0) Host.CoordinatesRead(ConversionStats.coordinatePairs);
-
     if (job.end == PartEnd::Failed) {
-      LineCursor = job.failureLine - 1;
+      failure = job.failure;
+      failureLine = frontFirstLine + job.failureLine;
+      return WriteStop::Failed;
+    }
+    LineCursor = frontFirstLine + job.stopLine;
+    ReportProgress(job.part->sourceBytesRead, reader->Source().FileBytesTotal());
+    if (job.end == PartEnd::CollectionEnd) return WriteStop::CollectionEnd;
+    expected = LineCursor;
+    frontFirstLine += job.lineCount;
+    return WriteStop::None;
+  };
+
+  // Parts in flight are bounded, and so is the memory, whatever the size of the file.
+  ScanWorkerPool workers(Settings.scanWorkers, *this, *reader, Settings.scanWorkers + 2,
+                         writePart);
+
+  // From line `from` on, the file is scanned here, one line after the other.
+  auto scanRestSerially = [&](std::int64_t from) {
+    UnwrittenParts rest = workers.Stop();
+    SourceLines = std::make_unique<LineSource>(
+        std::make_unique<RestOfFileSource>(std::move(rest.parts), std::move(reader)),
+        frontFirstLine);
+    SourceLines->SkipTo(from);
+    LineCursor = from;
+    ScanLines(std::numeric_limits<std::int64_t>::max());
+  };
+  auto countAllLines = [&] {
+    const UnwrittenParts rest = workers.Stop();
+    if (!linesUncounted_) return;
+    linesUncounted_ = false;
+    ConversionStats.linesRead += frontFirstLine + rest.lineCount + reader->CountRestLines();
+  };
+
+  switch (workers.WaitForEnd()) {
+    case WriteStop::None:
+    case WriteStop::Diverged:
+      scanRestSerially(expected);
+      return;
+    case WriteStop::StopRequested:
+      throw ConversionError("the conversion was stopped");
+    case WriteStop::Failed:
+      LineCursor = failureLine - 1;
       if (!stopRequested_.load(std::memory_order_relaxed)) {
         try {
           countAllLines();
@@ -562,13 +617,10 @@ void Conversion::ScanInParallel() {
         }
       }
       linesUncounted_ = false;
-      throw ConversionError(job.failureLine, job.failure);
-    }
-    LineCursor = job.stopLine;
-    ReportProgress(job.part->sourceBytesRead, reader->Source().FileBytesTotal());
-    if (job.end == PartEnd::CollectionEnd) break;
-    expected = job.stopLine;
-    workers.Release();
+      throw ConversionError(failureLine, failure);
+    case WriteStop::CollectionEnd:
+    case WriteStop::Fault:  // thrown by WaitForEnd
+      break;
   }
   countAllLines();
 }
