@@ -355,8 +355,9 @@ bool Contains(const std::string& text, std::string_view part) {
   return text.find(part) != std::string::npos;
 }
 
-// Sizes: 4000 areas make a "_ta.mif" of about 600 KB, written in buffer loads of 256 KB; 600
-// areas about 90 KB, all of it written when the file is closed; 2 areas fit in 2 KB.
+// Sizes: 4000 areas make a "_ta.mif" of about 600 KB, written as the run goes; 600 areas
+// about 90 KB, of which what follows the first 64 KB buffer load is written when the file is
+// closed; 2 areas fit in 2 KB.
 constexpr std::uint64_t kMidFileLimit = 300 << 10;
 constexpr std::uint64_t kAtCloseLimit = 64 << 10;
 
