@@ -14,7 +14,7 @@ std::string_view FeatureToid(std::string_view firstLine, std::size_t start) {
   return firstLine.substr(start - 1, close - start);
 }
 
-bool IsMemberEnd(std::string_view line, std::string_view endTag) {
+bool IsMemberEndTrimmed(std::string_view line, std::string_view endTag) {
   while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
   return line == endTag;
 }
@@ -104,7 +104,7 @@ void ApplyRules(std::span<const ElementRule> rules, std::string_view line, std::
 
 // An opening tag holds one ">", at its end: only the rules whose tag is as long as the line's
 // own opening tag need the full test. 0 when the line holds no opening tag.
-std::size_t OpeningTagLength(std::string_view line) { return line.find('>') + 1; }
+std::size_t OpeningTagLength(std::string_view line) { return FindChar(line, '>') + 1; }
 
 }  // namespace
 

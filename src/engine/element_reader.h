@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/byte_search.h"
 #include "engine/feature_record.h"
 
 namespace quarvel {
@@ -61,10 +62,10 @@ class ElementRuleSet {
 inline bool ElementValue(std::string_view line, std::string_view tag, std::string_view& value) {
   // The test on the tag's last character turns most lines away before the full comparison.
   if (line.size() < tag.size() || line[tag.size() - 1] != tag.back() ||
-      line.compare(0, tag.size(), tag) != 0) {
+      !SameBytes(line.data(), tag.data(), tag.size())) {
     return false;
   }
-  const std::size_t close = line.find("</", tag.size());
+  const std::size_t close = FindEndTag(line, tag.size());
   value = close == std::string_view::npos ? std::string_view{}
                                           : line.substr(tag.size(), close - tag.size());
   return true;
@@ -104,8 +105,13 @@ void AssignDate(std::string& target, std::string_view text);
 // first ">"; empty when the line is too short for one.
 std::string_view FeatureToid(std::string_view firstLine, std::size_t start = 32);
 
-// A member's end tag ends its feature also when blanks or tabs follow it.
-bool IsMemberEnd(std::string_view line, std::string_view endTag);
+bool IsMemberEndTrimmed(std::string_view line, std::string_view endTag);
+
+// A member's end tag ends its feature also when blanks or tabs follow it. Asked of every line
+// of a feature: most are turned away on their second character.
+inline bool IsMemberEnd(std::string_view line, std::string_view endTag) {
+  return line.size() >= endTag.size() && line[1] == endTag[1] && IsMemberEndTrimmed(line, endTag);
+}
 
 // "<osgb:version>" gives "osgb:version".
 std::string_view ElementName(std::string_view tag);
