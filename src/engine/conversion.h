@@ -263,9 +263,9 @@ class Conversion {
 
   void ConvertOneFile();
   void LoadSourceLines();
-  // The scanner's loop from LineCursor; it returns false on reaching stopLine, true after
-  // the collection's end line.
-  bool ScanLines(std::int64_t stopLine);
+  // The scanner's loop from LineCursor; it returns false on reaching the stop line of a part
+  // (LineSource::AtStop), true after the collection's end line.
+  bool ScanLines();
   // ScanLines to the end, with the file's parts converted on Settings.scanWorkers cores.
   void ScanInParallel();
   void NameOutput();

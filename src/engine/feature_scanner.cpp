@@ -96,7 +96,7 @@ void Conversion::ScanFeatures() {
   if (Settings.scanWorkers > 1) {
     ScanInParallel();
   } else {
-    ScanLines(std::numeric_limits<std::int64_t>::max());
+    ScanLines();
   }
 
   if (linesUncounted_) {
@@ -107,9 +107,9 @@ void Conversion::ScanFeatures() {
   SourceLines.reset();
 }
 
-bool Conversion::ScanLines(std::int64_t stopLine) {
+bool Conversion::ScanLines() {
   for (;;) {
-    if (LineCursor >= stopLine) return false;
+    if (SourceLines->AtStop(LineCursor)) return false;
     if (stopRequested_.load(std::memory_order_relaxed)) {
       throw ConversionError("the conversion was stopped");
     }

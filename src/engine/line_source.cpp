@@ -62,7 +62,7 @@ LineSource::LineSource(std::unique_ptr<ByteSource> source, std::int64_t firstLin
     : source_(std::move(source)), firstIndex_(firstLineIndex) {}
 
 void LineSource::View(std::string_view bytes, std::unique_ptr<ByteSource> rest,
-                      std::int64_t firstLineIndex) {
+                      std::int64_t firstLineIndex, std::size_t stopOffset) {
   source_ = std::move(rest);
   base_ = bytes.data();
   viewing_ = true;
@@ -71,6 +71,8 @@ void LineSource::View(std::string_view bytes, std::unique_ptr<ByteSource> rest,
   endOfInput_ = false;
   firstIndex_ = firstLineIndex;
   windowCount_ = 0;
+  stopOffset_ = stopOffset;
+  stopIndex_ = std::numeric_limits<std::int64_t>::max();
 }
 
 void LineSource::SkipTo(std::int64_t index) {
@@ -108,6 +110,7 @@ void LineSource::ParseAhead() {
     if (*found == '\r' && next < dataEnd_ && base_[next] == '\n') ++next;
     Slot(windowCount_++) = Span{parsePos_, lineEnd - parsePos_};
     parsePos_ = next;
+    NoteLineStart();
   }
 }
 
@@ -130,6 +133,7 @@ bool LineSource::ParseLine() {
       if (*found == '\r' && next < dataEnd_ && base_[next] == '\n') ++next;
       Slot(windowCount_++) = Span{parsePos_, lineEnd - parsePos_};
       parsePos_ = next;
+      NoteLineStart();
       return true;
     }
     if (endOfInput_) {
@@ -159,6 +163,9 @@ bool LineSource::Refill() {
   }
   dataEnd_ = kept;
   parsePos_ -= keepFrom;
+  if (stopOffset_ != kNoStopOffset) {
+    stopOffset_ = stopOffset_ >= keepFrom ? stopOffset_ - keepFrom : kNoStopOffset;
+  }
   for (std::size_t i = 0; i < windowCount_; ++i) Slot(i).offset -= keepFrom;
   if (buffer_.size() - dataEnd_ < kBlockSize) {
     buffer_.Grow(std::max(buffer_.size() * 2, kBlockSize * 2), dataEnd_);

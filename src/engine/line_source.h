@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -65,8 +66,18 @@ class LineSource {
 
   // Starts over on bytes held elsewhere, followed by those of rest: the lines of bytes are
   // views into it, so no byte is copied until a line runs on into rest. bytes must outlive
-  // every line asked for.
-  void View(std::string_view bytes, std::unique_ptr<ByteSource> rest, std::int64_t firstLineIndex);
+  // every line asked for. stopOffset, when given, is where a line of bytes begins: the line
+  // that begins there is noted as it is reached (see AtStop).
+  void View(std::string_view bytes, std::unique_ptr<ByteSource> rest, std::int64_t firstLineIndex,
+            std::size_t stopOffset = kNoStopOffset);
+
+  // Line index is, or follows, the line that begins at the stop offset given to View. Known of
+  // a line once the line before it was asked for.
+  bool AtStop(std::int64_t index) const { return index >= stopIndex_; }
+  // The index of the line that begins at the stop offset, once reached; else the largest
+  // index there is.
+  std::int64_t StopIndex() const { return stopIndex_; }
+  static constexpr std::size_t kNoStopOffset = static_cast<std::size_t>(-1);
 
   // Splits off and forgets the lines before index, so that index can be asked for next.
   void SkipTo(std::int64_t index);
@@ -105,6 +116,15 @@ class LineSource {
   std::size_t head_ = 0;
   std::int64_t firstIndex_ = 0;
   std::size_t windowCount_ = 0;
+  // Offset in base_ of the line that ends the scan of a viewed part, and its index once known.
+  std::size_t stopOffset_ = kNoStopOffset;
+  std::int64_t stopIndex_ = std::numeric_limits<std::int64_t>::max();
+  // Called whenever a line was split off and parsePos_ moved to the start of the next one.
+  void NoteLineStart() {
+    if (parsePos_ != stopOffset_) return;
+    stopIndex_ = firstIndex_ + static_cast<std::int64_t>(windowCount_);
+    stopOffset_ = kNoStopOffset;
+  }
 };
 
 // Counts lines the way LineSource splits them, over the bytes of a file fed in order.

@@ -313,13 +313,15 @@ using PartOutputs = std::array<std::string, static_cast<std::size_t>(OutputSlot:
 
 enum class PartEnd { Reached, CollectionEnd, Failed, ReadPastLookahead };
 
+constexpr std::int64_t kUncounted = -1;
+
 // A part's scan. Its lines are numbered from 0 at the part's first line: where that line is
 // in the file is only known once the parts before it were counted, which is done as each
 // part is written, in file order.
 struct PartJob {
   PartPtr part;
 
-  std::int64_t lineCount = 0;  // lines that begin in the part
+  std::int64_t lineCount = kUncounted;  // lines that begin in the part
   PartEnd end = PartEnd::Reached;
   std::int64_t stopLine = 0;  // where the scan loop stopped
   std::string failure;
@@ -375,7 +377,8 @@ class ScanWorkerPool {
   // while reading or writing is thrown here.
   WriteStop WaitForEnd() {
     std::unique_lock lock(mutex_);
-    ended_.wait(lock, [this] { return stop_ != WriteStop::None || (inFlight_.empty() && allRead_); });
+    ended_.wait(lock,
+                [this] { return stop_ != WriteStop::None || (inFlight_.empty() && allRead_); });
     if (stop_ == WriteStop::Fault) std::rethrow_exception(writeFault_);
     if (stop_ == WriteStop::None && readFailure_) std::rethrow_exception(readFailure_);
     return stop_;
@@ -395,6 +398,12 @@ class ScanWorkerPool {
     UnwrittenParts rest;
     for (const auto& job : inFlight_) {
       rest.parts.push_back(job->part);
+      // A scan that ended before the part's end did not split all its lines.
+      if (job->lineCount == kUncounted) {
+        LineCounter lines;
+        lines.Feed(job->part->buffer.data(), job->part->size);
+        job->lineCount = lines.Total();
+      }
       rest.lineCount += job->lineCount;
     }
     return rest;
@@ -452,9 +461,7 @@ class ScanWorkerPool {
   std::shared_ptr<PartJob> ReadNext() {
     {
       std::unique_lock lock(mutex_);
-      roomFreed_.wait(lock, [this] {
-        return Finished() || inFlight_.size() < maxInFlight_;
-      });
+      roomFreed_.wait(lock, [this] { return Finished() || inFlight_.size() < maxInFlight_; });
       if (Finished()) return nullptr;
     }
     std::lock_guard reading(readMutex_);
@@ -488,20 +495,21 @@ class ScanWorkerPool {
   bool Finished() const { return stopping_ || allRead_ || stop_ != WriteStop::None; }
 
   static void Scan(Conversion& part, PartJob& job) {
-    LineCounter lines;
-    lines.Feed(job.part->buffer.data(), job.part->size);
-    job.lineCount = lines.Total();
     part.ConversionStats = {};
     if (!part.SourceLines) part.SourceLines = std::make_unique<LineSource>(nullptr);
+    // The scan stops at the first line it visits at or after the next part's first line.
     part.SourceLines->View(job.part->WithLookahead(),
                            std::make_unique<AfterLookahead>(job.part->lookaheadEndsFile,
                                                             job.part->faultAfterLookahead),
-                           0);
+                           0, job.part->last ? LineSource::kNoStopOffset : job.part->size);
     part.LineCursor = 0;
+    job.lineCount = kUncounted;
     try {
-      const bool ended = part.ScanLines(job.lineCount);
+      const bool ended = part.ScanLines();
       job.end = ended ? PartEnd::CollectionEnd : PartEnd::Reached;
       job.stopLine = part.LineCursor;
+      // The lines were split up to the next part's first line, and so counted.
+      if (!ended) job.lineCount = part.SourceLines->StopIndex();
     } catch (const ReadPastLookahead&) {
       job.end = PartEnd::ReadPastLookahead;
     } catch (const std::exception& error) {
@@ -542,9 +550,9 @@ void Conversion::ScanInParallel() {
   SourceLines.reset();
 
   // Kept by the thread writing the parts, read here once the writing ended.
-  std::int64_t expected = LineCursor;    // the line the serial loop visits next
-  std::int64_t frontFirstLine = 0;       // in the file, of the earliest part not yet written
-  std::string failure;                   // of the part that failed
+  std::int64_t expected = LineCursor;  // the line the serial loop visits next
+  std::int64_t frontFirstLine = 0;     // in the file, of the earliest part not yet written
+  std::string failure;                 // of the part that failed
   std::int64_t failureLine = 0;
 
   // Writes a part after checking that the serial loop visits its first line, and adds its
@@ -580,8 +588,7 @@ void Conversion::ScanInParallel() {
   };
 
   // Parts in flight are bounded, and so is the memory, whatever the size of the file.
-  ScanWorkerPool workers(Settings.scanWorkers, *this, *reader, Settings.scanWorkers + 2,
-                         writePart);
+  ScanWorkerPool workers(Settings.scanWorkers, *this, *reader, Settings.scanWorkers + 2, writePart);
 
   // From line `from` on, the file is scanned here, one line after the other.
   auto scanRestSerially = [&](std::int64_t from) {
@@ -591,7 +598,7 @@ void Conversion::ScanInParallel() {
         frontFirstLine);
     SourceLines->SkipTo(from);
     LineCursor = from;
-    ScanLines(std::numeric_limits<std::int64_t>::max());
+    ScanLines();
   };
   auto countAllLines = [&] {
     const UnwrittenParts rest = workers.Stop();

@@ -110,5 +110,46 @@ TEST(LineSourceTest, ViewedBytesRunOnIntoTheRestWithTheirLineNumbers) {
   EXPECT_EQ(LinesFrom(source, 40), (std::vector<std::string>{"a", "bb", "ccc", "d"}));
 }
 
+// A part's scan stops at the line that begins at the next part's first byte: that line's index
+// is known as soon as the line before it was split off, whatever the line ends and however
+// the bytes run on into the rest.
+TEST(LineSourceTest, TheLineAtTheStopOffsetIsNotedOnceTheLineBeforeItWasSplit) {
+  struct Case {
+    std::string viewed;
+    std::string rest;
+    std::size_t stopOffset;
+    std::int64_t stopIndex;  // relative to the first line, 10
+  };
+  const Case cases[] = {
+      {"a\nbb\nc\n", "", 2, 1},    // LF
+      {"a\r\nbb\r\nc", "", 7, 2},  // CR LF
+      {"a\rbb\rc\r", "", 2, 1},    // CR only
+      {"a\n" + std::string(300, 'x') + "\nz", "", 303, 2},
+      {"a\nbb", "b\nc\nd", 2, 1},  // the stop within the view, the rest read on
+      {"a\nbb\nc", "\nd", 5, 2},   // the stop line runs on into the rest
+  };
+  for (const Case& c : cases) {
+    LineSource source(nullptr);
+    source.View(c.viewed, std::make_unique<StringSource>(c.rest, 1), 10, c.stopOffset);
+    for (std::int64_t index = 10; index < 10 + c.stopIndex; ++index) {
+      EXPECT_FALSE(source.AtStop(index)) << c.viewed << " line " << index;
+      ASSERT_TRUE(source.Line(index).has_value());
+    }
+    EXPECT_EQ(source.StopIndex(), 10 + c.stopIndex) << c.viewed;
+    EXPECT_TRUE(source.AtStop(10 + c.stopIndex)) << c.viewed;
+    EXPECT_TRUE(source.AtStop(11 + c.stopIndex)) << c.viewed;
+    // The lines themselves are unchanged by the stop.
+    const std::vector<std::string> all = AllLines(c.viewed + c.rest, 1 << 20);
+    EXPECT_EQ(LinesFrom(source, 10 + c.stopIndex),
+              std::vector<std::string>(all.begin() + c.stopIndex, all.end()))
+        << c.viewed;
+  }
+  // Without a stop offset no line is a stop.
+  LineSource source(nullptr);
+  source.View("a\nb\n", std::make_unique<StringSource>("", 1), 0);
+  EXPECT_EQ(LinesFrom(source, 0), (std::vector<std::string>{"a", "b"}));
+  EXPECT_FALSE(source.AtStop(1000));
+}
+
 }  // namespace
 }  // namespace quarvel
