@@ -97,11 +97,58 @@ bool LineSource::ParseNextLine() {
   return true;
 }
 
+#if defined(__SSE2__) || defined(_M_X64)
+namespace {
+
+// Bit i set when byte i of the 64 at p is a CR or an LF.
+std::uint64_t LineEndMask64(const char* p) {
+  const __m128i lfBytes = _mm_set1_epi8('\n');
+  const __m128i crBytes = _mm_set1_epi8('\r');
+  std::uint64_t mask = 0;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+    const auto hits = static_cast<std::uint16_t>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(block, lfBytes), _mm_cmpeq_epi8(block, crBytes))));
+    mask |= static_cast<std::uint64_t>(hits) << (16 * part);
+  }
+  return mask;
+}
+
+}  // namespace
+#endif
+
 // Lines are mostly asked for one after the other: the lines that end within the bytes at hand
-// are split off together, while the window has room, and are then found in the window.
+// are split off together, while the window has room, and are then found in the window. The
+// line ends of 64 bytes at a time are found at once and taken one by one from a bit mask: a
+// search per line would stop, and mispredict, once for every line of about forty bytes.
 void LineSource::ParseAhead() {
+  std::size_t scanFrom = parsePos_;
+#if defined(__SSE2__) || defined(_M_X64)
+  while (windowCount_ < kWindow && dataEnd_ - scanFrom >= 64) {
+    std::uint64_t ends = LineEndMask64(base_ + scanFrom);
+    // The LF of a CR LF split off last may open the block.
+    if (parsePos_ > scanFrom) ends &= ~std::uint64_t{0} << (parsePos_ - scanFrom);
+    while (ends != 0) {
+      const std::size_t lineEnd = scanFrom + static_cast<std::size_t>(std::countr_zero(ends));
+      ends &= ends - 1;
+      if (lineEnd < parsePos_) continue;  // the LF of a CR LF split off with its CR
+      std::size_t next = lineEnd + 1;
+      if (base_[lineEnd] == '\r') {
+        // A CR at the very end of the bytes at hand may be the first half of a CR LF.
+        if (next == dataEnd_ && !endOfInput_) return;
+        if (next < dataEnd_ && base_[next] == '\n') ++next;
+      }
+      Slot(windowCount_++) = Span{parsePos_, lineEnd - parsePos_};
+      parsePos_ = next;
+      NoteLineStart();
+      if (windowCount_ == kWindow) return;
+    }
+    scanFrom += 64;
+  }
+#endif
+  // Fewer than 64 bytes are left: one line end at a time. The bytes before scanFrom hold none.
   while (windowCount_ < kWindow) {
-    const char* found = FindLineEnd(base_ + parsePos_, base_ + dataEnd_);
+    const char* found = FindLineEnd(base_ + std::max(parsePos_, scanFrom), base_ + dataEnd_);
     if (found == base_ + dataEnd_) return;
     const auto lineEnd = static_cast<std::size_t>(found - base_);
     // A CR at the very end of the bytes at hand may be the first half of a CR LF.

@@ -72,6 +72,43 @@ TEST(LineSourceTest, SplitsAtEveryKindOfLineEndWhateverTheChunking) {
   }
 }
 
+// Line ends found 64 bytes at a time: every kind of line end at every offset of a block, a
+// CR LF across two blocks and across two reads, lines shorter and longer than a block.
+TEST(LineSourceTest, SplitsLongMixedInputAsAPlainSplitterDoes) {
+  std::string data;
+  unsigned state = 7;
+  while (data.size() < 20'000) {
+    state = state * 1103515245U + 12345U;
+    const unsigned pick = (state >> 16) % 10;
+    if (pick == 0) {
+      data += '\r';
+    } else if (pick == 1) {
+      data += '\n';
+    } else if (pick == 2) {
+      data += "\r\n";
+    } else {
+      data.append((state >> 8) % 90, 'x');
+    }
+  }
+  std::vector<std::string> expected;
+  for (std::size_t start = 0, at = 0; at <= data.size(); ++at) {
+    if (at == data.size()) {
+      if (start < at) expected.push_back(data.substr(start));
+      break;
+    }
+    if (data[at] != '\r' && data[at] != '\n') continue;
+    expected.push_back(data.substr(start, at - start));
+    if (data[at] == '\r' && at + 1 < data.size() && data[at + 1] == '\n') ++at;
+    start = at + 1;
+  }
+  for (std::size_t chunk : {1U, 63U, 64U, 65U, 1000U, 1U << 20}) {
+    EXPECT_EQ(AllLines(data, chunk), expected) << "chunk " << chunk;
+  }
+  LineSource viewed(nullptr);
+  viewed.View(data, std::make_unique<StringSource>("", 1), 0);
+  EXPECT_EQ(LinesFrom(viewed, 0), expected);
+}
+
 TEST(LineSourceTest, KeepsALineLongerThanTheBufferWhole) {
   const std::string huge(5'000'000, 'x');
   const auto lines = AllLines("a\n" + huge + "\nb", 65536);
