@@ -309,7 +309,7 @@ class PartHost final : public ConversionHost {
   ConversionHost& host_;
 };
 
-using PartOutputs = std::array<std::string, static_cast<std::size_t>(OutputSlot::Count)>;
+using PartOutputs = std::array<TextBlock, static_cast<std::size_t>(OutputSlot::Count)>;
 
 enum class PartEnd { Reached, CollectionEnd, Failed, ReadPastLookahead };
 
@@ -445,7 +445,6 @@ class ScanWorkerPool {
         stop_ = stop;
         break;
       }
-      for (std::string& output : front->outputs) output.clear();
       spareOutputs_.push_back(std::move(front->outputs));
       inFlight_.pop_front();
       roomFreed_.notify_one();
@@ -563,7 +562,7 @@ void Conversion::ScanInParallel() {
       return WriteStop::Diverged;
     }
     for (std::size_t slot = 0; slot < job.outputs.size(); ++slot) {
-      if (!job.outputs[slot].empty()) OutputFileSet_[slot].Write(job.outputs[slot]);
+      if (job.outputs[slot].size > 0) OutputFileSet_[slot].Write(job.outputs[slot].View());
     }
     const RunCounters& part = job.counters;
     ConversionStats.polygonObjects += part.polygonObjects;

@@ -1,5 +1,6 @@
 #include "mif/output_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -30,14 +31,18 @@ void OutputFile::CreateInMemory() {
   used_ = 0;
   buffer_.reset();
   capacity_ = 0;
-  content_.clear();
   inMemory_ = true;
 }
 
-void OutputFile::TakeContent(std::string& content, std::size_t room) {
-  content.swap(content_);
-  content_.clear();
-  content_.reserve(room);
+void OutputFile::TakeContent(TextBlock& content, std::size_t room) {
+  std::swap(buffer_, content.bytes);
+  std::swap(capacity_, content.capacity);
+  content.size = used_;
+  used_ = 0;
+  if (capacity_ < room) {
+    buffer_ = std::make_unique_for_overwrite<char[]>(room);
+    capacity_ = room;
+  }
 }
 
 void OutputFile::Fail(const char* what) const {
@@ -58,7 +63,14 @@ void OutputFile::Flush() {
 
 void OutputFile::WriteLarge(std::string_view text) {
   if (inMemory_) {
-    content_.append(text);
+    const std::size_t needed = used_ + text.size();
+    const std::size_t grown = std::max({needed, capacity_ * 2, kBufferSize});
+    auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+    if (used_ > 0) std::memcpy(bigger.get(), buffer_.get(), used_);
+    buffer_ = std::move(bigger);
+    capacity_ = grown;
+    text.copy(buffer_.get() + used_, text.size());
+    used_ = needed;
     return;
   }
   Flush();
@@ -95,10 +107,7 @@ void OutputFile::CloseQuietly() noexcept {
 
 void OutputFile::Truncate() {
   used_ = 0;
-  if (inMemory_) {
-    content_.clear();
-    return;
-  }
+  if (inMemory_) return;
   std::FILE* reopened = std::freopen(path_.c_str(), "w+b", file_);
   file_ = reopened;
   if (file_ == nullptr) Fail("cannot empty");
@@ -107,7 +116,7 @@ void OutputFile::Truncate() {
 
 void OutputFile::CopyContentTo(OutputFile& target) {
   if (inMemory_) {
-    target.Write(content_);
+    target.Write(std::string_view(buffer_.get(), used_));
     return;
   }
   Flush();

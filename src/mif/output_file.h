@@ -9,6 +9,16 @@
 
 namespace quarvel {
 
+// Text written in memory, handed over whole: its storage goes back and forth between an
+// output file and its reader, so a long run reuses the same few blocks.
+struct TextBlock {
+  std::unique_ptr<char[]> bytes;
+  std::size_t size = 0;
+  std::size_t capacity = 0;
+
+  std::string_view View() const { return {bytes.get(), size}; }
+};
+
 class OutputFile {
  public:
   OutputFile() = default;
@@ -44,9 +54,9 @@ class OutputFile {
   void Truncate();
   // Copies the whole content written so far to target.
   void CopyContentTo(OutputFile& target);
-  // In memory: hands over the content written so far (into content) and starts empty again,
-  // with room for at least room bytes.
-  void TakeContent(std::string& content, std::size_t room = 0);
+  // In memory: hands over the content written so far and starts empty again, in the storage
+  // that content held before (or in new storage of at least room bytes).
+  void TakeContent(TextBlock& content, std::size_t room);
 
  private:
   void WriteLarge(std::string_view text);
@@ -58,15 +68,14 @@ class OutputFile {
   static constexpr std::size_t kBufferSize = std::size_t{64} << 10;
   std::FILE* file_ = nullptr;
   std::string path_;
-  // Allocated by Create: a conversion holds a slot for every layer of every product. In
-  // memory the buffer stays empty and every write goes to content_. Left uninitialised, so
-  // that only the pages a layer's text reaches are ever faulted in: on a small file most
-  // layers stay short, and a fault costs more than the bytes it maps.
+  // Allocated by Create: a conversion holds a slot for every layer of every product. Left
+  // uninitialised, so that only the pages a layer's text reaches are ever faulted in: on a
+  // small file most layers stay short, and a fault costs more than the bytes it maps. In
+  // memory the buffer holds the whole content and grows.
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
   bool inMemory_ = false;
-  std::string content_;
 };
 
 }  // namespace quarvel
