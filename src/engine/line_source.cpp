@@ -218,7 +218,12 @@ bool LineSource::Refill() {
     buffer_.Grow(std::max(buffer_.size() * 2, kBlockSize * 2), dataEnd_);
   }
   base_ = buffer_.data();
-  const std::size_t got = source_->Read(buffer_.data() + dataEnd_, buffer_.size() - dataEnd_);
+  // The first read is short: a file is often opened only for its first lines (to tell its
+  // product), and the pages a long read fills are faulted in one by one.
+  const std::size_t room = buffer_.size() - dataEnd_;
+  const std::size_t got =
+      source_->Read(buffer_.data() + dataEnd_, readAny_ ? room : std::min(room, kFirstRead));
+  readAny_ = true;
   if (got == 0) {
     endOfInput_ = true;
     return false;

@@ -94,6 +94,7 @@ class LineSource {
   // Read at a time. Larger blocks save few calls and cost page faults, which are dear on
   // virtual machines; a line longer than a block makes the buffer grow.
   static constexpr std::size_t kBlockSize = std::size_t{256} << 10;
+  static constexpr std::size_t kFirstRead = std::size_t{16} << 10;
   // Lines split off and not yet released: the look-ahead a reader may use is kWindow - 1.
   static constexpr std::size_t kWindow = 16;
 
@@ -111,6 +112,7 @@ class LineSource {
   std::size_t dataEnd_ = 0;
   std::size_t parsePos_ = 0;
   bool endOfInput_ = false;
+  bool readAny_ = false;  // the source was read from
   // The lines split off and not yet released, as a ring: window_[head_] is line firstIndex_.
   std::array<Span, kWindow> window_{};
   std::size_t head_ = 0;
