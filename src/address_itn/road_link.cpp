@@ -19,6 +19,8 @@ const ElementRuleSet kRoadLinkElements = {
     ElementRule{"<osgb:natureOfRoad>", ValueKind::Text, &F::natureOfRoad},
     ElementRule{"<osgb:length>", ValueKind::Text, &F::length},
 };
+// The common rules, then this feature's own, as one set: one lookup per line.
+const ElementRuleSet kRoadLinkRules{kNetworkCommonElements, kRoadLinkElements};
 
 constexpr std::string_view kCoordinatesTag = "<gml:coordinates>";
 
@@ -68,8 +70,7 @@ void Conversion::TranslateRoadLink() {
 
   for (;;) {
     const std::string_view line = AdvanceLine();
-    if (MayHoldElement(line))
-      ApplyElementRules(kNetworkCommonElements, kRoadLinkElements, line, FeatureRecord);
+    if (MayHoldElement(line)) ApplyElementRules(kRoadLinkRules, line, FeatureRecord);
     if (line.starts_with(kCoordinatesTag)) {
       // May read on into the following lines, so line is not looked at again.
       ReadCoordinates(line.substr(kCoordinatesTag.size()), vertices);

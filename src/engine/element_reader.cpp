@@ -61,15 +61,39 @@ void AssignDate(std::string& target, std::string_view text) {
   target.resize(static_cast<std::size_t>(out - target.data()));
 }
 
-ElementRuleSet::ElementRuleSet(std::initializer_list<ElementRule> rules) : rules_(rules) {
-  for (const ElementRule& rule : rules_) {
+ElementRuleSet::ElementRuleSet(std::initializer_list<ElementRule> rules) {
+  for (const ElementRule& rule : rules) {
     if (rule.tag.size() < 2 || rule.tag[0] != '<' || rule.tag[1] == '/') {
       throw std::logic_error("an element rule's tag must be an opening tag");
     }
+    Rule resolved{rule.tag, rule.kind};
+    if (const auto* text = std::get_if<std::string FeatureFields::*>(&rule.field)) {
+      resolved.text = *text;
+    } else if (const auto* integer = std::get_if<std::int32_t FeatureFields::*>(&rule.field)) {
+      resolved.integer = *integer;
+    } else {
+      resolved.real = std::get<double FeatureFields::*>(rule.field);
+    }
+    const bool fits = rule.kind == ValueKind::Text || rule.kind == ValueKind::Date
+                          ? resolved.text != nullptr
+                      : rule.kind == ValueKind::Integer ? resolved.integer != nullptr
+                                                        : resolved.real != nullptr;
+    if (!fits) throw std::logic_error("an element rule's field does not suit its kind");
+    rules_.push_back(resolved);
   }
+  Group();
+}
+
+ElementRuleSet::ElementRuleSet(const ElementRuleSet& first, const ElementRuleSet& second)
+    : rules_(first.rules_) {
+  rules_.insert(rules_.end(), second.rules_.begin(), second.rules_.end());
+  Group();
+}
+
+void ElementRuleSet::Group() {
   for (std::size_t length = 0; length < kMaxLength; ++length) {
     ranges_[length].first = static_cast<std::uint16_t>(grouped_.size());
-    for (const ElementRule& rule : rules_) {
+    for (const Rule& rule : rules_) {
       if (rule.tag.back() != '>' || rule.tag.size() >= kMaxLength) anyLength_ = true;
       if (rule.tag.size() == length) grouped_.push_back(rule);
     }
@@ -77,49 +101,30 @@ ElementRuleSet::ElementRuleSet(std::initializer_list<ElementRule> rules) : rules
   }
 }
 
-namespace {
-
-void ApplyRules(std::span<const ElementRule> rules, std::string_view line, std::size_t tagLength,
-                FeatureFields& record) {
+// An opening tag holds one ">", at its end: only the rules whose tag is as long as the line's
+// own opening tag need the full test.
+void ApplyMatchingRules(const ElementRuleSet& rules, std::string_view line, FeatureFields& record) {
+  const std::size_t tagLength = FindChar(line, '>') + 1;  // 0: no opening tag
+  if (tagLength == 0) return;
   std::string_view value;
-  for (const ElementRule& rule : rules) {
+  for (const ElementRuleSet::Rule& rule : rules.RulesFor(tagLength)) {
     if (rule.tag.size() != tagLength && rule.tag.back() == '>') continue;
     if (!ElementValue(line, rule.tag, value)) continue;
     switch (rule.kind) {
       case ValueKind::Text:
-        (record.*std::get<std::string FeatureFields::*>(rule.field)).assign(value);
+        (record.*rule.text).assign(value);
         break;
       case ValueKind::Date:
-        AssignDate(record.*std::get<std::string FeatureFields::*>(rule.field), value);
+        AssignDate(record.*rule.text, value);
         break;
       case ValueKind::Integer:
-        record.*std::get<std::int32_t FeatureFields::*>(rule.field) = ParseInteger(value, rule.tag);
+        record.*rule.integer = ParseInteger(value, rule.tag);
         break;
       case ValueKind::Real:
-        record.*std::get<double FeatureFields::*>(rule.field) = ParseReal(value, rule.tag);
+        record.*rule.real = ParseReal(value, rule.tag);
         break;
     }
   }
-}
-
-// An opening tag holds one ">", at its end: only the rules whose tag is as long as the line's
-// own opening tag need the full test. 0 when the line holds no opening tag.
-std::size_t OpeningTagLength(std::string_view line) { return FindChar(line, '>') + 1; }
-
-}  // namespace
-
-void ApplyMatchingRules(const ElementRuleSet& rules, std::string_view line, FeatureFields& record) {
-  const std::size_t tagLength = OpeningTagLength(line);
-  if (tagLength == 0) return;
-  ApplyRules(rules.RulesFor(tagLength), line, tagLength, record);
-}
-
-void ApplyMatchingRules(const ElementRuleSet& first, const ElementRuleSet& second,
-                        std::string_view line, FeatureFields& record) {
-  const std::size_t tagLength = OpeningTagLength(line);
-  if (tagLength == 0) return;
-  ApplyRules(first.RulesFor(tagLength), line, tagLength, record);
-  ApplyRules(second.RulesFor(tagLength), line, tagLength, record);
 }
 
 }  // namespace quarvel

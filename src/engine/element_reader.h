@@ -35,10 +35,22 @@ struct ElementRule {
 // tested against the rules whose tag is as long as its own, mostly one or none.
 class ElementRuleSet {
  public:
+  // A rule as it is applied: its field resolved for its kind.
+  struct Rule {
+    std::string_view tag;
+    ValueKind kind;
+    std::string FeatureFields::*text = nullptr;  // Text and Date
+    std::int32_t FeatureFields::*integer = nullptr;
+    double FeatureFields::*real = nullptr;
+  };
+
   ElementRuleSet(std::initializer_list<ElementRule> rules);
+  // The rules of first, then those of second, as the two sets applied one after the other.
+  ElementRuleSet(const ElementRuleSet& first, const ElementRuleSet& second);
+
   // The rules that can match a line whose opening tag is tagLength characters long (0: the
   // line has no ">"), in their order.
-  std::span<const ElementRule> RulesFor(std::size_t tagLength) const {
+  std::span<const Rule> RulesFor(std::size_t tagLength) const {
     if (anyLength_) return rules_;
     if (tagLength >= kMaxLength) return {};
     const Range range = ranges_[tagLength];
@@ -51,8 +63,10 @@ class ElementRuleSet {
     std::uint16_t first = 0;
     std::uint16_t count = 0;
   };
-  std::vector<ElementRule> rules_;
-  std::vector<ElementRule> grouped_;  // by tag length, in their order within a length
+  void Group();
+
+  std::vector<Rule> rules_;
+  std::vector<Rule> grouped_;  // by tag length, in their order within a length
   std::array<Range, kMaxLength> ranges_{};
   bool anyLength_ = false;  // a tag leaves room for attributes or is very long: test them all
 };
@@ -79,20 +93,12 @@ inline bool MayHoldElement(std::string_view line) {
 
 // ApplyElementRules for a line that may hold an element.
 void ApplyMatchingRules(const ElementRuleSet& rules, std::string_view line, FeatureFields& record);
-void ApplyMatchingRules(const ElementRuleSet& first, const ElementRuleSet& second,
-                        std::string_view line, FeatureFields& record);
 
 // Applies every rule whose tag starts line, in order. Throws ConversionError for a number
 // that does not convert.
 inline void ApplyElementRules(const ElementRuleSet& rules, std::string_view line,
                               FeatureFields& record) {
   if (MayHoldElement(line)) ApplyMatchingRules(rules, line, record);
-}
-
-// The rules of first, then those of second, as two calls would apply them.
-inline void ApplyElementRules(const ElementRuleSet& first, const ElementRuleSet& second,
-                              std::string_view line, FeatureFields& record) {
-  if (MayHoldElement(line)) ApplyMatchingRules(first, second, line, record);
 }
 
 // Conversions shared by the translators; element names the value in the error's text.

@@ -23,6 +23,8 @@ const ElementRuleSet kTextElements = {
     ElementRule{"<osgb:font>", ValueKind::Text, &F::font},
     ElementRule{"<osgb:height>", ValueKind::Text, &F::height},
 };
+// The common rules, then this feature's own, as one set: one lookup per line.
+const ElementRuleSet kTextRules{kTopoCommonElements, kTextElements};
 
 constexpr std::string_view kAnchorPosition = "<osgb:anchorPosition>";
 constexpr std::string_view kHeight = "<osgb:height>";
@@ -172,7 +174,7 @@ void Conversion::TranslateCartographicText() {
   std::string_view value;
   for (;;) {
     const std::string_view line = AdvanceLine();
-    ApplyElementRules(kTopoCommonElements, kTextElements, line, record);
+    ApplyElementRules(kTextRules, line, record);
     if (ElementValue(line, kAnchorPosition, value)) {
       record.anchorPosition = ParseAnchorPosition(line);
     }

@@ -18,6 +18,8 @@ const ElementRuleSet kAreaElements = {
     ElementRule{"<osgb:calculatedAreaValue>", ValueKind::Real, &F::calculatedAreaValue},
     ElementRule{"<osgb:physicalPresence>", ValueKind::Text, &F::physicalPresence},
 };
+// The common rules, then this feature's own, as one set: one lookup per line.
+const ElementRuleSet kAreaRules{kTopoCommonElements, kAreaElements};
 
 constexpr std::string_view kOuterBoundary = "<gml:outerBoundaryIs>";
 constexpr std::string_view kInnerBoundary = "<gml:innerBoundaryIs>";
@@ -66,8 +68,7 @@ void Conversion::TranslateTopographicArea() {
 
   for (;;) {
     const std::string_view line = AdvanceLine();
-    if (MayHoldElement(line))
-      ApplyElementRules(kTopoCommonElements, kAreaElements, line, FeatureRecord);
+    if (MayHoldElement(line)) ApplyElementRules(kAreaRules, line, FeatureRecord);
     if (line.starts_with(kOuterBoundary)) {
       // A second outer boundary replaces the first, as the last element read counts.
       if (outer.spilled) spill.Truncate();

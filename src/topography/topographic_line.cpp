@@ -18,6 +18,8 @@ const ElementRuleSet kLineElements = {
     ElementRule{"<osgb:accuracyOfPosition>", ValueKind::Text, &F::accuracyOfPosition},
     ElementRule{"<osgb:physicalPresence>", ValueKind::Text, &F::physicalPresence},
 };
+// The common rules, then this feature's own, as one set: one lookup per line.
+const ElementRuleSet kLineRules{kTopoCommonElements, kLineElements};
 
 // Only a line that begins with the tag holds a line's coordinates; a tag behind another one
 // on the same line (the LineString tag) is not looked for.
@@ -47,8 +49,7 @@ void TranslatePolylineFeature(Conversion& c, const PolylineLayer& layer) {
   VertexSink vertices(c.VertexBuffer);
   for (;;) {
     const std::string_view line = c.AdvanceLine();
-    if (MayHoldElement(line))
-      ApplyElementRules(kTopoCommonElements, kLineElements, line, c.FeatureRecord);
+    if (MayHoldElement(line)) ApplyElementRules(kLineRules, line, c.FeatureRecord);
     if (line.starts_with(kCoordinatesTag)) {
       c.ReadCoordinates(line.substr(kCoordinatesTag.size()), vertices);
       continue;

@@ -16,6 +16,8 @@ using F = FeatureFields;
 const ElementRuleSet kPointElements = {
     ElementRule{"<osgb:physicalPresence>", ValueKind::Text, &F::physicalPresence},
 };
+// The common rules, then this feature's own, as one set: one lookup per line.
+const ElementRuleSet kPointRules{kTopoCommonElements, kPointElements};
 
 // The height element is compared without a namespace prefix; the prefixed tag matches nothing.
 constexpr std::string_view kHeightTag = "<heightAboveDatum>";
@@ -57,8 +59,7 @@ void Conversion::TranslateTopographicPoint() {
   point.clear();
   for (;;) {
     const std::string_view line = AdvanceLine();
-    if (MayHoldElement(line))
-      ApplyElementRules(kTopoCommonElements, kPointElements, line, FeatureRecord);
+    if (MayHoldElement(line)) ApplyElementRules(kPointRules, line, FeatureRecord);
     ReadHeight(line, FeatureRecord.heightAboveDatum);
     if (ReadPointCoordinates(line, point)) continue;
     if (IsMemberEnd(line, kTopographicMemberEnd)) break;
