@@ -59,6 +59,25 @@ const char* ScanTuple(const char* p, const char* end, const char*& comma) {
   return p;
 }
 
+// A tuple is copied in one 32-byte move when that many bytes can be read (the room written
+// into always has that many): a library call per tuple of about twenty bytes costs more.
+constexpr std::size_t kTupleCopy = 32;
+
+void CopyTuple(char* to, const char* from, std::size_t length, const char* end) {
+#if defined(__SSE2__) || defined(_M_X64)
+  if (length <= kTupleCopy && end - from >= static_cast<std::ptrdiff_t>(kTupleCopy)) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), high);
+    return;
+  }
+#else
+  (void)end;
+#endif
+  std::memcpy(to, from, length);
+}
+
 }  // namespace
 
 void VertexSink::SpillBatch() {
@@ -101,9 +120,9 @@ void Conversion::ReadCoordinatesOnLine(std::string_view text, VertexSink& sink) 
       written = 0;
     }
     const auto length = static_cast<std::size_t>(tupleEnd - p);
-    makeRoom(length + 2);
+    makeRoom(length + kTupleCopy);
     char* line = out.data() + written;
-    std::memcpy(line, p, length);
+    CopyTuple(line, p, length, end);
     if (comma != nullptr) line[comma - p] = ' ';
     line[length] = '\r';
     line[length + 1] = '\n';
