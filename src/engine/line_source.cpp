@@ -92,6 +92,11 @@ std::optional<std::string_view> LineSource::ParseUpTo(std::int64_t index) {
 }
 
 bool LineSource::ParseNextLine() {
+  // Mostly the next line ends within the bytes at hand, and is split off with those after it;
+  // else it is read on for, one line.
+  const std::size_t before = windowCount_;
+  if (windowCount_ < kWindow) ParseAhead();
+  if (windowCount_ > before) return true;
   if (!ParseLine()) return false;
   ParseAhead();
   return true;
