@@ -110,7 +110,7 @@ std::uint64_t LineEndMask64(const char* p) {
   const __m128i lfBytes = _mm_set1_epi8('\n');
   const __m128i crBytes = _mm_set1_epi8('\r');
   std::uint64_t mask = 0;
-  for (int part = 0; part < 4; ++part) {
+  for (std::size_t part = 0; part < 4; ++part) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
     const auto hits = static_cast<std::uint16_t>(_mm_movemask_epi8(
         _mm_or_si128(_mm_cmpeq_epi8(block, lfBytes), _mm_cmpeq_epi8(block, crBytes))));
@@ -249,7 +249,8 @@ void LineCounter::Feed(const char* data, std::size_t size) {
   const __m128i zero = _mm_setzero_si128();
   auto total = [](__m128i counts) {
     const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
-    return static_cast<std::int64_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+    return static_cast<std::int64_t>(_mm_cvtsi128_si32(sums)) +
+           static_cast<std::int64_t>(_mm_extract_epi16(sums, 4));
   };
   while (size - i >= 16) {
     const std::size_t blocks = std::min<std::size_t>((size - i) / 16, 255);

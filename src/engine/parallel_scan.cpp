@@ -1,12 +1,13 @@
 // One large file on several cores. Worker threads take turns to read the next part of the
 // file, cut just before a line on which a feature begins, and scan it with a conversion of
-// their own into memory; the parts are written to the layer files in file order. A part's
-// scan is the serial scan's own loop, run from the part's first line until the loop reaches
-// the next part, so its output is what the serial scan writes for those lines, provided the
-// serial loop really visits the part's first line. That is checked for every part against
-// where the scan of the part before it stopped; when a feature runs across a cut (a file that
-// does not close its members where features begin), the rest of the file is scanned serially
-// from the last point both agree on. The output never depends on where the cuts fall.
+// their own into memory; the parts are written to the layer files in file order, by whichever
+// worker finishes the earliest part not yet written. A part's scan is the serial scan's own
+// loop, run from the part's first line until the loop reaches the next part's first line, so
+// its output is what the serial scan writes for those lines, provided the serial loop really
+// visits the part's first line. That is checked for every part against where the scan of the
+// part before it stopped; when a feature runs across a cut (a file that does not close its
+// members where features begin), the rest of the file is scanned serially from the last
+// point both agree on. The output never depends on where the cuts fall.
 #include <algorithm>
 #include <array>
 #include <condition_variable>
@@ -62,7 +63,8 @@ struct ReadPastLookahead {};
 class AfterLookahead final : public ByteSource {
  public:
   AfterLookahead(bool endsFile, std::exception_ptr fault)
-      : endsFile_(endsFile), fault_(std::move(fault)) {}
+      // An exception_ptr kept to be thrown later, not an exception object.
+      : endsFile_(endsFile), fault_(std::move(fault)) {}  // NOLINT(bugprone-throw-keyword-missing)
   std::size_t Read(char*, std::size_t) override {
     if (!endsFile_) throw ReadPastLookahead{};
     if (fault_) std::rethrow_exception(fault_);
