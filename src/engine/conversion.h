@@ -223,8 +223,9 @@ class Conversion {
   // run of blanks, tabs or line ends, goes to sink as one vertex line and is counted as a
   // coordinate pair.
   void ReadCoordinates(std::string_view text, VertexSink& sink);
-  // Like ReadCoordinates, for text that ends at its first "<" or at the end of its line.
-  void ReadCoordinatesOnLine(std::string_view text, VertexSink& sink);
+  // Like ReadCoordinates, for text that ends at its first "<" or at the end of its line;
+  // true when it ends at a "<".
+  bool ReadCoordinatesOnLine(std::string_view text, VertexSink& sink);
   // The coordinate text of a ring or line whose element starts on boundaryLine: found on
   // that line or, reading ahead, on one of the three lines after it.
   void ReadBoundaryCoordinates(std::string_view boundaryLine, VertexSink& sink);

@@ -95,8 +95,9 @@ void Conversion::CountCoordinatePairs(std::int64_t added) {
   pairs += added;
 }
 
-void Conversion::ReadCoordinatesOnLine(std::string_view text, VertexSink& sink) {
-  text = text.substr(0, text.find('<'));
+bool Conversion::ReadCoordinatesOnLine(std::string_view text, VertexSink& sink) {
+  const std::size_t tagStart = text.find('<');
+  text = text.substr(0, tagStart);
   const char* p = text.data();
   const char* const end = p + text.size();
   // A tuple's vertex line is the tuple, its first comma made a blank, and a line end. The
@@ -134,17 +135,15 @@ void Conversion::ReadCoordinatesOnLine(std::string_view text, VertexSink& sink) 
   }
   out.resize(written);
   if (sink.countsPairs) CountCoordinatePairs(added);
+  return tagStart != std::string_view::npos;
 }
 
 void Conversion::ReadCoordinates(std::string_view text, VertexSink& sink) {
-  ReadCoordinatesOnLine(text, sink);
-  if (text.find('<') != std::string_view::npos) return;
+  if (ReadCoordinatesOnLine(text, sink)) return;
   for (;;) {
     const std::string_view next = PeekLine();
     if (!next.empty() && next.front() == '<') return;
-    text = AdvanceLine();
-    ReadCoordinatesOnLine(text, sink);
-    if (text.find('<') != std::string_view::npos) return;
+    if (ReadCoordinatesOnLine(AdvanceLine(), sink)) return;
   }
 }
 

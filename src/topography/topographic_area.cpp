@@ -69,14 +69,14 @@ void Conversion::TranslateTopographicArea() {
   for (;;) {
     const std::string_view line = AdvanceLine();
     if (MayHoldElement(line)) ApplyElementRules(kAreaRules, line, FeatureRecord);
-    if (line.starts_with(kOuterBoundary)) {
+    if (StartsWith(line, kOuterBoundary)) {
       // A second outer boundary replaces the first, as the last element read counts.
       if (outer.spilled) spill.Truncate();
       outer.Reset();
       ReadBoundaryCoordinates(line, outer);
       continue;
     }
-    if (line.starts_with(kInnerBoundary)) {
+    if (StartsWith(line, kInnerBoundary)) {
       VertexSink hole(RingBuffer);
       ReadBoundaryCoordinates(line, hole);
       ++holeCount;
