@@ -83,8 +83,11 @@ int RunCommandLine(int argc, char** argv) {
   }
 
   quarvel::SortFileList(files);
-  quarvel::TerminalHost host(quarvel::StandardErrorIsTerminal());
+  // Progress is drawn only on a terminal; elsewhere no file is read twice to count its lines.
+  const bool showProgress = quarvel::StandardErrorIsTerminal();
+  quarvel::TerminalHost host(showProgress);
   quarvel::BatchSettings settings;
+  settings.lineProgress = showProgress;
   for (const std::string& file : files) {
     std::optional<Product> fileProduct = product;
     if (productOption->count() == 0) {

@@ -119,12 +119,15 @@ class Batch {
   std::string outputDirectory_;
   std::string stagingRoot_;  // empty: files converted one at a time, in place
   std::vector<Slot> slots_;
-  std::mutex hostMutex_;
+  // The head file's thread takes hostMutex_ for every ten coordinate pairs, and every thread
+  // reads head_ and firstFailure_ as often: on cache lines of their own, so that the threads
+  // do not take the line from each other's cores.
+  alignas(64) std::mutex hostMutex_;
   std::mutex slotMutex_;
   std::condition_variable slotDone_;
   std::atomic<std::size_t> next_{0};
-  std::atomic<std::size_t> head_{0};          // the earliest file not yet committed
-  std::atomic<std::size_t> firstFailure_{0};  // earliest failed file; the count when none
+  alignas(64) std::atomic<std::size_t> head_{0};  // the earliest file not yet committed
+  std::atomic<std::size_t> firstFailure_{0};      // earliest failed file; the count when none
 };
 
 template <typename Call>
@@ -286,6 +289,7 @@ void Batch::ConvertOne(std::size_t index) {
   conversion.Settings.departedMembers = settings_.departedMembers;
   // Files one at a time take every job for their own lines.
   conversion.Settings.scanWorkers = stagingRoot_.empty() ? settings_.jobs : 1;
+  conversion.Settings.lineProgress = settings_.lineProgress;
   slot.outcome = conversion.ConvertFiles();
   slot.stats = conversion.Stats();
   if (!slot.outcome.completed) NoteFailure(index);

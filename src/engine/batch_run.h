@@ -21,7 +21,8 @@ struct BatchSettings {
   std::vector<BatchFile> files;  // in list order
   std::string outputDirectory;   // empty: the first file's folder
   bool departedMembers = false;
-  unsigned jobs = 1;  // files converted at once
+  unsigned jobs = 1;         // files converted at once
+  bool lineProgress = true;  // see RunSettings::lineProgress
 };
 
 struct BatchOutcome {

@@ -79,6 +79,10 @@ struct RunSettings {
   // scanChunkBytes, converted side by side and written in order, with the serial result.
   unsigned scanWorkers = 1;
   std::size_t scanChunkBytes = std::size_t{256} << 10;
+  // Progress shown by lines: a plain file scanned on one core has its lines counted before
+  // the scan, which reads it twice. Without it progress follows the bytes read; the
+  // statistics are the same.
+  bool lineProgress = true;
 };
 
 struct RunOutcome {

@@ -144,7 +144,7 @@ void Conversion::LoadSourceLines() {
   lineCount_ = 0;
   // A scan on several cores counts the lines as it reads them; progress then follows the
   // bytes read, as for compressed input.
-  lineCountKnown_ = source->CheapToRescan() && Settings.scanWorkers <= 1;
+  lineCountKnown_ = Settings.lineProgress && source->CheapToRescan() && Settings.scanWorkers <= 1;
   if (lineCountKnown_) {
     auto counting = OpenByteSource(CurrentFile);
     lineCount_ = CountLines(*counting);

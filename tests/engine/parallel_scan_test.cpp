@@ -25,7 +25,7 @@ struct ScanResult {
 };
 
 ScanResult ConvertWith(const fs::path& input, const fs::path& outputDir, Product product,
-                       unsigned workers, std::size_t partBytes) {
+                       unsigned workers, std::size_t partBytes, bool lineProgress = true) {
   RecordingHost host;
   Conversion conversion(host);
   conversion.Settings.files = {input.string()};
@@ -34,6 +34,7 @@ ScanResult ConvertWith(const fs::path& input, const fs::path& outputDir, Product
   conversion.Settings.departedMembers = true;
   conversion.Settings.scanWorkers = workers;
   conversion.Settings.scanChunkBytes = partBytes;
+  conversion.Settings.lineProgress = lineProgress;
   ScanResult result;
   result.outcome = conversion.ConvertFiles();
   result.stats = conversion.Stats();
@@ -41,28 +42,40 @@ ScanResult ConvertWith(const fs::path& input, const fs::path& outputDir, Product
   return result;
 }
 
-// Converts input serially and then in parts of each size, and expects the same of each.
+void ExpectSameResult(const ScanResult& other, const fs::path& otherDir, const ScanResult& serial,
+                      const fs::path& serialDir) {
+  EXPECT_EQ(other.outcome.completed, serial.outcome.completed);
+  EXPECT_EQ(other.outcome.resultText, serial.outcome.resultText);
+  EXPECT_EQ(other.outcome.failureCause, serial.outcome.failureCause);
+  EXPECT_EQ(other.messages, serial.messages);
+  EXPECT_EQ(other.stats.linesRead, serial.stats.linesRead);
+  EXPECT_EQ(other.stats.polygonObjects, serial.stats.polygonObjects);
+  EXPECT_EQ(other.stats.lineObjects, serial.stats.lineObjects);
+  EXPECT_EQ(other.stats.pointObjects, serial.stats.pointObjects);
+  EXPECT_EQ(other.stats.textObjects, serial.stats.textObjects);
+  EXPECT_EQ(other.stats.symbolObjects, serial.stats.symbolObjects);
+  EXPECT_EQ(other.stats.departedMembers, serial.stats.departedMembers);
+  EXPECT_EQ(other.stats.coordinatePairs, serial.stats.coordinatePairs);
+  ExpectSameFiles(serialDir, otherDir);
+}
+
+// Converts input serially (its lines counted first, for progress by lines) and then serially
+// without counting first and in parts of each size, and expects the same of each.
 void ExpectSameAsSerial(const fs::path& input, Product product,
                         const std::vector<std::size_t>& partSizes) {
   TempDir serialDir;
   const ScanResult serial = ConvertWith(input, serialDir.path(), product, 1, 0);
+  {
+    SCOPED_TRACE(input.filename().string() + " without its lines counted first");
+    TempDir uncountedDir;
+    const ScanResult uncounted = ConvertWith(input, uncountedDir.path(), product, 1, 0, false);
+    ExpectSameResult(uncounted, uncountedDir.path(), serial, serialDir.path());
+  }
   for (std::size_t partBytes : partSizes) {
     SCOPED_TRACE(input.filename().string() + " in parts of " + std::to_string(partBytes));
     TempDir partsDir;
     const ScanResult parts = ConvertWith(input, partsDir.path(), product, 3, partBytes);
-    EXPECT_EQ(parts.outcome.completed, serial.outcome.completed);
-    EXPECT_EQ(parts.outcome.resultText, serial.outcome.resultText);
-    EXPECT_EQ(parts.outcome.failureCause, serial.outcome.failureCause);
-    EXPECT_EQ(parts.messages, serial.messages);
-    EXPECT_EQ(parts.stats.linesRead, serial.stats.linesRead);
-    EXPECT_EQ(parts.stats.polygonObjects, serial.stats.polygonObjects);
-    EXPECT_EQ(parts.stats.lineObjects, serial.stats.lineObjects);
-    EXPECT_EQ(parts.stats.pointObjects, serial.stats.pointObjects);
-    EXPECT_EQ(parts.stats.textObjects, serial.stats.textObjects);
-    EXPECT_EQ(parts.stats.symbolObjects, serial.stats.symbolObjects);
-    EXPECT_EQ(parts.stats.departedMembers, serial.stats.departedMembers);
-    EXPECT_EQ(parts.stats.coordinatePairs, serial.stats.coordinatePairs);
-    ExpectSameFiles(serialDir.path(), partsDir.path());
+    ExpectSameResult(parts, partsDir.path(), serial, serialDir.path());
   }
 }
 
