@@ -173,6 +173,11 @@ measure "sha256sum x2" bash -c 'sha256sum "$1" >/dev/null & sha256sum "$1" >/dev
 sha_two=$best_wall
 report "sha256sum FILE, two at once" $((2 * input_bytes))
 machine_scaling=$(awk -v a="$sha_one" -v b="$sha_two" 'BEGIN {print (b > 0 ? 2 * a / b : 0)}')
+# The same for streaming work, bound by memory rather than by the core, as a conversion is
+# in good part: it may scale far less than the computation above.
+measure "wc -l x2" bash -c 'wc -l "$1" >/dev/null & wc -l "$1" >/dev/null & wait' _ "$file"
+report "wc -l FILE, two at once" $((2 * input_bytes))
+stream_scaling=$(awk -v a="$wc_wall" -v b="$best_wall" 'BEGIN {print (b > 0 ? 2 * a / b : 0)}')
 
 # --- two files, one job and two jobs ------------------------------------------------------
 jobs_ratio=
@@ -249,4 +254,5 @@ if [[ -n $jobs_ratio ]]; then
   printf "  2 jobs on 2 files %.2fx one job, target >= %s: %s\n" "$jobs_ratio" $target_jobs \
     "$(verdict "$jobs_ratio" $target_jobs)"
 fi
-printf "  (the machine itself: two sha256sum at once do %.2fx the work of one)\n" "$machine_scaling"
+printf "  (the machine itself: two sha256sum at once do %.2fx the work of one, two wc -l %.2fx)\n" \
+  "$machine_scaling" "$stream_scaling"
