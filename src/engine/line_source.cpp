@@ -143,9 +143,7 @@ void LineSource::ParseAhead() {
         if (next == dataEnd_ && !endOfInput_) return;
         if (next < dataEnd_ && base_[next] == '\n') ++next;
       }
-      Slot(windowCount_++) = Span{parsePos_, lineEnd - parsePos_};
-      parsePos_ = next;
-      NoteLineStart();
+      SplitOff(lineEnd, next);
       if (windowCount_ == kWindow) return;
     }
     scanFrom += 64;
@@ -160,9 +158,7 @@ void LineSource::ParseAhead() {
     if (*found == '\r' && lineEnd + 1 == dataEnd_ && !endOfInput_) return;
     std::size_t next = lineEnd + 1;
     if (*found == '\r' && next < dataEnd_ && base_[next] == '\n') ++next;
-    Slot(windowCount_++) = Span{parsePos_, lineEnd - parsePos_};
-    parsePos_ = next;
-    NoteLineStart();
+    SplitOff(lineEnd, next);
   }
 }
 
@@ -183,15 +179,12 @@ bool LineSource::ParseLine() {
       }
       std::size_t next = lineEnd + 1;
       if (*found == '\r' && next < dataEnd_ && base_[next] == '\n') ++next;
-      Slot(windowCount_++) = Span{parsePos_, lineEnd - parsePos_};
-      parsePos_ = next;
-      NoteLineStart();
+      SplitOff(lineEnd, next);
       return true;
     }
     if (endOfInput_) {
       if (parsePos_ == dataEnd_) return false;
-      Slot(windowCount_++) = Span{parsePos_, dataEnd_ - parsePos_};
-      parsePos_ = dataEnd_;
+      SplitOff(dataEnd_, dataEnd_);
       return true;
     }
     const std::size_t scanned = dataEnd_ - parsePos_;

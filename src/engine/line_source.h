@@ -121,8 +121,10 @@ class LineSource {
   // Offset in base_ of the line that ends the scan of a viewed part, and its index once known.
   std::size_t stopOffset_ = kNoStopOffset;
   std::int64_t stopIndex_ = std::numeric_limits<std::int64_t>::max();
-  // Called whenever a line was split off and parsePos_ moved to the start of the next one.
-  void NoteLineStart() {
+  // Adds the line from parsePos_ to lineEnd to the window; the next one starts at next.
+  void SplitOff(std::size_t lineEnd, std::size_t next) {
+    Slot(windowCount_++) = Span{parsePos_, lineEnd - parsePos_};
+    parsePos_ = next;
     if (parsePos_ != stopOffset_) return;
     stopIndex_ = firstIndex_ + static_cast<std::int64_t>(windowCount_);
     stopOffset_ = kNoStopOffset;
