@@ -70,7 +70,7 @@ void Conversion::TranslateRoadLink() {
 
   for (;;) {
     const std::string_view line = AdvanceLine();
-    if (MayHoldElement(line)) ApplyElementRules(kRoadLinkRules, line, FeatureRecord);
+    ApplyElementRules(kRoadLinkRules, line, FeatureRecord);
     if (line.starts_with(kCoordinatesTag)) {
       // May read on into the following lines, so line is not looked at again.
       ReadCoordinates(line.substr(kCoordinatesTag.size()), vertices);

@@ -274,33 +274,28 @@ void LineCounter::Feed(const char* data, std::size_t size) {
 std::int64_t LineSource::CountAllLines() {
   LineCounter counter;
   counter.Feed(base_ + parsePos_, dataEnd_ - parsePos_);
-  if (buffer_.size() == 0) buffer_ = InputBuffer(kBlockSize);
-  viewing_ = false;
-  base_ = buffer_.data();
   const std::int64_t parsed = firstIndex_ + static_cast<std::int64_t>(windowCount_);
   // The lines already split off can no longer be asked for.
   firstIndex_ = parsed;
   windowCount_ = 0;
   parsePos_ = dataEnd_ = 0;
-  while (!endOfInput_) {
-    const std::size_t got = source_->Read(buffer_.data(), buffer_.size());
-    if (got == 0) {
-      endOfInput_ = true;
-    } else {
-      counter.Feed(buffer_.data(), got);
-    }
-  }
+  if (!endOfInput_) counter.FeedRest(*source_);
+  endOfInput_ = true;
   return parsed + counter.Total();
 }
 
-std::int64_t CountLines(ByteSource& source) {
+void LineCounter::FeedRest(ByteSource& source) {
   InputBuffer block(std::size_t{256} << 10);
-  LineCounter counter;
   for (;;) {
     const std::size_t got = source.Read(block.data(), block.size());
-    if (got == 0) break;
-    counter.Feed(block.data(), got);
+    if (got == 0) return;
+    Feed(block.data(), got);
   }
+}
+
+std::int64_t CountLines(ByteSource& source) {
+  LineCounter counter;
+  counter.FeedRest(source);
   return counter.Total();
 }
 

@@ -140,6 +140,8 @@ struct LineCounter {
   // Every CR ends a line, and every LF that does not follow a CR. Counted sixteen bytes at a
   // time: the parts of a file scanned on several cores are all counted on one.
   void Feed(const char* data, std::size_t size);
+  // Feeds what is left of source, to its end.
+  void FeedRest(ByteSource& source);
   std::int64_t Total() const { return lines + (lastWasEnd ? 0 : 1); }
 };
 

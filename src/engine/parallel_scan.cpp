@@ -187,12 +187,8 @@ class PartReader {
     carry_.clear();
     carryRead_ = 0;
     if (readFault_) std::rethrow_exception(readFault_);
-    InputBuffer block(std::size_t{1} << 20);
-    while (!endOfInput_) {
-      const std::size_t got = source_->Read(block.data(), block.size());
-      if (got == 0) endOfInput_ = true;
-      rest.Feed(block.data(), got);
-    }
+    if (!endOfInput_) rest.FeedRest(*source_);
+    endOfInput_ = true;
     return rest.Total();
   }
 

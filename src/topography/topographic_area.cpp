@@ -68,7 +68,7 @@ void Conversion::TranslateTopographicArea() {
 
   for (;;) {
     const std::string_view line = AdvanceLine();
-    if (MayHoldElement(line)) ApplyElementRules(kAreaRules, line, FeatureRecord);
+    ApplyElementRules(kAreaRules, line, FeatureRecord);
     if (StartsWith(line, kOuterBoundary)) {
       // A second outer boundary replaces the first, as the last element read counts.
       if (outer.spilled) spill.Truncate();

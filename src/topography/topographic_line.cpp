@@ -49,7 +49,7 @@ void TranslatePolylineFeature(Conversion& c, const PolylineLayer& layer) {
   VertexSink vertices(c.VertexBuffer);
   for (;;) {
     const std::string_view line = c.AdvanceLine();
-    if (MayHoldElement(line)) ApplyElementRules(kLineRules, line, c.FeatureRecord);
+    ApplyElementRules(kLineRules, line, c.FeatureRecord);
     if (line.starts_with(kCoordinatesTag)) {
       c.ReadCoordinates(line.substr(kCoordinatesTag.size()), vertices);
       continue;

@@ -59,7 +59,7 @@ void Conversion::TranslateTopographicPoint() {
   point.clear();
   for (;;) {
     const std::string_view line = AdvanceLine();
-    if (MayHoldElement(line)) ApplyElementRules(kPointRules, line, FeatureRecord);
+    ApplyElementRules(kPointRules, line, FeatureRecord);
     ReadHeight(line, FeatureRecord.heightAboveDatum);
     if (ReadPointCoordinates(line, point)) continue;
     if (IsMemberEnd(line, kTopographicMemberEnd)) break;
