@@ -6,9 +6,9 @@
 #   scripts/fuzz.sh --merge [SECONDS_PER_PRODUCT] also add the new inputs that reach new code
 #                                                to fuzz/corpus/<product>/ for committing
 #
-# Seeds: fuzz/corpus/<product>/, the test fixtures and the real sample files beside the
-# project. What a run finds goes to build-fuzz/corpus/<product>/; a crashing input goes to
-# build-fuzz/artifacts/.
+# Seeds: fuzz/corpus/<product>/, the test fixtures and the real sample files in
+# tests/data/gml/real/. What a run finds goes to build-fuzz/corpus/<product>/; a crashing
+# input goes to build-fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,15 +24,14 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
   -DQUARVEL_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j2 --target quarvel_fuzz_topo quarvel_fuzz_address quarvel_fuzz_itn
 
-# Every GML-like file of the fixtures and the shared real data, flattened into one folder.
+# Every GML-like file of the fixtures and the real samples, flattened into one folder.
 seeds=$build/seeds
 rm -rf "$seeds" && mkdir -p "$seeds"
-for folder in tests/fixtures ../shared/data/gml/real; do
-  [[ -d $folder ]] || continue
+for folder in tests/fixtures tests/data/gml/real; do
+  [[ -d $folder ]] || { echo "missing seed folder $folder"; exit 1; }
   find "$folder" -type f \( -name '*.gml' -o -name '*.xml' \) -print0 |
     while IFS= read -r -d '' file; do
-      name=${file#../}
-      cp "$file" "$seeds/${name//\//_}"
+      cp "$file" "$seeds/${file//\//_}"
     done
 done
 

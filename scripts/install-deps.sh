@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever the build and the tests need and this machine lacks.
+#
+#   scripts/install-deps.sh [PACKAGE...]        everything, and the packages named
+#   scripts/install-deps.sh --cli [PACKAGE...]  only what building quarvel-cli needs
 set -euo pipefail
 
+# What the command line needs: compiler, build tools, CLI11, zlib and ISA-L.
 packages=(
   cmake ninja-build g++ pkg-config
-  libcli11-dev libgtest-dev zlib1g-dev libisal-dev
-  qt6-base-dev xvfb xauth
-  gdal-bin desktop-file-utils
-  clang-14 libclang-rt-14-dev
+  libcli11-dev zlib1g-dev libisal-dev
 )
+if [[ ${1:-} == --cli ]]; then
+  shift
+else
+  # The tests, the desktop window, and the tools the tests, sanitizers and fuzzer use.
+  packages+=(
+    libgtest-dev
+    qt6-base-dev xvfb xauth
+    gdal-bin desktop-file-utils
+    clang-14 libclang-rt-14-dev
+  )
+fi
 if [[ $# -gt 0 ]]; then packages+=("$@"); fi
 
 missing=()

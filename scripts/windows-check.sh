@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Cross-builds the engine and quarvel-cli for Windows with mingw-w64 and converts the bundled
-# sample, every test fixture and the real samples beside the project, a gzipped file and a
+# sample, every test fixture and the real samples in tests/data/gml/real, a gzipped file and a
 # batch on two threads with quarvel-cli.exe under Wine. Every output file must be byte for
 # byte the native quarvel-cli's, with the same exit status and the same statistics.
 #
@@ -55,8 +55,8 @@ product_of() {
 
 inputs=(examples/topography-sample.gml)
 while IFS= read -r -d '' file; do inputs+=("$file"); done < <(
-  find tests/fixtures ../shared/data/gml/real -type f \
-    \( -name '*.gml' -o -name '*.xml' -o -name '*.gz' \) -print0 2>/dev/null | sort -z)
+  find tests/fixtures tests/data/gml/real -type f \
+    \( -name '*.gml' -o -name '*.xml' -o -name '*.gz' \) -print0 | sort -z)
 
 checked=0 failed=0
 # compare LABEL ARGS... FILES...: one run of each build in its own folder under $work,

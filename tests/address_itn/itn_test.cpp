@@ -108,7 +108,7 @@ int CountObjects(const std::filesystem::path& mif, const std::string& keyword) {
 
 std::vector<std::filesystem::path> RealItnFiles() {
   std::vector<std::filesystem::path> files;
-  const auto root = test::SharedData("gml/real");
+  const auto root = test::SampleData("gml/real");
   if (!std::filesystem::exists(root)) return files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file()) continue;
@@ -132,7 +132,7 @@ void ExpectConvertedUpToTheEnd(const RunOutcome& outcome) {
 
 TEST(ItnTest, EveryRealSampleGivesOneObjectAndRowPerFeatureNamedByItsLastRoad) {
   const auto files = RealItnFiles();
-  if (files.empty()) GTEST_SKIP() << "shared sample data not present";
+  ASSERT_FALSE(files.empty()) << "no ITN sample under " << test::SampleData("gml/real");
   bool sawSample = false;
   for (const auto& input : files) {
     SCOPED_TRACE(input.string());
@@ -183,7 +183,7 @@ TEST(ItnTest, EveryRealSampleGivesOneObjectAndRowPerFeatureNamedByItsLastRoad) {
 
 TEST(ItnTest, GdalReadsEveryRealSampleBackWithItsNames) {
   const auto files = RealItnFiles();
-  if (files.empty()) GTEST_SKIP() << "shared sample data not present";
+  ASSERT_FALSE(files.empty()) << "no ITN sample under " << test::SampleData("gml/real");
   for (const auto& input : files) {
     SCOPED_TRACE(input.string());
     const ItnExpectation expected = Expect(test::ReadFile(input));

@@ -18,7 +18,7 @@ const std::string kEmptyCollection =
     "<?xml version='1.0'?>\n<osgb:FeatureCollection>\n</osgb:FeatureCollection>\n";
 
 std::string Real(const std::string& relative) {
-  return ReadFile(SharedData("gml/real/" + relative));
+  return ReadFile(SampleData("gml/real/" + relative));
 }
 
 // Writes the inputs under dir/in and returns their paths in the order given.

@@ -36,7 +36,7 @@ std::vector<Sample> Samples() {
        "topo", "topo_ta.mif"},
       {"address.gml", kAddressFile, "address", "address_ad.mif"},
       {"itn.xml",
-       ReadFile(SharedData("gml/real/engaric-graphhopper/os-itn-heavitree-road-denmark-road.xml")),
+       ReadFile(SampleData("gml/real/engaric-graphhopper/os-itn-heavitree-road-denmark-road.xml")),
        "itn", "itn_itnrl.mif"},
   };
 }

@@ -197,7 +197,7 @@ TEST(ProductMismatchTest, AnotherProductsFileCompletesWithNothingFound) {
   TempDir inputs;
   const fs::path topo = Put(inputs.path(), "a_topo.gml", TopoFile(2));
   const fs::path itn =
-      SharedData("gml/real/engaric-graphhopper/os-itn-lake-road-spicer-street.xml");
+      SampleData("gml/real/engaric-graphhopper/os-itn-lake-road-spicer-street.xml");
   const Case cases[] = {
       {Product::Topo,
        topo,

@@ -33,7 +33,7 @@ std::string ReadWholeSource(ByteSource& source, std::size_t chunk) {
 
 TEST(GzipInputTest, EveryDecoderReadsEveryMemberOfAMultiMemberFile) {
   TempDir dir;
-  const std::string text = ReadFile(SharedData("gml/real/stetl/osmm-topo-small.gml"));
+  const std::string text = ReadFile(SampleData("gml/real/stetl/osmm-topo-small.gml"));
   std::vector<std::string> parts = SplitInto(text, 5);
   parts.insert(parts.begin() + 2, "");  // an empty member inside, as after a flush
   parts.push_back("");                  // and at the end, as bgzip's end marker
@@ -76,7 +76,7 @@ std::vector<BrokenCase> BrokenFiles(const std::string& text) {
 }
 
 TEST(GzipInputTest, EveryDecoderReportsBrokenDataAlike) {
-  const std::string text = ReadFile(SharedData("gml/real/stetl/osmm-topo-small.gml"));
+  const std::string text = ReadFile(SampleData("gml/real/stetl/osmm-topo-small.gml"));
   for (const BrokenCase& c : BrokenFiles(text)) {
     SCOPED_TRACE(c.name);
     TempDir dir;
@@ -113,7 +113,7 @@ std::vector<Sample> Samples() {
       {"engaric-graphhopper/sampleitndata.xml", Product::ITN},
   };
   for (const auto& [file, product] : files) {
-    samples.push_back({file, ReadFile(SharedData("gml/real/" + file)), product});
+    samples.push_back({file, ReadFile(SampleData("gml/real/" + file)), product});
   }
   samples.push_back({"example",
                      ReadFile(fs::path(QUARVEL_FIXTURES).parent_path().parent_path() / "examples" /
@@ -182,7 +182,7 @@ TEST(GzipInputTest, CountsEveryLineOfTheFileAfterTheScan) {
 }
 
 TEST(GzipInputTest, ABrokenFileEndsTheRunWithItsCauseAndKeepsEarlierOutputs) {
-  const std::string text = ReadFile(SharedData("gml/real/stetl/osmm-topo-small.gml"));
+  const std::string text = ReadFile(SampleData("gml/real/stetl/osmm-topo-small.gml"));
   for (const BrokenCase& c : BrokenFiles(text)) {
     SCOPED_TRACE(c.name);
     TempDir dir;

@@ -92,7 +92,7 @@ std::vector<fs::path> FilesUnder(const fs::path& folder) {
 
 TEST(ParallelScanTest, EveryFixtureAndSampleGivesTheSerialResultWhereverItIsCut) {
   std::vector<fs::path> inputs = FilesUnder(Fixture(""));
-  const std::vector<fs::path> samples = FilesUnder(SharedData("gml"));
+  const std::vector<fs::path> samples = FilesUnder(SampleData("gml"));
   inputs.insert(inputs.end(), samples.begin(), samples.end());
   ASSERT_GT(inputs.size(), 20U);
   for (const fs::path& input : inputs) {

@@ -85,8 +85,8 @@ std::filesystem::path Fixture(const std::string& relative) {
   return std::filesystem::path(QUARVEL_FIXTURES) / relative;
 }
 
-std::filesystem::path SharedData(const std::string& relative) {
-  return std::filesystem::path(QUARVEL_SHARED_DATA) / relative;
+std::filesystem::path SampleData(const std::string& relative) {
+  return std::filesystem::path(QUARVEL_SAMPLE_DATA) / relative;
 }
 
 }  // namespace quarvel::test

@@ -82,8 +82,9 @@ void ExpectSameFiles(const std::filesystem::path& expectedDir,
 // The values of one MID row: split at commas outside double quotes, inner "" as one quote.
 std::vector<std::string> SplitMidRow(std::string_view row);
 
-// Paths of the checked-in fixtures and of the shared sample data.
+// Paths of the checked-in fixtures and of the sample data in tests/data (real and synthetic
+// OS MasterMap files published by other projects; tests/data/README.md says where from).
 std::filesystem::path Fixture(const std::string& relative);
-std::filesystem::path SharedData(const std::string& relative);
+std::filesystem::path SampleData(const std::string& relative);
 
 }  // namespace quarvel::test

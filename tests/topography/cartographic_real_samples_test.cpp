@@ -31,8 +31,8 @@ TEST(CartographicRealSamples, EveryTextAndSymbolBecomesOneObjectAndOneRow) {
       "gml/real/lodgeant-osmm-viewer/ValidFeatureCollection.xml",
   };
   for (const char* sample : samples) {
-    const auto input = SharedData(sample);
-    if (!std::filesystem::exists(input)) GTEST_SKIP() << "shared sample data not present";
+    const auto input = SampleData(sample);
+    ASSERT_TRUE(std::filesystem::exists(input)) << "missing sample " << input;
     const std::string gml = ReadFile(input);
     const int texts = CountLines(gml, "<osgb:CartographicText ");
     const int symbols = CountLines(gml, "<osgb:CartographicSymbol ");

@@ -18,8 +18,8 @@ TEST(RealSamplesSmokeTest, EveryTopographySampleEndsCleanly) {
       "gml/real/lodgeant-osmm-viewer/ValidFeatureCollection.xml",
   };
   for (const char* sample : samples) {
-    const auto input = test::SharedData(sample);
-    if (!std::filesystem::exists(input)) GTEST_SKIP() << "shared sample data not present";
+    const auto input = test::SampleData(sample);
+    ASSERT_TRUE(std::filesystem::exists(input)) << "missing sample " << input;
     test::TempDir out;
     test::RecordingHost host;
     const RunOutcome outcome = test::Convert(host, {input}, out.path());

@@ -87,7 +87,7 @@ struct Sample {
 // Every file under the real samples that holds Topography members.
 std::vector<Sample> TopographySamples() {
   std::vector<Sample> samples;
-  const fs::path root = SharedData("gml/real");
+  const fs::path root = SampleData("gml/real");
   if (!fs::exists(root)) return samples;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file()) continue;
@@ -110,7 +110,7 @@ fs::path LayerFile(const fs::path& dir, const fs::path& input, std::string_view 
 
 TEST(RealSamples, EveryFeatureBecomesOneObjectAndOneRow) {
   const std::vector<Sample> samples = TopographySamples();
-  if (samples.empty()) GTEST_SKIP() << "shared sample data not present";
+  ASSERT_FALSE(samples.empty()) << "no Topography sample under " << SampleData("gml/real");
   std::map<std::string_view, std::int64_t> seen;
   for (const Sample& sample : samples) {
     SCOPED_TRACE(sample.path.string());
@@ -367,7 +367,7 @@ const OgrFeature* FindByToid(const OgrLayer& layer, std::string_view toid) {
 TEST(RealSamples, GdalReadsEveryLayerPairAsWritten) {
   if (!OgrinfoPresent()) GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed";
   const std::vector<Sample> samples = TopographySamples();
-  if (samples.empty()) GTEST_SKIP() << "shared sample data not present";
+  ASSERT_FALSE(samples.empty()) << "no Topography sample under " << SampleData("gml/real");
   for (const Sample& sample : samples) {
     if (!sample.complete) continue;
     SCOPED_TRACE(sample.path.string());
@@ -376,7 +376,7 @@ TEST(RealSamples, GdalReadsEveryLayerPairAsWritten) {
 }
 
 struct KnownValue {
-  const char* sample;  // under the shared data, or a fixture when it starts with "fixture:"
+  const char* sample;  // under tests/data, or a fixture when it starts with "fixture:"
   const char* layer;
   const char* toid;
   const char* field;
@@ -414,8 +414,8 @@ TEST(RealSamples, GdalReadsKnownValuesIncludingQuotedCommas) {
   for (const KnownValue& known : kKnownValues) {
     const std::string_view sample = known.sample;
     const fs::path input = sample.starts_with("fixture:") ? Fixture(std::string(sample.substr(8)))
-                                                          : SharedData(std::string(sample));
-    if (!fs::exists(input)) GTEST_SKIP() << "shared sample data not present";
+                                                          : SampleData(std::string(sample));
+    ASSERT_TRUE(fs::exists(input)) << "missing sample " << input;
     SCOPED_TRACE(std::string(known.toid) + " " + known.field);
     if (!readings.contains(known.sample)) {
       readings[known.sample] = ConvertAndReadWithOgrinfo(input);
