@@ -4,6 +4,7 @@
 
 #include "engine/conversion.h"
 #include "engine/element_reader.h"
+#include "mif/charset.h"
 #include "mif/mif_format.h"
 
 namespace quarvel {
@@ -102,7 +103,7 @@ std::string_view ReferencedToid(std::string_view line) {
 }  // namespace
 
 void Conversion::WriteAddressPointHeader() {
-  WriteMifHeader(File(OutputSlot::AdMif), kAddressPointColumns);
+  WriteMifHeader(File(OutputSlot::AdMif), kAddressPointColumns, MifCharset());
 }
 
 void Conversion::WriteAddressPointRow() {
@@ -153,18 +154,18 @@ void Conversion::TranslateAddressPoint() {
     }
     if (line.starts_with(kPostCodeTag)) {
       FeatureRecord.postCode.assign(ValueFrom(line, kPostCodeValueStart));
+      FeatureRecord.nonAsciiText |= HasNonAscii(FeatureRecord.postCode);
     } else if (line.starts_with(kReferenceTag)) {
       FeatureRecord.referenceToTopographicArea.assign(ReferencedToid(line));
+      FeatureRecord.nonAsciiText |= HasNonAscii(FeatureRecord.referenceToTopographicArea);
     }
     if (IsMemberEnd(line, kAddressPointMemberEnd)) break;
   }
 
+  EncodeFeatureText();
   CurrentStyle.symbolClause = kAddressSymbol;
   OutputFile& mif = File(OutputSlot::AdMif);
-  RowBuffer.assign("Point ").append(point);
-  mif.WriteLine(RowBuffer);
-  mif.WriteLine(CurrentStyle.symbolClause);
-  mif.WriteLine("");
+  WritePointObject(mif, point, CurrentStyle.symbolClause, true, RowBuffer);
   WriteAddressPointRow();
   ++ConversionStats.pointObjects;
 }

@@ -38,17 +38,10 @@ constexpr std::array<ColumnSpec, 11> kRoadLinkColumns = [] {
   return columns;
 }();
 
-// Written as read, like the Topography polylines: a link without coordinates is "Pline 0".
-void WriteRoadLinkObject(OutputFile& mif, const VertexSink& vertices, std::string_view pen) {
-  mif.WriteLine("Pline " + std::to_string(vertices.count));
-  mif.Write(vertices.text);
-  mif.WriteLine(pen);
-}
-
 }  // namespace
 
 void Conversion::WriteRoadLinkHeader() {
-  WriteMifHeader(File(OutputSlot::ItnRlMif), kRoadLinkColumns);
+  WriteMifHeader(File(OutputSlot::ItnRlMif), kRoadLinkColumns, MifCharset());
 }
 
 void Conversion::WriteRoadLinkRow() {
@@ -79,8 +72,10 @@ void Conversion::TranslateRoadLink() {
     if (IsMemberEnd(line, kNetworkMemberEnd)) break;
   }
 
+  EncodeFeatureText();
   SelectRoadStyle();
-  WriteRoadLinkObject(File(OutputSlot::ItnRlMif), vertices, CurrentStyle.penClause);
+  WritePlineObject(File(OutputSlot::ItnRlMif), vertices.count, vertices.text,
+                   CurrentStyle.penClause);
   ++ConversionStats.lineObjects;
   WriteRoadLinkRow();
 }

@@ -84,6 +84,7 @@ void Conversion::BuildRoadNameIndex() {
     }
     const std::int64_t nameLine = index;
     DecodeRoadName(RawRoadName(line), name, scratch);
+    EncodeText(name);
     // The references follow the name; the first line that is none is examined again above,
     // as it may name the next road.
     for (;;) {

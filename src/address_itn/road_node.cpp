@@ -16,7 +16,7 @@ constexpr std::string_view kRoadNodeSymbol = "Symbol (34,0,6)";
 }  // namespace
 
 void Conversion::WriteRoadNodeHeader() {
-  WriteMifHeader(File(OutputSlot::ItnRnMif), kNetworkHeadColumns);
+  WriteMifHeader(File(OutputSlot::ItnRnMif), kNetworkHeadColumns, MifCharset());
 }
 
 void Conversion::WriteRoadNodeRow() {
@@ -41,11 +41,10 @@ void Conversion::TranslateRoadNode() {
     if (IsMemberEnd(line, kNetworkMemberEnd)) break;
   }
 
+  EncodeFeatureText();
   CurrentStyle.symbolClause = kRoadNodeSymbol;
   OutputFile& mif = File(OutputSlot::ItnRnMif);
-  RowBuffer.assign("Point ").append(point);
-  mif.WriteLine(RowBuffer);
-  mif.WriteLine(CurrentStyle.symbolClause);
+  WritePointObject(mif, point, CurrentStyle.symbolClause, false, RowBuffer);
   WriteRoadNodeRow();
   ++ConversionStats.pointObjects;
 }

@@ -64,6 +64,16 @@ int RunCommandLine(int argc, char** argv) {
                  "statistics as with 1)")
       ->check(CLI::PositiveNumber)
       ->default_str(std::to_string(cores));
+  quarvel::OutputCharset charset = quarvel::OutputCharset::Windows1252;
+  const std::map<std::string, quarvel::OutputCharset> charsets = {
+      {"windows-1252", quarvel::OutputCharset::Windows1252},
+      {"utf-8", quarvel::OutputCharset::Utf8}};
+  app.add_option("--charset", charset,
+                 "Character set of the text written: windows-1252 (UTF-8 input converted; "
+                 "for every MapInfo) or utf-8 (the input's bytes, for MapInfo Pro 15.2 or "
+                 "later, QGIS and GDAL 3.10 or later)")
+      ->transform(CLI::CheckedTransformer(charsets, CLI::ignore_case))
+      ->default_str("windows-1252");
   std::vector<std::string> files;
   app.add_option("FILE", files, "OS MasterMap GML files")->required();
 
@@ -108,6 +118,7 @@ int RunCommandLine(int argc, char** argv) {
   }
   settings.outputDirectory = outputDir;
   settings.departedMembers = departedMembers;
+  settings.charset = charset;
   settings.jobs = jobs;
 
   const quarvel::BatchOutcome outcome = quarvel::RunBatch(settings, host);

@@ -287,6 +287,7 @@ void Batch::ConvertOne(std::size_t index) {
   conversion.Settings.outputDirectory = directory;
   conversion.Settings.product = file.product;
   conversion.Settings.departedMembers = settings_.departedMembers;
+  conversion.Settings.charset = settings_.charset;
   // Files one at a time take every job for their own lines.
   conversion.Settings.scanWorkers = stagingRoot_.empty() ? settings_.jobs : 1;
   conversion.Settings.lineProgress = settings_.lineProgress;

@@ -21,6 +21,7 @@ struct BatchSettings {
   std::vector<BatchFile> files;  // in list order
   std::string outputDirectory;   // empty: the first file's folder
   bool departedMembers = false;
+  OutputCharset charset = OutputCharset::Windows1252;
   unsigned jobs = 1;         // files converted at once
   bool lineProgress = true;  // see RunSettings::lineProgress
 };

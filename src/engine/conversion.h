@@ -17,6 +17,7 @@
 #include "engine/feature_record.h"
 #include "engine/line_source.h"
 #include "mif/current_style.h"
+#include "mif/output_charset.h"
 #include "mif/output_file.h"
 
 namespace quarvel {
@@ -48,12 +49,22 @@ struct VertexSink {
   std::int64_t buffered = 0;  // vertices in text
   bool spilled = false;       // some vertices went to spill
   bool countsPairs = true;    // single points are not counted as coordinate pairs
+  bool anyComma = false;      // some tuple held a comma
+  // A pair split by blanks or a line end ("x, y", "x ,y") is one vertex: the last vertex line
+  // waits for the rest of its pair, after its comma or for a token that begins with one.
+  enum class OpenPair { No, AfterComma, ForComma };
+  OpenPair open = OpenPair::No;
+  // Blanks trimmed from the end of an open vertex line, put back when its pair goes on.
+  std::size_t trimmedBlanks = 0;
   // Moves the full batch in text to spill.
   void SpillBatch();
   void Reset() {
     text.clear();
     count = buffered = 0;
     spilled = false;
+    anyComma = false;
+    open = OpenPair::No;
+    trimmedBlanks = 0;
   }
 };
 
@@ -66,6 +77,9 @@ struct RunCounters {
   std::int64_t symbolObjects = 0;
   std::int64_t departedMembers = 0;  // current file
   std::int64_t coordinatePairs = 0;  // current file
+  // Characters of the current file that the output's character set lacks, written as their
+  // base letter or "?".
+  std::int64_t charactersReplaced = 0;
 };
 
 // What the front end sets before a run: the window's file list, output directory box,
@@ -75,6 +89,9 @@ struct RunSettings {
   std::string outputDirectory;     // empty: the first file's folder
   Product product = Product::Topo;
   bool departedMembers = false;
+  // The character set of the text written: Windows-1252, which the MIF header has always
+  // declared, converted from UTF-8 input; or the input's bytes unchanged, declared UTF-8.
+  OutputCharset charset = OutputCharset::Windows1252;
   // Cores one file's lines are scanned on: above 1, the file is cut into parts of about
   // scanChunkBytes, converted side by side and written in order, with the serial result.
   unsigned scanWorkers = 1;
@@ -160,6 +177,13 @@ class Conversion {
   // ---- scanner, record, departed members (engine)
   void ScanFeatures();
   void ClearFeatureRecord() { FeatureRecord.Clear(); }
+  // Converts the text of the feature just read to the output's character set, when the file's
+  // text is UTF-8 and the output is Windows-1252.
+  void EncodeFeatureText();
+  // Converts one text value likewise.
+  void EncodeText(std::string& text);
+  // The name of the output's character set as the MIF header declares it.
+  std::string_view MifCharset() const { return MifCharsetName(Settings.charset); }
   void WriteDepartedMember();
 
   // ---- styles (mif)
@@ -172,6 +196,9 @@ class Conversion {
   void WriteLandformAreaHeader();
   void WriteTopographicAreaRow();
   void WriteLandformAreaRow();
+  // The region of an area: its outer ring (from memory or the spill file), the holes held in
+  // HoleBuffer, the brush and the pen; "none" when the outer ring has no vertex.
+  void WriteRegionObject(OutputFile& mif, VertexSink& outer, std::int64_t holeCount);
 
   void TranslateTopographicLine();
   void WriteTopographicLineHeader();
@@ -268,6 +295,11 @@ class Conversion {
 
   void ConvertOneFile();
   void LoadSourceLines();
+  // Whether the current file's text is converted to Windows-1252: by the run's setting and
+  // the file's XML declaration.
+  void ChooseTextEncoding();
+  // Tells the user, once per file, how many characters the output's character set lacked.
+  void ReportReplacedCharacters();
   // The scanner's loop from LineCursor; it returns false on reaching the stop line of a part
   // (LineSource::AtStop), true after the collection's end line.
   bool ScanLines();
@@ -289,6 +321,8 @@ class Conversion {
   [[noreturn]] static void FileEndsInsideFeature();
 
   OutputFile OutputFileSet_[static_cast<std::size_t>(OutputSlot::Count)];
+  std::string encodeScratch_;
+  bool encodeText_ = false;     // the current file's text is converted to Windows-1252
   std::int64_t lineCount_ = 0;  // of the current file, when known in advance
   bool lineCountKnown_ = false;
   bool linesUncounted_ = false;  // a scan began whose lines go to linesRead only at its end

@@ -129,6 +129,8 @@ void Conversion::ConvertOneFile() {
   Host.StageChanged(RunStage::Loading, "Loading file - please wait...");
   LoadSourceLines();
   Host.StageChanged(RunStage::Translating, "Translating  " + CurrentFile);
+  ConversionStats.charactersReplaced = 0;
+  ChooseTextEncoding();
   SelectProduct();
   NameOutput();
   CreateOutputFiles();
@@ -137,6 +139,7 @@ void Conversion::ConvertOneFile() {
   ScanFeatures();
   scanning_ = false;
   CloseOutputFiles();
+  ReportReplacedCharacters();
 }
 
 void Conversion::LoadSourceLines() {

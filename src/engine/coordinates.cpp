@@ -78,6 +78,32 @@ void CopyTuple(char* to, const char* from, std::size_t length, const char* end) 
   std::memcpy(to, from, length);
 }
 
+// Completes the last vertex line of text (which ends at written with CR LF) with the token
+// of length bytes at token, the rest of its pair; returns the new end of text. The pair reads
+// as its tokens joined by one blank would read on one line: "x, y" and "x,<line end>y" both
+// give "x  y". The room after written must hold length + trimmedBlanks + 2 more bytes.
+std::size_t CompletePair(char* text, std::size_t written, const char* token, std::size_t length,
+                         VertexSink& sink) {
+  std::size_t end = written - 2;  // over the CR LF
+  const bool commaLed = sink.open == VertexSink::OpenPair::ForComma;
+  for (; sink.trimmedBlanks > 0; --sink.trimmedBlanks) text[end++] = ' ';
+  text[end++] = ' ';
+  std::memcpy(text + end, token, length);
+  if (commaLed) text[end] = ' ';  // the pair's comma
+  end += length;
+  sink.open = VertexSink::OpenPair::No;
+  if (commaLed && length == 1) {
+    // A lone comma ("x , y"): the pair still waits for its y, and a vertex line keeps no
+    // trailing blank meanwhile.
+    sink.open = VertexSink::OpenPair::AfterComma;
+    sink.trimmedBlanks = 2;
+    end -= 2;
+  }
+  text[end] = '\r';
+  text[end + 1] = '\n';
+  return end + 2;
+}
+
 }  // namespace
 
 void VertexSink::SpillBatch() {
@@ -115,19 +141,41 @@ bool Conversion::ReadCoordinatesOnLine(std::string_view text, VertexSink& sink) 
     if (p == end) break;
     const char* comma = nullptr;
     const char* const tupleEnd = ScanTuple(p, end, comma);
+    const auto length = static_cast<std::size_t>(tupleEnd - p);
+    if (comma != nullptr) sink.anyComma = true;
+    if (sink.open == VertexSink::OpenPair::AfterComma ||
+        (sink.open == VertexSink::OpenPair::ForComma && *p == ',')) {
+      // The rest of the last vertex's pair: the last line is still in text (a batch is
+      // spilled only before a new vertex), so it is completed in place.
+      makeRoom(length + sink.trimmedBlanks + 3);
+      written = CompletePair(out.data(), written, p, length, sink);
+      p = tupleEnd;
+      continue;
+    }
     if (sink.spill != nullptr && sink.buffered == kSpillBatch) {
       out.resize(written);
       sink.SpillBatch();
       written = 0;
     }
-    const auto length = static_cast<std::size_t>(tupleEnd - p);
     makeRoom(length + kTupleCopy);
     char* line = out.data() + written;
     CopyTuple(line, p, length, end);
-    if (comma != nullptr) line[comma - p] = ' ';
-    line[length] = '\r';
-    line[length + 1] = '\n';
-    written += length + 2;
+    std::size_t kept = length;
+    sink.open = VertexSink::OpenPair::No;
+    sink.trimmedBlanks = 0;
+    if (comma == nullptr) {
+      sink.open = VertexSink::OpenPair::ForComma;
+    } else if (comma == tupleEnd - 1) {
+      // The comma would become a trailing blank, which a vertex line does not keep.
+      kept = length - 1;
+      sink.open = VertexSink::OpenPair::AfterComma;
+      sink.trimmedBlanks = 1;
+    } else {
+      line[comma - p] = ' ';
+    }
+    line[kept] = '\r';
+    line[kept + 1] = '\n';
+    written += kept + 2;
     ++sink.buffered;
     ++sink.count;
     ++added;
@@ -139,6 +187,9 @@ bool Conversion::ReadCoordinatesOnLine(std::string_view text, VertexSink& sink) 
 }
 
 void Conversion::ReadCoordinates(std::string_view text, VertexSink& sink) {
+  // A pair never runs on from an earlier coordinates element.
+  sink.open = VertexSink::OpenPair::No;
+  sink.trimmedBlanks = 0;
   if (ReadCoordinatesOnLine(text, sink)) return;
   for (;;) {
     const std::string_view next = PeekLine();
@@ -156,6 +207,8 @@ void Conversion::ReadBoundaryCoordinates(std::string_view boundaryLine, VertexSi
   const std::size_t tag = search.find(kCoordinatesTag);
   if (tag == std::string_view::npos) {
     // No coordinates element within reach: the text is whatever the last line read holds.
+    sink.open = VertexSink::OpenPair::No;
+    sink.trimmedBlanks = 0;
     ReadCoordinatesOnLine(search, sink);
     return;
   }
@@ -170,7 +223,18 @@ bool Conversion::ReadPointCoordinates(std::string_view line, std::string& point)
   VertexSink tuples(RingBuffer);
   tuples.countsPairs = false;
   ReadCoordinates(line.substr(line.find(kCoordinatesTag) + kCoordinatesTag.size()), tuples);
-  point.assign(std::string_view(RingBuffer).substr(0, RingBuffer.find('\r')));
+  const std::string_view vertices = RingBuffer;
+  const std::size_t firstEnd = vertices.find('\r');
+  point.assign(vertices.substr(0, firstEnd));
+  if (!tuples.anyComma && tuples.count >= 2) {
+    // A pair written without a comma ("x y") keeps both of its numbers.
+    const std::string_view second = vertices.substr(firstEnd + 2);
+    point.append(" ").append(second.substr(0, second.find('\r')));
+  } else if (tuples.count == 1 && tuples.open == VertexSink::OpenPair::AfterComma) {
+    // A point's text loses its trailing blanks before its comma becomes one, so a pair cut
+    // short after its comma ("x,") keeps that blank, unlike a vertex line.
+    point.append(tuples.trimmedBlanks, ' ');
+  }
   return true;
 }
 

@@ -1,10 +1,12 @@
 #include "engine/element_reader.h"
 
 #include <charconv>
+#include <cmath>
 #include <stdexcept>
 #include <system_error>
 
 #include "engine/conversion_error.h"
+#include "mif/charset.h"
 
 namespace quarvel {
 
@@ -38,13 +40,35 @@ std::int32_t ParseInteger(std::string_view text, std::string_view element) {
   return value;
 }
 
+namespace {
+
+// from_chars reports a magnitude too small for a double as out of range, like one too large;
+// the small one is read as 0. It is small when its exponent is negative, or, without an
+// exponent, when its integer digits are all zeros.
+bool IsUnderflow(std::string_view digits) {
+  const std::size_t exponent = digits.find_first_of("eE");
+  if (exponent != std::string_view::npos) {
+    return exponent + 1 < digits.size() && digits[exponent + 1] == '-';
+  }
+  const std::string_view integer = digits.substr(digits.front() == '-' ? 1 : 0);
+  return integer.substr(0, integer.find('.')).find_first_not_of('0') == std::string_view::npos;
+}
+
+}  // namespace
+
 double ParseReal(std::string_view text, std::string_view element) {
   std::string_view digits = text;
   if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
   double value = 0.0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error == std::errc::result_out_of_range && IsUnderflow(digits)) {
+    value = 0.0;
+    error = std::errc{};
+  }
+  // "nan", "inf" and "infinity" are no numbers of a MasterMap file, and NAN or INF in a MID
+  // file is read by no one.
   if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
-      (digits.front() == '-' && text.front() == '+')) {
+      (digits.front() == '-' && text.front() == '+') || !std::isfinite(value)) {
     throw ConversionError("'" + std::string(text) + "' is not a number (" +
                           std::string(ElementName(element)) + ")");
   }
@@ -113,9 +137,11 @@ void ApplyMatchingRules(const ElementRuleSet& rules, std::string_view line, Feat
     switch (rule.kind) {
       case ValueKind::Text:
         (record.*rule.text).assign(value);
+        record.nonAsciiText |= HasNonAscii(value);
         break;
       case ValueKind::Date:
         AssignDate(record.*rule.text, value);
+        record.nonAsciiText |= HasNonAscii(value);
         break;
       case ValueKind::Integer:
         record.*rule.integer = ParseInteger(value, rule.tag);

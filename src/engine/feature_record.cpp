@@ -2,45 +2,49 @@
 
 namespace quarvel {
 
+namespace detail {
+const std::array<std::string FeatureFields::*, 36> kFeatureTextFields = {
+    &FeatureFields::accuracyOfPosition,
+    &FeatureFields::addressStatus,
+    &FeatureFields::buildingName,
+    &FeatureFields::buildingNumber,
+    &FeatureFields::deliveryPointSuffix,
+    &FeatureFields::department,
+    &FeatureFields::dependentLocality,
+    &FeatureFields::dependentThoroughfare,
+    &FeatureFields::descriptiveGroup,
+    &FeatureFields::descriptiveTerm,
+    &FeatureFields::doubleDependentLocality,
+    &FeatureFields::font,
+    &FeatureFields::height,
+    &FeatureFields::changeDate,
+    &FeatureFields::reasonForChange,
+    &FeatureFields::length,
+    &FeatureFields::make,
+    &FeatureFields::matchStatus,
+    &FeatureFields::natureOfRoad,
+    &FeatureFields::organisation,
+    &FeatureFields::OSAPR,
+    &FeatureFields::physicalPresence,
+    &FeatureFields::physicalStatus,
+    &FeatureFields::POBox,
+    &FeatureFields::positionalQuality,
+    &FeatureFields::postalAddressDate,
+    &FeatureFields::postCode,
+    &FeatureFields::postTown,
+    &FeatureFields::referenceToTopographicArea,
+    &FeatureFields::structureType,
+    &FeatureFields::subBuildingName,
+    &FeatureFields::textString,
+    &FeatureFields::theme,
+    &FeatureFields::thoroughfare,
+    &FeatureFields::TOID,
+    &FeatureFields::versionDate};
+}  // namespace detail
+
 void FeatureFields::Clear() {
-  for (std::string* text : {&accuracyOfPosition,
-                            &addressStatus,
-                            &buildingName,
-                            &buildingNumber,
-                            &deliveryPointSuffix,
-                            &department,
-                            &dependentLocality,
-                            &dependentThoroughfare,
-                            &descriptiveGroup,
-                            &descriptiveTerm,
-                            &doubleDependentLocality,
-                            &font,
-                            &height,
-                            &changeDate,
-                            &reasonForChange,
-                            &length,
-                            &make,
-                            &matchStatus,
-                            &natureOfRoad,
-                            &organisation,
-                            &OSAPR,
-                            &physicalPresence,
-                            &physicalStatus,
-                            &POBox,
-                            &positionalQuality,
-                            &postalAddressDate,
-                            &postCode,
-                            &postTown,
-                            &referenceToTopographicArea,
-                            &structureType,
-                            &subBuildingName,
-                            &textString,
-                            &theme,
-                            &thoroughfare,
-                            &TOID,
-                            &versionDate}) {
-    text->clear();
-  }
+  ForEachText([](std::string& text) { text.clear(); });
+  nonAsciiText = false;
   anchorPosition = 0;
   calculatedAreaValue = 0.0;
   featureCode = 0;

@@ -2,6 +2,7 @@
 // features, so clearing and refilling the record costs no allocation in the steady state.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -53,8 +54,24 @@ struct FeatureFields {
   std::int32_t version = 0;
   std::string versionDate;
 
+  // Some text value read holds a byte above 127, so the feature's text may need converting
+  // to the character set of the output; pure ASCII, nearly all of MasterMap, needs nothing.
+  bool nonAsciiText = false;
+
   // Empties every string (keeping its storage) and zeroes every number.
   void Clear();
+  // Calls visit(field) for every text field.
+  template <class Visit>
+  void ForEachText(Visit&& visit);
 };
+
+namespace detail {
+extern const std::array<std::string FeatureFields::*, 36> kFeatureTextFields;
+}
+
+template <class Visit>
+void FeatureFields::ForEachText(Visit&& visit) {
+  for (std::string FeatureFields::*field : detail::kFeatureTextFields) visit(this->*field);
+}
 
 }  // namespace quarvel

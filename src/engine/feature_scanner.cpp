@@ -43,6 +43,12 @@ constexpr std::string_view kDepartedMember = "departedMember";
 constexpr std::string_view kCollectionEnd = "</osgb:FeatureCollection>";
 constexpr std::int64_t kProgressStep = 4096;
 
+// Some deliveries close the collection on the line of the last element before it
+// ("...</osgb:boundedBy></osgb:FeatureCollection>"): the end tag counts wherever it stands.
+bool EndsCollection(std::string_view line) {
+  return line.find(kCollectionEnd) != std::string_view::npos;
+}
+
 }  // namespace
 
 std::optional<Product> ProductOfLine(std::string_view line) {
@@ -118,7 +124,7 @@ bool Conversion::ScanLines() {
     std::string_view line = TrimLeft(*raw);
     // The end and departed-member tests look at the line the pass started on (for a network
     // member the line after it); they are made now, before a translator reads on.
-    bool atEnd = SliceEquals(line, 1, kCollectionEnd);
+    bool atEnd = EndsCollection(line);
     bool departed = SliceEquals(line, 7, kDepartedMember);
 
     switch (ProductType) {
@@ -144,7 +150,7 @@ bool Conversion::ScanLines() {
           std::optional<std::string_view> member = SourceLines->Line(LineCursor);
           if (!member) throw ConversionError("the file ends inside a feature");
           line = TrimLeft(*member);
-          atEnd = SliceEquals(line, 1, kCollectionEnd);
+          atEnd = EndsCollection(line);
           departed = SliceEquals(line, 7, kDepartedMember);
           for (const FeatureRule& rule : kNetworkRules) {
             if (SliceEquals(line, rule.start, rule.name)) {

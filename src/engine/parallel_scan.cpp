@@ -413,6 +413,8 @@ class ScanWorkerPool {
     Conversion part(host);
     part.ProductType = whole_.ProductType;
     part.Settings.departedMembers = whole_.Settings.departedMembers;
+    part.Settings.charset = whole_.Settings.charset;
+    part.encodeText_ = whole_.encodeText_;
     part.sharedRoadNames_ = &whole_.RoadNameIndex;
     for (OutputFile& file : part.OutputFileSet_) file.CreateInMemory();
     while (std::shared_ptr<PartJob> job = ReadNext()) {
@@ -570,6 +572,7 @@ void Conversion::ScanInParallel() {
     ConversionStats.symbolObjects += part.symbolObjects;
     ConversionStats.departedMembers += part.departedMembers;
     ConversionStats.coordinatePairs += part.coordinatePairs;
+    ConversionStats.charactersReplaced += part.charactersReplaced;
     if (part.coordinatePairs > 0) Host.CoordinatesRead(ConversionStats.coordinatePairs);
     if (job.end == PartEnd::Failed) {
       failure = job.failure;

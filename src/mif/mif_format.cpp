@@ -4,13 +4,15 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
 #include <system_error>
 
 namespace quarvel {
 
-void WriteMifHeader(OutputFile& mif, std::span<const ColumnSpec> columns) {
+void WriteMifHeader(OutputFile& mif, std::span<const ColumnSpec> columns,
+                    std::string_view charset) {
   mif.WriteLine("version 300");
-  mif.WriteLine("Charset \"WindowsLatin1\"");
+  mif.WriteLine("Charset \"" + std::string(charset) + "\"");
   mif.WriteLine("Delimiter \",\"");
   mif.WriteLine("CoordSys Earth Projection 8, 79, \"m\", -2, 49, 0.9996012717, 400000, -100000");
   mif.WriteLine("Columns " + std::to_string(columns.size()));
@@ -76,8 +78,8 @@ void AppendRoundedDecimal(std::string& out, bool negative, std::string_view digi
 
 void AppendFixed(std::string& out, double value, int decimals) {
   if (!std::isfinite(value)) {
-    out.append(std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF"));
-    return;
+    // Every number written was read or computed finite; NAN or INF would be read by no one.
+    throw std::invalid_argument("a number that is not finite cannot be written");
   }
   // Shortest round-trip text in scientific form: d.ddde±x.
   std::array<char, 64> text{};
@@ -111,6 +113,29 @@ void AppendVertex(std::string& out, std::string_view tuple) {
   out.append(tuple.substr(0, comma));
   out.push_back(' ');
   out.append(tuple.substr(comma + 1));
+}
+
+void WritePointObject(OutputFile& mif, std::string_view point, std::string_view symbolClause,
+                      bool emptyLineAfter, std::string& line) {
+  if (point.empty()) {
+    mif.WriteLine(kNoObject);
+    return;
+  }
+  line.assign("Point ").append(point);
+  mif.WriteLine(line);
+  mif.WriteLine(symbolClause);
+  if (emptyLineAfter) mif.WriteLine("");
+}
+
+void WritePlineObject(OutputFile& mif, std::int64_t vertexCount, std::string_view vertexLines,
+                      std::string_view penClause) {
+  if (vertexCount < 2) {
+    mif.WriteLine(kNoObject);
+    return;
+  }
+  mif.WriteLine("Pline " + std::to_string(vertexCount));
+  mif.Write(vertexLines);
+  mif.WriteLine(penClause);
 }
 
 void MidRow::Separate() {

@@ -16,8 +16,9 @@ struct ColumnSpec {
   std::string_view type;  // as MapInfo names it: "char (16)", "integer", "date", ...
 };
 
-// The complete header of a .mif file, up to "DATA" and the empty line that follows it.
-void WriteMifHeader(OutputFile& mif, std::span<const ColumnSpec> columns);
+// The complete header of a .mif file, up to "DATA" and the empty line that follows it;
+// charset as MIF names it ("WindowsLatin1", "UTF-8").
+void WriteMifHeader(OutputFile& mif, std::span<const ColumnSpec> columns, std::string_view charset);
 
 // Appends value with exactly `decimals` decimals (the patterns "0.0" to "0.000000"): the
 // shortest decimal text that reads back as the same double is rounded half away from zero;
@@ -27,6 +28,22 @@ void AppendFixed(std::string& out, double value, int decimals);
 // Appends the GML coordinate tuple "x,y" as the MIF vertex text "x y": the first comma
 // becomes one blank, every other byte stays as it is.
 void AppendVertex(std::string& out, std::string_view tuple);
+
+// The object of a feature that gives no usable coordinates: a point without its pair, a
+// polyline of fewer than two vertices, a region without an outer vertex. "Pline 0" or an empty
+// "Point " stops GDAL reading the layer and MapInfo rejects the file, while "none" keeps the
+// layer readable and its objects paired with their rows.
+inline constexpr std::string_view kNoObject = "none";
+
+// "Point " and the point text, then the symbol clause (and an empty line where the layer has
+// one); kNoObject alone when the point text is empty. line is scratch room.
+void WritePointObject(OutputFile& mif, std::string_view point, std::string_view symbolClause,
+                      bool emptyLineAfter, std::string& line);
+
+// "Pline " and the vertex count, the vertex lines (each ended by CR LF) and the pen clause;
+// kNoObject alone for fewer than two vertices.
+void WritePlineObject(OutputFile& mif, std::int64_t vertexCount, std::string_view vertexLines,
+                      std::string_view penClause);
 
 // One attribute row of a .mid file, built in a reused buffer.
 class MidRow {

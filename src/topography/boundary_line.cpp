@@ -12,7 +12,9 @@ const PolylineLayer kBoundaryLineLayer{29, "</osgb:boundaryMember>", OutputSlot:
 
 }  // namespace
 
-void Conversion::WriteBoundaryLineHeader() { WritePolylineHeader(File(OutputSlot::BlMif)); }
+void Conversion::WriteBoundaryLineHeader() {
+  WritePolylineHeader(File(OutputSlot::BlMif), MifCharset());
+}
 
 void Conversion::WriteBoundaryLineRow() {
   WritePolylineRow(FeatureRecord, RowBuffer, File(OutputSlot::BlMid));

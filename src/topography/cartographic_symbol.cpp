@@ -28,7 +28,7 @@ double SymbolRotation(std::string_view text) {
 }  // namespace
 
 void Conversion::WriteCartographicSymbolHeader() {
-  WriteMifHeader(File(OutputSlot::CsMif), kSymbolColumns);
+  WriteMifHeader(File(OutputSlot::CsMif), kSymbolColumns, MifCharset());
 }
 
 void Conversion::WriteCartographicSymbolRow() {
@@ -53,18 +53,16 @@ void Conversion::TranslateCartographicSymbol() {
     if (IsMemberEnd(line, kCartographicMemberEnd)) break;
   }
 
+  EncodeFeatureText();
   OutputFile& mif = File(OutputSlot::CsMif);
-  std::string& text = RingBuffer;
-  text.assign("Point ").append(point);
-  mif.WriteLine(text);
   SelectTopoStyle();
   // Every symbol clause ends in its rotation, 0, and the closing parenthesis.
   const std::string_view symbol = CurrentStyle.symbolClause;
-  text.assign(symbol.substr(0, symbol.size() - 2));
-  AppendFixed(text, FeatureRecord.orientation, 1);
-  text.push_back(')');
-  mif.WriteLine(text);
-  mif.WriteLine("");
+  std::string& rotated = HoleBuffer;
+  rotated.assign(symbol.substr(0, symbol.size() - 2));
+  AppendFixed(rotated, FeatureRecord.orientation, 1);
+  rotated.push_back(')');
+  WritePointObject(mif, point, rotated, true, RingBuffer);
   WriteCartographicSymbolRow();
   ++ConversionStats.symbolObjects;
 }

@@ -10,6 +10,7 @@
 #include "engine/conversion.h"
 #include "engine/conversion_error.h"
 #include "engine/element_reader.h"
+#include "mif/charset.h"
 #include "mif/mif_format.h"
 #include "topography/topo_common.h"
 
@@ -129,9 +130,11 @@ TextBox ComputeTextBox(double x, double y, double height, double ratio, double o
   const AnchorShare share = anchorPosition >= 0 && anchorPosition < 10
                                 ? kAnchorShares[static_cast<std::size_t>(anchorPosition)]
                                 : AnchorShare{0.0, 0.0};
-  // The offset from the anchor to the bottom left corner of the rotated text.
-  const double dx = share.ofHeight * h * sinT - share.ofWidth * w * cosT;
-  const double dy = -share.ofWidth * w * sinT - share.ofHeight * h * cosT;
+  // The offset from the anchor to the bottom left corner of the rotated text. A fault here
+  // (a box too large to measure) places the text at its anchor point, with no offset.
+  double dx = share.ofHeight * h * sinT - share.ofWidth * w * cosT;
+  double dy = -share.ofWidth * w * sinT - share.ofHeight * h * cosT;
+  if (!std::isfinite(dx) || !std::isfinite(dy)) dx = dy = 0.0;
   TextBox box;
   box.x1 = x + dx - h * sinT;
   box.y1 = y + dy + h * cosT;
@@ -147,7 +150,7 @@ void DecodeTextEntities(std::string& text) {
 }
 
 void Conversion::WriteCartographicTextHeader() {
-  WriteMifHeader(File(OutputSlot::CtMif), kTextColumns);
+  WriteMifHeader(File(OutputSlot::CtMif), kTextColumns, MifCharset());
 }
 
 void Conversion::WriteCartographicTextRow() {
@@ -184,6 +187,7 @@ void Conversion::TranslateCartographicText() {
     }
     if (ElementValue(line, kTextString, value)) {
       record.textString.assign(value);
+      record.nonAsciiText |= HasNonAscii(value);
       DecodeTextEntities(record.textString);
     }
     if (ReadPointCoordinates(line, anchor)) {
@@ -194,6 +198,7 @@ void Conversion::TranslateCartographicText() {
     if (IsMemberEnd(line, kCartographicMemberEnd)) break;
   }
 
+  EncodeFeatureText();
   SelectTopoStyle();
   const AnchorPoint point = ParseAnchorPoint(anchor);
   const TextExtent extent = Host.MeasureText(record.textString);
@@ -201,6 +206,11 @@ void Conversion::TranslateCartographicText() {
   const double ratio = static_cast<double>(extent.width) / static_cast<double>(extent.height);
   const TextBox box =
       ComputeTextBox(point.x, point.y, height, ratio, record.orientation, record.anchorPosition);
+  if (!std::isfinite(box.x1) || !std::isfinite(box.y1) || !std::isfinite(box.x2) ||
+      !std::isfinite(box.y2)) {
+    throw ConversionError("the text box of '" + record.textString +
+                          "' is too large to be written (height " + record.height + ")");
+  }
 
   OutputFile& mif = File(OutputSlot::CtMif);
   std::string& text = RingBuffer;

@@ -22,7 +22,7 @@ struct PolylineLayer {
 // writes its polyline and its row, and counts one line object.
 void TranslatePolylineFeature(Conversion& conversion, const PolylineLayer& layer);
 
-void WritePolylineHeader(OutputFile& mif);
+void WritePolylineHeader(OutputFile& mif, std::string_view charset);
 void WritePolylineRow(const FeatureFields& record, std::string& buffer, OutputFile& mid);
 
 }  // namespace quarvel

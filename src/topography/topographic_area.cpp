@@ -41,11 +41,11 @@ void WriteAreaRow(const FeatureFields& r, std::string& buffer, OutputFile& mid) 
 }  // namespace
 
 void Conversion::WriteTopographicAreaHeader() {
-  WriteMifHeader(File(OutputSlot::TaMif), kTopographicAreaColumns);
+  WriteMifHeader(File(OutputSlot::TaMif), kTopographicAreaColumns, MifCharset());
 }
 
 void Conversion::WriteLandformAreaHeader() {
-  WriteMifHeader(File(OutputSlot::TfMif), kLandformAreaColumns);
+  WriteMifHeader(File(OutputSlot::TfMif), kLandformAreaColumns, MifCharset());
 }
 
 void Conversion::WriteTopographicAreaRow() {
@@ -86,28 +86,38 @@ void Conversion::TranslateTopographicArea() {
     if (IsMemberEnd(line, kTopographicMemberEnd)) break;
   }
 
+  EncodeFeatureText();
   SelectTopoStyle();
   const bool landform = FeatureRecord.descriptiveGroup == "Landform";
   OutputFile& mif = File(landform ? OutputSlot::TfMif : OutputSlot::TaMif);
-  mif.WriteLine(holeCount == 0 ? std::string("Region 1")
-                               : "Region " + std::to_string(holeCount + 1));
-  mif.WriteLine(std::to_string(outer.count));
-  if (outer.spilled) {
-    spill.Write(outer.text);
-    spill.CopyContentTo(mif);
-    spill.Truncate();
-  } else {
-    mif.Write(outer.text);
-  }
-  mif.Write(holes);
-  mif.WriteLine(CurrentStyle.brushClause);
-  mif.WriteLine(CurrentStyle.penClause);
+  WriteRegionObject(mif, outer, holeCount);
   ++ConversionStats.polygonObjects;
   if (landform) {
     WriteLandformAreaRow();
   } else {
     WriteTopographicAreaRow();
   }
+}
+
+void Conversion::WriteRegionObject(OutputFile& mif, VertexSink& outer, std::int64_t holeCount) {
+  if (outer.count == 0) {
+    mif.WriteLine(kNoObject);
+    return;
+  }
+  mif.WriteLine(holeCount == 0 ? std::string("Region 1")
+                               : "Region " + std::to_string(holeCount + 1));
+  mif.WriteLine(std::to_string(outer.count));
+  if (outer.spilled) {
+    OutputFile& spill = File(OutputSlot::Spill);
+    spill.Write(outer.text);
+    spill.CopyContentTo(mif);
+    spill.Truncate();
+  } else {
+    mif.Write(outer.text);
+  }
+  mif.Write(HoleBuffer);
+  mif.WriteLine(CurrentStyle.brushClause);
+  mif.WriteLine(CurrentStyle.penClause);
 }
 
 }  // namespace quarvel

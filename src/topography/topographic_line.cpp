@@ -33,7 +33,9 @@ const PolylineLayer kTopographicLineLayer{32, "</osgb:topographicMember>", Outpu
 
 }  // namespace
 
-void WritePolylineHeader(OutputFile& mif) { WriteMifHeader(mif, kPolylineColumns); }
+void WritePolylineHeader(OutputFile& mif, std::string_view charset) {
+  WriteMifHeader(mif, kPolylineColumns, charset);
+}
 
 void WritePolylineRow(const FeatureFields& r, std::string& buffer, OutputFile& mid) {
   MidRow row(buffer);
@@ -57,16 +59,17 @@ void TranslatePolylineFeature(Conversion& c, const PolylineLayer& layer) {
     if (IsMemberEnd(line, layer.memberEnd)) break;
   }
 
+  c.EncodeFeatureText();
   c.SelectTopoStyle();
   OutputFile& mif = c.File(layer.mif);
-  mif.WriteLine("Pline " + std::to_string(vertices.count));
-  mif.Write(vertices.text);
-  mif.WriteLine(c.CurrentStyle.penClause);
+  WritePlineObject(mif, vertices.count, vertices.text, c.CurrentStyle.penClause);
   ++c.ConversionStats.lineObjects;
   (c.*layer.writeRow)();
 }
 
-void Conversion::WriteTopographicLineHeader() { WritePolylineHeader(File(OutputSlot::TlMif)); }
+void Conversion::WriteTopographicLineHeader() {
+  WritePolylineHeader(File(OutputSlot::TlMif), MifCharset());
+}
 
 void Conversion::WriteTopographicLineRow() {
   WritePolylineRow(FeatureRecord, RowBuffer, File(OutputSlot::TlMid));

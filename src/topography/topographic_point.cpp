@@ -19,8 +19,10 @@ const ElementRuleSet kPointElements = {
 // The common rules, then this feature's own, as one set: one lookup per line.
 const ElementRuleSet kPointRules{kTopoCommonElements, kPointElements};
 
-// The height element is compared without a namespace prefix; the prefixed tag matches nothing.
-constexpr std::string_view kHeightTag = "<heightAboveDatum>";
+// Real files nest the height: a wrapper osgb:heightAboveDatum, inside it the element of the
+// same name with the value, then its accuracy. Both spellings are read by the same rule.
+constexpr std::array<std::string_view, 2> kHeightTags = {"<heightAboveDatum>",
+                                                         "<osgb:heightAboveDatum>"};
 // "<osgb:TopographicPoint" is 22 characters; a blank, fid=, the quote and "osgb" lead to 33.
 constexpr std::size_t kPointToidStart = 33;
 constexpr std::string_view kTopographicMemberEnd = "</osgb:topographicMember>";
@@ -32,15 +34,18 @@ constexpr auto kPointColumns =
 // over; otherwise its value is the point's height.
 void ReadHeight(std::string_view line, double& height) {
   std::string_view value;
-  if (!ElementValue(line, kHeightTag, value)) return;
-  if (TrimRight(line.substr(kHeightTag.size())).empty()) return;
-  height = ParseReal(value, kHeightTag);
+  for (std::string_view tag : kHeightTags) {
+    if (!ElementValue(line, tag, value)) continue;
+    if (TrimRight(line.substr(tag.size())).empty()) return;
+    height = ParseReal(value, tag);
+    return;
+  }
 }
 
 }  // namespace
 
 void Conversion::WriteTopographicPointHeader() {
-  WriteMifHeader(File(OutputSlot::TpMif), kPointColumns);
+  WriteMifHeader(File(OutputSlot::TpMif), kPointColumns, MifCharset());
 }
 
 void Conversion::WriteTopographicPointRow() {
@@ -65,11 +70,10 @@ void Conversion::TranslateTopographicPoint() {
     if (IsMemberEnd(line, kTopographicMemberEnd)) break;
   }
 
+  EncodeFeatureText();
   SelectTopoStyle();
   OutputFile& mif = File(OutputSlot::TpMif);
-  RingBuffer.assign("Point ").append(point);
-  mif.WriteLine(RingBuffer);
-  mif.WriteLine(CurrentStyle.symbolClause);
+  WritePointObject(mif, point, CurrentStyle.symbolClause, false, RingBuffer);
   WriteTopographicPointRow();
   ++ConversionStats.pointObjects;
 }

@@ -27,21 +27,17 @@ TEST(AddressPointTest, FixtureGivesTheHandWrittenFiles) {
 TEST(AddressPointTest, GdalReadsEveryPointAndTheFullValuesBack) {
   test::TempDir out;
   test::RecordingHost host;
-  // The fixture's last point has no coordinates; its empty "Point " object is written as
-  // described, and GDAL stops reading there, so the reader is given the points before it.
-  std::string gml = test::ReadFile(test::Fixture("address_itn/address.gml"));
-  const std::size_t last = gml.rfind("<osgb:addressPointMember>");
-  const std::size_t end = gml.find("</osgb:FeatureCollection>");
-  gml.erase(last, end - last);
-  test::WriteFile(out / "address.gml", gml);
-  ASSERT_TRUE(test::Convert(host, {out / "address.gml"}, out.path(), Product::Address).completed);
+  // The fixture's last point has no coordinates: its object is "none", which GDAL reads.
+  ASSERT_TRUE(
+      test::Convert(host, {test::Fixture("address_itn/address.gml")}, out.path(), Product::Address)
+          .completed);
   const test::OgrReport report = test::ReadBackWithOgr(out / "address_ad.mif");
   ASSERT_EQ(report.status, 0) << report.text;
   EXPECT_FALSE(report.HasComplaint()) << report.text;
-  EXPECT_EQ(report.FeatureCount(), 2);
-  EXPECT_EQ(report.ListedFeatures(), 2);
+  EXPECT_EQ(report.FeatureCount(), 3);
+  EXPECT_EQ(report.ListedFeatures(), 3);
   const auto organisations = report.FieldValues("Organisation");
-  ASSERT_EQ(organisations.size(), 2u);
+  ASSERT_EQ(organisations.size(), 3u);
   EXPECT_EQ(organisations[0].size(), 122u) << "a value longer than its column reads back whole";
   EXPECT_EQ(report.FieldValues("Department")[0], "ESTATES, NORTH");
   EXPECT_EQ(report.FieldValues("DependentLocality")[1], "ST THOMAS");

@@ -121,13 +121,10 @@ std::vector<std::filesystem::path> RealItnFiles() {
   return files;
 }
 
-// Some extracts close the collection on the line of their last element, so the scan, which
-// looks for the end tag at the start of a line, runs out of lines: the run fails after every
-// feature has been written.
+// Half of the extracts close the collection on the line of their last element
+// ("...</osgb:boundedBy></osgb:FeatureCollection>"): they complete all the same.
 void ExpectConvertedUpToTheEnd(const RunOutcome& outcome) {
-  if (outcome.completed) return;
-  EXPECT_TRUE(outcome.failureCause.ends_with("the file ends without </osgb:FeatureCollection>"))
-      << outcome.failureCause;
+  EXPECT_TRUE(outcome.completed) << outcome.failureCause;
 }
 
 TEST(ItnTest, EveryRealSampleGivesOneObjectAndRowPerFeatureNamedByItsLastRoad) {

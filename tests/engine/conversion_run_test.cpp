@@ -137,7 +137,7 @@ TEST(ConversionRunTest, ResultLineTellsWhenNoObjectsWereFound) {
   EXPECT_EQ(outcome.resultText, "Error - no topographic objects found");
   EXPECT_EQ(
       ReadFile(dir / "empty-area_ta.mif").substr(ReadFile(dir / "empty-area_ta.mif").find("DATA")),
-      "DATA\r\n\r\nRegion 1\r\n0\r\nBrush (2,16777164,16777164)\r\nPen (1,2,0)\r\n");
+      "DATA\r\n\r\nnone\r\n");
 }
 
 TEST(ConversionRunTest, EmptyListAndMissingDirectoryAreReported) {
@@ -267,3 +267,44 @@ TEST(SortFileListTest, IgnoresLetterCase) {
 
 }  // namespace
 }  // namespace quarvel
+
+namespace quarvel::test {
+namespace {
+
+// The collection's end tag ends the scan wherever it stands on a line the scanner steps over:
+// at the start, behind the last element, or behind blanks; the lines after it are not read
+// (here a feature cut off), on one core or cut into parts.
+TEST(ConversionRunTest, TheCollectionEndsAtItsEndTagAnywhereOnALine) {
+  const std::string area =
+      "<osgb:topographicMember>\n<osgb:TopographicArea fid='osgb1000000000000001'>\n"
+      "<osgb:featureCode>10021</osgb:featureCode>\n"
+      "<gml:outerBoundaryIs><gml:coordinates>0,0 0,1 1,1 0,0</gml:coordinates>\n"
+      "</osgb:TopographicArea>\n</osgb:topographicMember>\n";
+  const std::string cutOff = "<osgb:topographicMember>\n<osgb:TopographicArea fid='osgb2'>\n";
+  const std::string ends[] = {
+      "</osgb:FeatureCollection>\n",
+      "<osgb:boundedBy><gml:Box srsName='osgb:BNG'><gml:coordinates>0,0 1,1</gml:coordinates>"
+      "</gml:Box></osgb:boundedBy></osgb:FeatureCollection>\n",
+      "   </osgb:FeatureCollection>   \n",
+  };
+  for (const std::string& end : ends) {
+    for (unsigned workers : {1U, 2U}) {
+      SCOPED_TRACE(end + " on " + std::to_string(workers) + " cores");
+      TempDir dir;
+      std::string content = "<osgb:FeatureCollection fid='x'>\n";
+      for (int i = 0; i < 2000; ++i) content += area;  // long enough to be cut into parts
+      WriteFile(dir / "t.gml", content + end + cutOff);
+      RecordingHost host;
+      Conversion conversion(host);
+      conversion.Settings.scanWorkers = workers;
+      conversion.Settings.scanChunkBytes = 16 << 10;
+      const RunOutcome outcome =
+          Convert(host, {dir / "t.gml"}, dir.path(), Product::Topo, false, &conversion);
+      ASSERT_TRUE(outcome.completed) << outcome.failureCause;
+      EXPECT_EQ(conversion.Stats().polygonObjects, 2000);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quarvel::test

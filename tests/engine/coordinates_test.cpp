@@ -13,30 +13,53 @@
 namespace quarvel::test {
 namespace {
 
+// The plain rule: the text is split into tokens at runs of blanks, tabs and line ends; a pair
+// split by them ("x, y", "x ,y", "x , y") is joined back with one blank between its tokens: a
+// tuple that has no comma takes a next token that begins with one, a tuple whose first comma
+// is its last character takes any next token. Each tuple then has its first comma made a
+// blank and its trailing blanks removed. A line of fewer than two vertices is written "none".
 std::vector<std::string> ExpectedVertices(const std::string& text) {
-  std::vector<std::string> vertices;
-  std::string tuple;
-  auto flush = [&] {
-    if (tuple.empty()) return;
-    const std::size_t comma = tuple.find(',');
-    if (comma != std::string::npos) tuple[comma] = ' ';
-    vertices.push_back(tuple);
-    tuple.clear();
-  };
-  for (char c : text) {
+  std::vector<std::string> tokens;
+  std::string token;
+  for (char c : text + " ") {
     if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-      flush();
+      if (!token.empty()) tokens.push_back(token);
+      token.clear();
     } else {
-      tuple.push_back(c);
+      token.push_back(c);
     }
   }
-  flush();
+  std::vector<std::string> tuples;
+  for (const std::string& next : tokens) {
+    if (!tuples.empty()) {
+      const std::string& last = tuples.back();
+      const std::size_t comma = last.find(',');
+      const bool open = comma == std::string::npos ? next.front() == ',' : comma == last.size() - 1;
+      if (open) {
+        tuples.back() += " " + next;
+        continue;
+      }
+    }
+    tuples.push_back(next);
+  }
+  std::vector<std::string> vertices;
+  for (std::string tuple : tuples) {
+    const std::size_t comma = tuple.find(',');
+    if (comma != std::string::npos) tuple[comma] = ' ';
+    tuple.erase(tuple.find_last_not_of(' ') + 1);
+    vertices.push_back(tuple);
+  }
+  if (vertices.size() < 2) vertices.clear();
   return vertices;
 }
 
 // The vertex lines of the one line object in a _tl.mif.
 std::vector<std::string> WrittenVertices(const std::string& mif) {
   const std::size_t pline = mif.find("Pline ");
+  if (pline == std::string::npos) {
+    EXPECT_NE(mif.find("DATA\r\n\r\nnone\r\n"), std::string::npos) << "neither Pline nor none";
+    return {};
+  }
   std::vector<std::string> lines;
   std::size_t at = mif.find("\r\n", pline) + 2;
   for (std::size_t next; (next = mif.find("\r\n", at)) != std::string::npos; at = next + 2) {
@@ -78,6 +101,54 @@ TEST(CoordinatesTest, GeneratedTextsSplitAsThePlainRuleSays) {
     RecordingHost host;
     ASSERT_TRUE(Convert(host, {folder / "line.gml"}, folder.path()).completed);
     EXPECT_EQ(WrittenVertices(ReadFile(folder / "line_tl.mif")), ExpectedVertices(text));
+  }
+}
+
+}  // namespace
+}  // namespace quarvel::test
+
+namespace quarvel::test {
+namespace {
+
+std::string PointFeature(const std::string& coordinates) {
+  return "<osgb:FeatureCollection fid='x'>\n<osgb:topographicMember>\n"
+         "<osgb:TopographicPoint fid='osgb1000000000000001'>\n"
+         "<gml:Point srsName='osgb:BNG'>\n<gml:coordinates>" +
+         coordinates +
+         "</gml:coordinates>\n</gml:Point>\n</osgb:TopographicPoint>\n"
+         "</osgb:topographicMember>\n</osgb:FeatureCollection>\n";
+}
+
+// A single pair keeps both of its numbers however blanks and line ends split it; the point text
+// is otherwise made as the rule says: trailing blanks removed, then the first comma a blank.
+TEST(CoordinatesTest, APointPairKeepsBothNumbersWhereverItIsSplit) {
+  const struct {
+    std::string coordinates;
+    std::string object;
+  } cases[] = {
+      {"100.5,200.25", "Point 100.5 200.25"},
+      {"100.5,200.25   ", "Point 100.5 200.25"},
+      {"100.5, 200.25", "Point 100.5  200.25"},
+      {"100.5 ,200.25", "Point 100.5  200.25"},
+      {"100.5 , 200.25", "Point 100.5   200.25"},
+      {"100.5,\n        200.25", "Point 100.5  200.25"},
+      {"100.5\n,200.25", "Point 100.5  200.25"},
+      {"100.5 200.25", "Point 100.5 200.25"},
+      {"100.5\n200.25", "Point 100.5 200.25"},
+      {",200.25", "Point  200.25"},
+      {"100.5,", "Point 100.5 "},
+      {"100.5,200.25 300,400", "Point 100.5 200.25"},
+      {"   ", "none"},
+  };
+  TempDir folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE("coordinates '" + c.coordinates + "'");
+    WriteFile(folder / "point.gml", PointFeature(c.coordinates));
+    RecordingHost host;
+    ASSERT_TRUE(Convert(host, {folder / "point.gml"}, folder.path()).completed);
+    const std::string mif = ReadFile(folder / "point_tp.mif");
+    const std::size_t data = mif.find("DATA\r\n\r\n") + 8;
+    EXPECT_EQ(mif.substr(data, mif.find("\r\n", data) - data), c.object);
   }
 }
 

@@ -56,7 +56,7 @@ TEST(MifHeaderTest, WritesThePreambleColumnsAndData) {
     OutputFile mif;
     mif.Create((dir / "x.mif").string());
     const ColumnSpec columns[] = {{"TOID", "char (16)"}, {"Version", "integer"}};
-    WriteMifHeader(mif, columns);
+    WriteMifHeader(mif, columns, "WindowsLatin1");
     mif.Close();
   }
   EXPECT_EQ(test::ReadFile(dir / "x.mif"),

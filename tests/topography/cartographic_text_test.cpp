@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,20 @@ TEST(CartographicText, TextBoxFromAnchorHeightRatioOrientationAndAnchorPosition)
               c.corners)
         << "orientation " << c.orientation << ", anchor position " << c.anchorPosition;
   }
+}
+
+// At 45 degrees with the top right corner on the anchor, the vertical offset of a box this
+// high overflows while its corners do not: the fault leaves the text without an offset.
+TEST(CartographicText, AnOffsetThatOverflowsIsLeftOut) {
+  const double height = 1.5e308 / 1.6;
+  const TextBox box = ComputeTextBox(0.0, 0.0, height, 1.0, 45.0, 8);
+  const TextBox unshifted = ComputeTextBox(0.0, 0.0, height, 1.0, 45.0, 0);
+  EXPECT_TRUE(std::isfinite(box.x1) && std::isfinite(box.y1) && std::isfinite(box.x2) &&
+              std::isfinite(box.y2));
+  EXPECT_EQ(box.x1, unshifted.x1);
+  EXPECT_EQ(box.y1, unshifted.y1);
+  EXPECT_EQ(box.x2, unshifted.x2);
+  EXPECT_EQ(box.y2, unshifted.y2);
 }
 
 TEST(CartographicText, TextWithoutHeightHasABoxOfNoSizeOnTheAnchor) {
@@ -139,6 +154,14 @@ TEST(CartographicText, FailuresEndTheRunBeforeTheTextIsWritten) {
       {"<osgb:height></osgb:height>\n", false, "Line 4: '' is not a number (osgb:height)"},
       {"<osgb:orientation>9O0</osgb:orientation>\n", false,
        "Line 4: '9O0' is not a number (osgb:orientation)"},
+      {"<osgb:height>inf</osgb:height>\n", false, "Line 4: 'inf' is not a number (osgb:height)"},
+      {"<osgb:orientation>nan</osgb:orientation>\n", false,
+       "Line 4: 'nan' is not a number (osgb:orientation)"},
+      {"<gml:coordinates>Infinity,4</gml:coordinates>\n", false,
+       "Line 7: the text's anchor point 'Infinity,4' cannot be converted"},
+      // A box higher than a double holds: no NAN or INF corner is written.
+      {"<osgb:height>1.5e308</osgb:height>\n<gml:coordinates>1,2</gml:coordinates>\n", false,
+       "Line 8: the text box of 'A' is too large to be written (height 1.5e308)"},
   };
   for (const Case& c : cases) {
     TempDir dir;

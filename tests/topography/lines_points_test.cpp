@@ -53,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         // end it; boundaries count as line objects beside areas.
         GoldenCase{"boundary_line", 2, 0, 1, 9, kComplete},
         // Coordinates at position 1, at 31 and across lines, other positions ignored, the
-        // last element kept; heights rounded, split over two lines, prefixed (ignored),
-        // negative; symbol clauses with leading blanks; points count no coordinate pairs.
+        // last element kept; heights rounded, split over two lines, nested under the prefixed
+        // wrapper, negative; symbol clauses with leading blanks; points count no coordinate pairs.
         GoldenCase{"topographic_point", 0, 5, 0, 0, "Error - no topographic objects found"}),
     [](const testing::TestParamInfo<GoldenCase>& p) { return std::string(p.param.name); });
 

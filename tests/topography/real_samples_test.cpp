@@ -396,6 +396,10 @@ const KnownValue kKnownValues[] = {
      "Administrative Boundaries"},
     {"gml/real/stetl/osmm-topo-small.gml", "_tp", "1000000732239646", "DescriptiveTerm",
      "Spot Height"},
+    // The height nested in the prefixed wrapper element, as real files give it.
+    {"gml/real/stetl/osmm-topo-small.gml", "_tp", "1000000732239646", "HeightAboveDatum", "13.1"},
+    {"gml/real/lodgeant-osmm-viewer/ValidFeatureCollection.xml", "_tp", "1000000732277248",
+     "HeightAboveDatum", "25.3"},
     {"gml/real/lodgeant-osmm-viewer/ValidFeatureCollection.xml", "_ct", "5000005277336613",
      "TextString", "Post"},
     {"fixture:topography/quoted_values.gml", "_tl", "1000000000000101", "DescriptiveTerm",
