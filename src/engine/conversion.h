@@ -16,6 +16,7 @@
 #include "engine/conversion_host.h"
 #include "engine/feature_record.h"
 #include "engine/line_source.h"
+#include "mif/charset.h"
 #include "mif/current_style.h"
 #include "mif/output_charset.h"
 #include "mif/output_file.h"
@@ -179,7 +180,11 @@ class Conversion {
   void ClearFeatureRecord() { FeatureRecord.Clear(); }
   // Converts the text of the feature just read to the output's character set, when the file's
   // text is UTF-8 and the output is Windows-1252.
-  void EncodeFeatureText();
+  void EncodeFeatureText() {
+    if (encodeText_ && (FeatureRecord.nonAsciiText || HasNonAscii(FeatureRecord.TOID))) {
+      EncodeFeatureFields();
+    }
+  }
   // Converts one text value likewise.
   void EncodeText(std::string& text);
   // The name of the output's character set as the MIF header declares it.
@@ -298,6 +303,7 @@ class Conversion {
   // Whether the current file's text is converted to Windows-1252: by the run's setting and
   // the file's XML declaration.
   void ChooseTextEncoding();
+  void EncodeFeatureFields();
   // Tells the user, once per file, how many characters the output's character set lacked.
   void ReportReplacedCharacters();
   // The scanner's loop from LineCursor; it returns false on reaching the stop line of a part

@@ -136,19 +136,24 @@ bool Conversion::ReadCoordinatesOnLine(std::string_view text, VertexSink& sink) 
   };
   makeRoom(std::min(2 * text.size() + 2, kInitialRoom));
   std::int64_t added = 0;
+  // Kept in locals while the tuples are read: the state of the sink is written back once.
+  VertexSink::OpenPair open = sink.open;
+  bool anyComma = false;
   for (;;) {
     while (p != end && IsTupleSeparator(*p)) ++p;
     if (p == end) break;
     const char* comma = nullptr;
     const char* const tupleEnd = ScanTuple(p, end, comma);
     const auto length = static_cast<std::size_t>(tupleEnd - p);
-    if (comma != nullptr) sink.anyComma = true;
-    if (sink.open == VertexSink::OpenPair::AfterComma ||
-        (sink.open == VertexSink::OpenPair::ForComma && *p == ',')) {
+    if (open != VertexSink::OpenPair::No && (open == VertexSink::OpenPair::AfterComma || *p == ','))
+        [[unlikely]] {
       // The rest of the last vertex's pair: the last line is still in text (a batch is
       // spilled only before a new vertex), so it is completed in place.
+      anyComma |= comma != nullptr;
+      sink.open = open;
       makeRoom(length + sink.trimmedBlanks + 3);
       written = CompletePair(out.data(), written, p, length, sink);
+      open = sink.open;
       p = tupleEnd;
       continue;
     }
@@ -161,17 +166,19 @@ bool Conversion::ReadCoordinatesOnLine(std::string_view text, VertexSink& sink) 
     char* line = out.data() + written;
     CopyTuple(line, p, length, end);
     std::size_t kept = length;
-    sink.open = VertexSink::OpenPair::No;
-    sink.trimmedBlanks = 0;
-    if (comma == nullptr) {
-      sink.open = VertexSink::OpenPair::ForComma;
-    } else if (comma == tupleEnd - 1) {
+    if (comma != nullptr && comma != tupleEnd - 1) [[likely]] {
+      line[comma - p] = ' ';
+      open = VertexSink::OpenPair::No;
+      anyComma = true;
+    } else if (comma == nullptr) {
+      open = VertexSink::OpenPair::ForComma;
+      sink.trimmedBlanks = 0;
+    } else {
       // The comma would become a trailing blank, which a vertex line does not keep.
       kept = length - 1;
-      sink.open = VertexSink::OpenPair::AfterComma;
+      open = VertexSink::OpenPair::AfterComma;
       sink.trimmedBlanks = 1;
-    } else {
-      line[comma - p] = ' ';
+      anyComma = true;
     }
     line[kept] = '\r';
     line[kept + 1] = '\n';
@@ -181,6 +188,8 @@ bool Conversion::ReadCoordinatesOnLine(std::string_view text, VertexSink& sink) 
     ++added;
     p = tupleEnd;
   }
+  sink.open = open;
+  sink.anyComma |= anyComma;
   out.resize(written);
   if (sink.countsPairs) CountCoordinatePairs(added);
   return tagStart != std::string_view::npos;

@@ -46,7 +46,8 @@ constexpr std::int64_t kProgressStep = 4096;
 // Some deliveries close the collection on the line of the last element before it
 // ("...</osgb:boundedBy></osgb:FeatureCollection>"): the end tag counts wherever it stands.
 bool EndsCollection(std::string_view line) {
-  return line.find(kCollectionEnd) != std::string_view::npos;
+  return line.size() >= kCollectionEnd.size() &&
+         line.find(kCollectionEnd) != std::string_view::npos;
 }
 
 }  // namespace

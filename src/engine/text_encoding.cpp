@@ -60,10 +60,8 @@ void Conversion::ChooseTextEncoding() {
   encodeText_ = Settings.charset == OutputCharset::Windows1252 && FileDeclaresUtf8(CurrentFile);
 }
 
-void Conversion::EncodeFeatureText() {
-  FeatureFields& record = FeatureRecord;
-  if (!encodeText_ || !(record.nonAsciiText || HasNonAscii(record.TOID))) return;
-  record.ForEachText([this](std::string& text) { EncodeText(text); });
+void Conversion::EncodeFeatureFields() {
+  FeatureRecord.ForEachText([this](std::string& text) { EncodeText(text); });
 }
 
 void Conversion::EncodeText(std::string& text) {

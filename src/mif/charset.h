@@ -18,19 +18,32 @@ namespace quarvel {
 std::size_t AppendUtf8AsWindows1252(std::string& out, std::string_view text);
 
 // True when text holds a byte of 0x80 or above. Nearly every value is pure ASCII, which needs
-// no conversion, so this is tested first and reads eight bytes at a time.
+// no conversion, so this is tested for every value read: eight bytes at a time, the last
+// block overlapping the one before it, and a short value in two overlapping halves.
 inline bool HasNonAscii(std::string_view text) {
-  constexpr std::uint64_t kHighBitOfEveryByte = 0x8080808080808080;
-  std::size_t pos = 0;
-  for (; pos + sizeof(std::uint64_t) <= text.size(); pos += sizeof(std::uint64_t)) {
+  const char* data = text.data();
+  const std::size_t size = text.size();
+  if (size >= 8) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    std::uint64_t seen = 0;
     std::uint64_t word;
-    std::memcpy(&word, text.data() + pos, sizeof word);
-    if ((word & kHighBitOfEveryByte) != 0) return true;
+    for (std::size_t pos = 0; pos + 8 <= size; pos += 8) {
+      std::memcpy(&word, data + pos, 8);
+      seen |= word;
+    }
+    std::memcpy(&word, data + size - 8, 8);
+    return ((seen | word) & kHighBits) != 0;
   }
-  for (; pos < text.size(); ++pos) {
-    if (static_cast<unsigned char>(text[pos]) >= 0x80) return true;
+  if (size >= 4) {
+    std::uint32_t head;
+    std::uint32_t tail;
+    std::memcpy(&head, data, 4);
+    std::memcpy(&tail, data + size - 4, 4);
+    return ((head | tail) & 0x80808080U) != 0;
   }
-  return false;
+  unsigned seen = 0;
+  for (std::size_t pos = 0; pos < size; ++pos) seen |= static_cast<unsigned char>(data[pos]);
+  return (seen & 0x80U) != 0;
 }
 
 }  // namespace quarvel
