@@ -162,6 +162,7 @@ void Conversion::TranslateAddressPoint() {
     if (IsMemberEnd(line, kAddressPointMemberEnd)) break;
   }
 
+  if (!KeepFeature()) return;
   EncodeFeatureText();
   CurrentStyle.symbolClause = kAddressSymbol;
   OutputFile& mif = File(OutputSlot::AdMif);

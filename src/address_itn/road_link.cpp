@@ -72,6 +72,7 @@ void Conversion::TranslateRoadLink() {
     if (IsMemberEnd(line, kNetworkMemberEnd)) break;
   }
 
+  if (!KeepFeature()) return;
   EncodeFeatureText();
   SelectRoadStyle();
   WritePlineObject(File(OutputSlot::ItnRlMif), vertices.count, vertices.text,

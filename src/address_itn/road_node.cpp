@@ -41,6 +41,7 @@ void Conversion::TranslateRoadNode() {
     if (IsMemberEnd(line, kNetworkMemberEnd)) break;
   }
 
+  if (!KeepFeature()) return;
   EncodeFeatureText();
   CurrentStyle.symbolClause = kRoadNodeSymbol;
   OutputFile& mif = File(OutputSlot::ItnRnMif);

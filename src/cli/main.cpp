@@ -10,6 +10,7 @@
 #include "engine/batch_run.h"
 #include "engine/conversion.h"
 #include "engine/product_detection.h"
+#include "merge/merge_run.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ using quarvel::Product;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
-void PrintStatistics(const quarvel::RunCounters& stats, bool departedMembers,
+void PrintStatistics(const quarvel::RunCounters& stats, bool departedMembers, bool merged,
                      const std::string& resultText) {
   std::cout << "Number of lines read: " << stats.linesRead << '\n'
             << "Polygon objects created: " << stats.polygonObjects << '\n'
@@ -27,7 +28,43 @@ void PrintStatistics(const quarvel::RunCounters& stats, bool departedMembers,
             << "Text objects created: " << stats.textObjects << '\n'
             << "Cartographic symbols created: " << stats.symbolObjects << '\n';
   if (departedMembers) std::cout << "Departed members listed: " << stats.departedMembers << '\n';
+  if (merged) std::cout << "Duplicate features dropped: " << stats.duplicatesDropped << '\n';
   std::cout << resultText << '\n';
+}
+
+// The merge of the batch's files into the set name, or nothing (after saying why on standard
+// error) when a file is of another product than the rest: one layer set holds one product.
+std::optional<quarvel::MergeSettings> MergeOf(const quarvel::BatchSettings& batch,
+                                              const std::string& name,
+                                              const CLI::Option* productOption) {
+  quarvel::MergeSettings merge;
+  merge.outputDirectory = batch.outputDirectory;
+  merge.name = name;
+  merge.departedMembers = batch.departedMembers;
+  merge.charset = batch.charset;
+  merge.jobs = batch.jobs;
+  merge.lineProgress = batch.lineProgress;
+  std::optional<Product> product;
+  if (productOption->count() > 0 && !batch.files.empty()) product = batch.files.front().product;
+  for (const quarvel::BatchFile& file : batch.files) {
+    // A file that tells no product (departed members only) goes with any.
+    std::optional<Product> own;
+    try {
+      own = quarvel::DetectProduct(file.path);
+    } catch (const std::exception&) {
+      // Unreadable: the run reports it, in file order.
+    }
+    if (own && product && *own != *product) {
+      std::cerr << "error: " << file.path << " is of another product than "
+                << (productOption->count() > 0 ? "--product names" : "the files before it")
+                << ": a merged layer set holds one product\n";
+      return std::nullopt;
+    }
+    if (own) product = own;
+    merge.files.push_back(file.path);
+  }
+  merge.product = product.value_or(Product::Topo);
+  return merge;
 }
 
 int RunCommandLine(int argc, char** argv) {
@@ -74,6 +111,11 @@ int RunCommandLine(int argc, char** argv) {
                  "later, QGIS and GDAL 3.10 or later)")
       ->transform(CLI::CheckedTransformer(charsets, CLI::ignore_case))
       ->default_str("windows-1252");
+  std::string mergeName;
+  app.add_option("--merge", mergeName,
+                 "Write one layer set NAME_ta.mif ... for all the files, each feature (TOID) "
+                 "once: the highest version, on equal versions the first in file order")
+      ->type_name("NAME");
   std::vector<std::string> files;
   app.add_option("FILE", files, "OS MasterMap GML files")->required();
 
@@ -88,6 +130,15 @@ int RunCommandLine(int argc, char** argv) {
     std::error_code ignored;
     if (!std::filesystem::is_directory(outputDir, ignored)) {
       std::cerr << "error: Output directory does not exist!\n";
+      return kExitUsage;
+    }
+  }
+
+  const bool merging = app.count("--merge") > 0;
+  if (merging) {
+    const std::string_view refusal = quarvel::SetNameRefusal(mergeName);
+    if (!refusal.empty()) {
+      std::cerr << "error: " << refusal << '\n';
       return kExitUsage;
     }
   }
@@ -121,9 +172,16 @@ int RunCommandLine(int argc, char** argv) {
   settings.charset = charset;
   settings.jobs = jobs;
 
-  const quarvel::BatchOutcome outcome = quarvel::RunBatch(settings, host);
+  quarvel::BatchOutcome outcome;
+  if (merging) {
+    std::optional<quarvel::MergeSettings> merge = MergeOf(settings, mergeName, productOption);
+    if (!merge) return kExitUsage;
+    outcome = quarvel::RunMerge(*merge, host);
+  } else {
+    outcome = quarvel::RunBatch(settings, host);
+  }
   if (!outcome.run.completed) return kExitFailed;
-  PrintStatistics(outcome.stats, departedMembers, outcome.run.resultText);
+  PrintStatistics(outcome.stats, departedMembers, merging, outcome.run.resultText);
   if (!std::cout.flush()) {
     std::cerr << "error: cannot write the statistics to standard output\n";
     return kExitFailed;

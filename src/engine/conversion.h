@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/conversion_host.h"
@@ -27,6 +28,8 @@ enum class Product { Topo, Address, ITN };
 
 class OutputFile;
 class ScanWorkerPool;
+class MergeIndex;
+class DepartedList;
 
 // Looked up with the TOID's text as it stands in the record, without building a key string.
 struct TextHash {
@@ -81,6 +84,9 @@ struct RunCounters {
   // Characters of the current file that the output's character set lacks, written as their
   // base letter or "?".
   std::int64_t charactersReplaced = 0;
+  // Occurrences left out of a merged layer set because another occurrence of their TOID is
+  // kept (run total).
+  std::int64_t duplicatesDropped = 0;
 };
 
 // What the front end sets before a run: the window's file list, output directory box,
@@ -93,6 +99,13 @@ struct RunSettings {
   // The character set of the text written: Windows-1252, which the MIF header has always
   // declared, converted from UTF-8 input; or the input's bytes unchanged, declared UTF-8.
   OutputCharset charset = OutputCharset::Windows1252;
+  // Merging: every file's features go to one layer set named mergeName in the output
+  // directory, each TOID once, the occurrence merge keeps. The set is written under
+  // temporary names and takes its own only when complete. Empty: one layer set per file.
+  std::string mergeName;
+  const MergeIndex* merge = nullptr;
+  // With merging and departedMembers: the delivery's departed members, each once.
+  const DepartedList* departedList = nullptr;
   // Cores one file's lines are scanned on: above 1, the file is cut into parts of about
   // scanChunkBytes, converted side by side and written in order, with the serial result.
   unsigned scanWorkers = 1;
@@ -178,6 +191,9 @@ class Conversion {
   // ---- scanner, record, departed members (engine)
   void ScanFeatures();
   void ClearFeatureRecord() { FeatureRecord.Clear(); }
+  // False when the feature just read is left out of a merged layer set (another occurrence
+  // of its TOID is kept); it is then counted as a dropped duplicate and written nowhere.
+  bool KeepFeature() { return Settings.merge == nullptr || KeepMergedFeature(); }
   // Converts the text of the feature just read to the output's character set, when the file's
   // text is UTF-8 and the output is Windows-1252.
   void EncodeFeatureText() {
@@ -303,6 +319,15 @@ class Conversion {
   // Whether the current file's text is converted to Windows-1252: by the run's setting and
   // the file's XML declaration.
   void ChooseTextEncoding();
+  bool KeepMergedFeature();
+  bool Merging() const { return !Settings.mergeName.empty(); }
+  // The path a layer file is written to: under a temporary name while a merged set is made.
+  std::string OutputPath(std::string_view suffix) const;
+  // The merged set once every file is converted: closed, its departed members listed, and
+  // its files given their own names.
+  void FinishMergedSet();
+  // Removes what a failed merge wrote, so that no merged layer file is left looking complete.
+  void RemoveMergedSet() noexcept;
   void EncodeFeatureFields();
   // Tells the user, once per file, how many characters the output's character set lacked.
   void ReportReplacedCharacters();
@@ -328,6 +353,9 @@ class Conversion {
 
   OutputFile OutputFileSet_[static_cast<std::size_t>(OutputSlot::Count)];
   std::string encodeScratch_;
+  std::uint32_t fileIndex_ = 0;  // of the current file in Settings.files
+  // TOIDs of the current file kept where the file holds several at their best version.
+  std::unordered_set<std::string> keptInFile_;
   bool encodeText_ = false;     // the current file's text is converted to Windows-1252
   std::int64_t lineCount_ = 0;  // of the current file, when known in advance
   bool lineCountKnown_ = false;

@@ -9,6 +9,7 @@
 #include "engine/conversion.h"
 #include "engine/conversion_error.h"
 #include "engine/output_paths.h"
+#include "merge/merge_index.h"
 
 namespace quarvel {
 
@@ -44,6 +45,9 @@ constexpr std::array kItnFiles = {
     SlotFile{OutputSlot::ItnRnMid, "_itnrn.mid"},
 };
 constexpr SlotFile kDepartedMembersFile{OutputSlot::DepartedMembers, "_dm.txt"};
+constexpr std::string_view kDepartedMembersHeading = "Departed_members_TOIDs";
+// What the files of a merged set are called until the set is complete.
+constexpr std::string_view kUnfinishedSuffix = ".part";
 
 std::span<const SlotFile> FilesOf(Product product) {
   switch (product) {
@@ -104,10 +108,12 @@ RunOutcome Conversion::ConvertFiles() {
     Host.Message(MessageKind::Error, "Output directory does not exist!");
     Settings.outputDirectory = Host.AskOutputDirectory(Settings.outputDirectory);
   }
-  for (const std::string& file : Settings.files) {
-    CurrentFile = file;
+  for (std::size_t index = 0; index < Settings.files.size(); ++index) {
+    fileIndex_ = static_cast<std::uint32_t>(index);
+    CurrentFile = Settings.files[index];
     try {
       ConvertOneFile();
+      if (Merging() && index + 1 == Settings.files.size()) FinishMergedSet();
     } catch (const ConversionError& error) {
       return Failed(outcome, error.what(), error.LineNumber());
     } catch (const std::exception& error) {
@@ -132,13 +138,23 @@ void Conversion::ConvertOneFile() {
   ConversionStats.charactersReplaced = 0;
   ChooseTextEncoding();
   SelectProduct();
-  NameOutput();
-  CreateOutputFiles();
+  // A merged set is one layer set for all the files: made with the first, closed after the
+  // last.
+  const bool firstOfSet = !Merging() || fileIndex_ == 0;
+  if (firstOfSet) {
+    NameOutput();
+    CreateOutputFiles();
+  }
+  keptInFile_.clear();
   // Only a fault met while the lines are scanned belongs to a line of the file.
   scanning_ = true;
   ScanFeatures();
   scanning_ = false;
-  CloseOutputFiles();
+  if (Merging()) {
+    RoadNameIndex.clear();
+  } else {
+    CloseOutputFiles();
+  }
   ReportReplacedCharacters();
 }
 
@@ -163,6 +179,11 @@ void Conversion::SelectProduct() {
 }
 
 void Conversion::NameOutput() {
+  if (Merging()) {
+    // The set's name was checked by the front end: a name, never a path.
+    OutputBase = DirectoryPrefix(Settings.outputDirectory) + Settings.mergeName;
+    return;
+  }
   std::string name = FileNamePart(CurrentFile);
   // A compressed delivery chunk is named as the file it holds: tile.gml.gz as tile.gml, for
   // the length test as well as for the outputs.
@@ -182,9 +203,7 @@ void Conversion::NameOutput() {
 }
 
 void Conversion::CreateOutputFiles() {
-  for (const SlotFile& file : FilesOf(ProductType)) {
-    File(file.slot).Create(OutputBase + std::string(file.suffix));
-  }
+  for (const SlotFile& file : FilesOf(ProductType)) File(file.slot).Create(OutputPath(file.suffix));
   switch (ProductType) {
     case Product::Topo:
       WriteTopographicAreaHeader();
@@ -203,11 +222,43 @@ void Conversion::CreateOutputFiles() {
       WriteRoadNodeHeader();
       break;
   }
+  // A merged set lists its departed members, each once, when it is complete.
+  if (Settings.departedMembers && !Merging()) {
+    OutputFile& list = File(kDepartedMembersFile.slot);
+    list.Create(OutputPath(kDepartedMembersFile.suffix));
+    list.WriteLine(kDepartedMembersHeading);
+  }
+}
+
+std::string Conversion::OutputPath(std::string_view suffix) const {
+  return OutputBase + std::string(suffix) + (Merging() ? std::string(kUnfinishedSuffix) : "");
+}
+
+void Conversion::FinishMergedSet() {
   if (Settings.departedMembers) {
     OutputFile& list = File(kDepartedMembersFile.slot);
-    list.Create(OutputBase + std::string(kDepartedMembersFile.suffix));
-    list.WriteLine("Departed_members_TOIDs");
+    list.Create(OutputPath(kDepartedMembersFile.suffix));
+    list.WriteLine(kDepartedMembersHeading);
+    const std::vector<std::string> none;
+    const auto& toids = Settings.departedList != nullptr ? Settings.departedList->Toids() : none;
+    for (const std::string& toid : toids) list.WriteLine(toid);
+    ConversionStats.departedMembers = static_cast<std::int64_t>(toids.size());
   }
+  CloseOutputFiles();
+  if (closeFailed_) throw ConversionError("the merged layer set could not be closed completely");
+  auto give = [this](std::string_view suffix) {
+    std::filesystem::rename(OutputPath(suffix), OutputBase + std::string(suffix));
+  };
+  for (const SlotFile& file : FilesOf(ProductType)) give(file.suffix);
+  if (Settings.departedMembers) give(kDepartedMembersFile.suffix);
+}
+
+void Conversion::RemoveMergedSet() noexcept {
+  std::error_code ignored;
+  for (const SlotFile& file : FilesOf(ProductType)) {
+    std::filesystem::remove(OutputPath(file.suffix), ignored);
+  }
+  std::filesystem::remove(OutputPath(kDepartedMembersFile.suffix), ignored);
 }
 
 void Conversion::CloseOutputFiles() {
@@ -237,6 +288,7 @@ RunOutcome Conversion::Failed(RunOutcome& outcome, const std::string& what,
     cause = "Line " + std::to_string(LineCursor + 1) + ": " + cause;
   }
   FailFile(cause);
+  if (Merging() && !OutputBase.empty()) RemoveMergedSet();
   outcome.failedFile = CurrentFile;
   outcome.failureCause = cause;
   outcome.closeFailed = closeFailed_;

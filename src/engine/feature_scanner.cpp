@@ -8,6 +8,7 @@
 #include "engine/conversion.h"
 #include "engine/conversion_error.h"
 #include "engine/product_detection.h"
+#include "merge/merge_index.h"
 
 namespace quarvel {
 
@@ -45,12 +46,14 @@ constexpr std::int64_t kProgressStep = 4096;
 
 // Some deliveries close the collection on the line of the last element before it
 // ("...</osgb:boundedBy></osgb:FeatureCollection>"): the end tag counts wherever it stands.
+}  // namespace
+
 bool EndsCollection(std::string_view line) {
   return line.size() >= kCollectionEnd.size() &&
          line.find(kCollectionEnd) != std::string_view::npos;
 }
 
-}  // namespace
+namespace {}  // namespace
 
 std::optional<Product> ProductOfLine(std::string_view line) {
   auto matches = [line](const auto& rules) {
@@ -72,6 +75,20 @@ std::optional<Product> DetectProduct(const std::string& path) {
     if (std::optional<Product> product = ProductOfLine(TrimLeft(*line))) return product;
     lines.Release(index + 1);
   }
+}
+
+bool Conversion::KeepMergedFeature() {
+  switch (Settings.merge->Judge(FeatureRecord.TOID, FeatureRecord.version, fileIndex_)) {
+    case MergeIndex::Verdict::Keep:
+      return true;
+    case MergeIndex::Verdict::KeepIfFirst:
+      if (keptInFile_.insert(FeatureRecord.TOID).second) return true;
+      break;
+    case MergeIndex::Verdict::Drop:
+      break;
+  }
+  ++ConversionStats.duplicatesDropped;
+  return false;
 }
 
 void Conversion::FileEndsInsideFeature() {
@@ -100,7 +117,9 @@ void Conversion::ScanFeatures() {
   linesUncounted_ = !lineCountKnown_;
   nextProgressLine_ = 0;
 
-  if (Settings.scanWorkers > 1) {
+  // A file whose kept features depend on the order they are met in is scanned in that order.
+  const bool inOrder = Settings.merge != nullptr && Settings.merge->NeedsOrder(fileIndex_);
+  if (Settings.scanWorkers > 1 && !inOrder) {
     ScanInParallel();
   } else {
     ScanLines();
@@ -175,7 +194,8 @@ bool Conversion::ScanLines() {
 }
 
 void Conversion::WriteDepartedMember() {
-  if (!Settings.departedMembers) return;
+  // A merged set's departed members are listed once each, when the set is complete.
+  if (!Settings.departedMembers || Merging()) return;
   std::string_view line = CurrentLine();
   std::string_view toid = line.size() > 52 ? line.substr(52, 16) : std::string_view{};
   toid = toid.substr(0, toid.find('\''));

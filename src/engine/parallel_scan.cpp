@@ -415,6 +415,9 @@ class ScanWorkerPool {
     part.Settings.departedMembers = whole_.Settings.departedMembers;
     part.Settings.charset = whole_.Settings.charset;
     part.encodeText_ = whole_.encodeText_;
+    part.Settings.mergeName = whole_.Settings.mergeName;
+    part.Settings.merge = whole_.Settings.merge;
+    part.fileIndex_ = whole_.fileIndex_;
     part.sharedRoadNames_ = &whole_.RoadNameIndex;
     for (OutputFile& file : part.OutputFileSet_) file.CreateInMemory();
     while (std::shared_ptr<PartJob> job = ReadNext()) {
@@ -573,6 +576,7 @@ void Conversion::ScanInParallel() {
     ConversionStats.departedMembers += part.departedMembers;
     ConversionStats.coordinatePairs += part.coordinatePairs;
     ConversionStats.charactersReplaced += part.charactersReplaced;
+    ConversionStats.duplicatesDropped += part.duplicatesDropped;
     if (part.coordinatePairs > 0) Host.CoordinatesRead(ConversionStats.coordinatePairs);
     if (job.end == PartEnd::Failed) {
       failure = job.failure;

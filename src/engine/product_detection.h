@@ -13,6 +13,10 @@ namespace quarvel {
 // and end lines belong to every product and tell none.
 std::optional<Product> ProductOfLine(std::string_view line);
 
+// True when line (left-trimmed) closes the feature collection: the end tag anywhere on it, as
+// some deliveries close it on the line of their last element.
+bool EndsCollection(std::string_view line);
+
 // The product of the first line of path that tells one, reading no further than that line;
 // nothing when no line does. Throws ConversionError when the file cannot be read.
 std::optional<Product> DetectProduct(const std::string& path);

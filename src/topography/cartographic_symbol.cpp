@@ -53,6 +53,7 @@ void Conversion::TranslateCartographicSymbol() {
     if (IsMemberEnd(line, kCartographicMemberEnd)) break;
   }
 
+  if (!KeepFeature()) return;
   EncodeFeatureText();
   OutputFile& mif = File(OutputSlot::CsMif);
   SelectTopoStyle();

@@ -198,6 +198,7 @@ void Conversion::TranslateCartographicText() {
     if (IsMemberEnd(line, kCartographicMemberEnd)) break;
   }
 
+  if (!KeepFeature()) return;
   EncodeFeatureText();
   SelectTopoStyle();
   const AnchorPoint point = ParseAnchorPoint(anchor);

@@ -86,6 +86,11 @@ void Conversion::TranslateTopographicArea() {
     if (IsMemberEnd(line, kTopographicMemberEnd)) break;
   }
 
+  if (!KeepFeature()) {
+    // The spill file is empty between regions.
+    if (outer.spilled) spill.Truncate();
+    return;
+  }
   EncodeFeatureText();
   SelectTopoStyle();
   const bool landform = FeatureRecord.descriptiveGroup == "Landform";

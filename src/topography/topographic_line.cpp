@@ -59,6 +59,7 @@ void TranslatePolylineFeature(Conversion& c, const PolylineLayer& layer) {
     if (IsMemberEnd(line, layer.memberEnd)) break;
   }
 
+  if (!c.KeepFeature()) return;
   c.EncodeFeatureText();
   c.SelectTopoStyle();
   OutputFile& mif = c.File(layer.mif);

@@ -70,6 +70,7 @@ void Conversion::TranslateTopographicPoint() {
     if (IsMemberEnd(line, kTopographicMemberEnd)) break;
   }
 
+  if (!KeepFeature()) return;
   EncodeFeatureText();
   SelectTopoStyle();
   OutputFile& mif = File(OutputSlot::TpMif);

@@ -1,0 +1,139 @@
+#include "merge/merge_index.h"
+
+namespace quarvel {
+
+namespace {
+
+constexpr std::size_t kFirstSlots = 64;
+// At 70 % to 85 % full, a distinct feature costs 19 to 23 bytes of 16-byte slots.
+constexpr std::size_t kMaxLoadPercent = 85;
+constexpr std::size_t kGrowthPercent = 120;
+constexpr unsigned kLengthShift = 59;
+
+std::uint64_t Hash(std::uint64_t key) {
+  // Fibonacci hashing spreads the mostly consecutive TOIDs over the table.
+  return key * 0x9E3779B97F4A7C15ULL;
+}
+
+std::size_t ShardOf(std::uint64_t hash, std::size_t shards) {
+  return static_cast<std::size_t>(hash >> 56) % shards;
+}
+
+// The slot of a hash in a shard of any size (below 2^32): 32 bits of it scaled to the size.
+std::size_t SlotOf(std::uint64_t hash, std::size_t size) {
+  const std::uint64_t bits = (hash >> 24) & 0xFFFFFFFFULL;
+  return static_cast<std::size_t>((bits * size) >> 32);
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> MergeIndex::NumericKey(std::string_view toid) {
+  if (toid.empty() || toid.size() > 16) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : toid) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return value | (static_cast<std::uint64_t>(toid.size()) << kLengthShift);
+}
+
+std::size_t MergeIndex::DistinctFeatures() const {
+  std::size_t count = others_.size();
+  for (const Shard& shard : shards_) count += shard.used;
+  return count;
+}
+
+std::size_t MergeIndex::TableBytes() const {
+  std::size_t bytes = 0;
+  for (const Shard& shard : shards_) bytes += shard.slots.capacity() * sizeof(Slot);
+  return bytes;
+}
+
+const MergeIndex::Best* MergeIndex::Find(std::uint64_t key) const {
+  const std::uint64_t hash = Hash(key);
+  const Shard& shard = shards_[ShardOf(hash, kShards)];
+  const std::size_t size = shard.slots.size();
+  if (size == 0) return nullptr;
+  for (std::size_t i = SlotOf(hash, size);; i = i + 1 == size ? 0 : i + 1) {
+    if (shard.slots[i].key == key) return &shard.slots[i].best;
+    if (shard.slots[i].key == 0) return nullptr;
+  }
+}
+
+MergeIndex::Best& MergeIndex::Insert(std::uint64_t key, const Best& best, bool& inserted) {
+  const std::uint64_t hash = Hash(key);
+  Shard& shard = shards_[ShardOf(hash, kShards)];
+  if ((shard.used + 1) * 100 > shard.slots.size() * kMaxLoadPercent) Grow(shard);
+  const std::size_t size = shard.slots.size();
+  for (std::size_t i = SlotOf(hash, size);; i = i + 1 == size ? 0 : i + 1) {
+    Slot& slot = shard.slots[i];
+    if (slot.key == key) {
+      inserted = false;
+      return slot.best;
+    }
+    if (slot.key == 0) {
+      slot = {key, best};
+      ++shard.used;
+      inserted = true;
+      return slot.best;
+    }
+  }
+}
+
+void MergeIndex::Grow(Shard& shard) {
+  std::vector<Slot> old;
+  old.swap(shard.slots);
+  const std::size_t size = old.empty() ? kFirstSlots : old.size() * kGrowthPercent / 100 + 1;
+  shard.slots.assign(size, Slot{0, {0, 0}});
+  for (const Slot& slot : old) {
+    if (slot.key == 0) continue;
+    std::size_t i = SlotOf(Hash(slot.key), size);
+    while (shard.slots[i].key != 0) i = i + 1 == size ? 0 : i + 1;
+    shard.slots[i] = slot;
+  }
+}
+
+void MergeIndex::Update(Best& best, std::int32_t version, std::uint32_t file) {
+  const std::uint32_t bestFile = best.file & ~kRepeated;
+  if (version > best.version) {
+    best = {version, file};
+  } else if (version == best.version && file == bestFile) {
+    best.file |= kRepeated;
+    if (ordered_.size() <= file) ordered_.resize(file + 1, false);
+    ordered_[file] = true;
+  }
+}
+
+void MergeIndex::Note(std::string_view toid, std::int32_t version, std::uint32_t file) {
+  const Best first{version, file};
+  if (const std::optional<std::uint64_t> key = NumericKey(toid)) {
+    bool inserted = false;
+    Best& best = Insert(*key, first, inserted);
+    if (!inserted) Update(best, version, file);
+    return;
+  }
+  const auto [found, inserted] = others_.try_emplace(std::string(toid), first);
+  if (!inserted) Update(found->second, version, file);
+}
+
+MergeIndex::Verdict MergeIndex::JudgeAgainst(const Best& best, std::int32_t version,
+                                             std::uint32_t file) {
+  // An occurrence of a higher version than any noted was read differently when the index was
+  // made: keeping it loses nothing.
+  if (version > best.version) return Verdict::Keep;
+  if (version < best.version || file != (best.file & ~kRepeated)) return Verdict::Drop;
+  return (best.file & kRepeated) != 0 ? Verdict::KeepIfFirst : Verdict::Keep;
+}
+
+MergeIndex::Verdict MergeIndex::Judge(std::string_view toid, std::int32_t version,
+                                      std::uint32_t file) const {
+  const Best* best = nullptr;
+  if (const std::optional<std::uint64_t> key = NumericKey(toid)) {
+    best = Find(*key);
+  } else if (const auto found = others_.find(std::string(toid)); found != others_.end()) {
+    best = &found->second;
+  }
+  return best == nullptr ? Verdict::Keep : JudgeAgainst(*best, version, file);
+}
+
+}  // namespace quarvel

@@ -1,0 +1,87 @@
+// Which occurrence of each TOID a merged layer set keeps: of all the occurrences met in the
+// files of a delivery, the one with the highest version, and on equal versions the first in
+// file order. Memory grows with the distinct features only: a TOID of "osgb" and up to 16
+// digits is held as a number, in a table of 16 bytes a slot; TOIDs of another shape take a
+// slower path.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace quarvel {
+
+class MergeIndex {
+ public:
+  // Notes an occurrence of toid (the identifier after "osgb") with version in file number
+  // file. Files must be noted in file order, and the occurrences of one file in their order.
+  void Note(std::string_view toid, std::int32_t version, std::uint32_t file);
+
+  // What the merged set does with one occurrence met when the files are converted.
+  enum class Verdict {
+    Keep,         // the kept occurrence, or one the index never noted: nothing is lost
+    Drop,         // another occurrence is kept
+    KeepIfFirst,  // kept when it is the first at the best version in its file
+  };
+  Verdict Judge(std::string_view toid, std::int32_t version, std::uint32_t file) const;
+
+  // True when some TOID's kept occurrence is one of several at the same best version in
+  // file, so that the occurrences of that file must be judged in their order.
+  bool NeedsOrder(std::uint32_t file) const { return file < ordered_.size() && ordered_[file]; }
+
+  std::size_t DistinctFeatures() const;
+  // Bytes held by the table of numeric TOIDs.
+  std::size_t TableBytes() const;
+
+ private:
+  struct Best {
+    std::int32_t version;
+    std::uint32_t file;  // top bit: repeated at the best version in that file
+  };
+  struct Slot {
+    std::uint64_t key;  // 0: empty
+    Best best;
+  };
+  static constexpr std::uint32_t kRepeated = 0x80000000U;
+
+  // The numeric key of a TOID of 1 to 16 digits (the digit count in the top bits, so that
+  // leading zeros count), or nothing for any other TOID.
+  static std::optional<std::uint64_t> NumericKey(std::string_view toid);
+  // The table is cut into shards that grow one at a time, by a fifth: a table of 16-byte
+  // slots that doubled at once would briefly hold both tables, and 46 bytes a feature just
+  // after growing.
+  struct Shard {
+    std::vector<Slot> slots;
+    std::size_t used = 0;
+  };
+  static constexpr std::size_t kShards = 256;
+  const Best* Find(std::uint64_t key) const;
+  Best& Insert(std::uint64_t key, const Best& best, bool& inserted);
+  static void Grow(Shard& shard);
+  void Update(Best& best, std::int32_t version, std::uint32_t file);
+  static Verdict JudgeAgainst(const Best& best, std::int32_t version, std::uint32_t file);
+
+  std::vector<Shard> shards_ = std::vector<Shard>(kShards);
+  std::unordered_map<std::string, Best> others_;
+  std::vector<bool> ordered_;
+};
+
+// The departed members of a delivery, each TOID once, in the order first met.
+class DepartedList {
+ public:
+  void Note(std::string_view toid) {
+    if (seen_.emplace(toid).second) order_.emplace_back(toid);
+  }
+  const std::vector<std::string>& Toids() const { return order_; }
+
+ private:
+  std::unordered_set<std::string> seen_;
+  std::vector<std::string> order_;
+};
+
+}  // namespace quarvel

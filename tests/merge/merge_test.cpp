@@ -1,0 +1,336 @@
+// A delivery merged into one layer set: each TOID once, the occurrence of the highest version
+// (on equal versions the first in file order) standing where it stands in file order.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/conversion.h"
+#include "merge/feature_survey.h"
+#include "merge/merge_index.h"
+#include "merge/merge_run.h"
+#include "support/cli_run.h"
+#include "support/ogr_readback.h"
+#include "support/test_host.h"
+
+namespace quarvel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An area whose x tells its occurrence apart in the written set.
+struct Area {
+  std::string toid;
+  int version;
+  int x;
+};
+
+std::string AreaFeature(const Area& area) {
+  return "<osgb:topographicMember>\n<osgb:TopographicArea fid='osgb" + area.toid +
+         "'>\n<osgb:featureCode>10021</osgb:featureCode>\n<osgb:version>" +
+         std::to_string(area.version) +
+         "</osgb:version>\n<gml:outerBoundaryIs>\n<gml:LinearRing>\n<gml:coordinates>" +
+         std::to_string(area.x) + ",0 " + std::to_string(area.x) + ",1 " +
+         std::to_string(area.x + 1) + ",1 " + std::to_string(area.x) +
+         ",0</gml:coordinates>\n</gml:LinearRing>\n</gml:outerBoundaryIs>\n"
+         "</osgb:TopographicArea>\n</osgb:topographicMember>\n";
+}
+
+std::string Chunk(const std::vector<Area>& areas, const std::vector<std::string>& departed = {}) {
+  std::string text = "<?xml version='1.0' encoding='UTF-8'?>\n<osgb:FeatureCollection fid='c'>\n";
+  for (const Area& area : areas) text += AreaFeature(area);
+  for (const std::string& toid : departed) {
+    text += "<osgb:departedMember><osgb:TopographicArea fid='osgb" + toid +
+            "'/></osgb:departedMember>\n";
+  }
+  return text + "</osgb:FeatureCollection>\n";
+}
+
+// The TOID and the x of every area of a merged _ta layer, in order.
+std::vector<std::string> WrittenAreas(const fs::path& dir, const std::string& name) {
+  const std::string mid = ReadFile(dir / (name + "_ta.mid"));
+  const std::string mif = ReadFile(dir / (name + "_ta.mif"));
+  std::vector<std::string> xs;
+  for (std::size_t at = mif.find("Region 1\r\n"); at != std::string::npos;
+       at = mif.find("Region 1\r\n", at + 1)) {
+    const std::size_t vertex = mif.find("\r\n", at + 10) + 2;  // after the count line
+    xs.push_back(mif.substr(vertex, mif.find(' ', vertex) - vertex));
+  }
+  std::vector<std::string> areas;
+  std::size_t row = 0;
+  for (std::size_t at = 0; at < mid.size(); at = mid.find("\r\n", at) + 2, ++row) {
+    areas.push_back(mid.substr(at, 16) + "@" + (row < xs.size() ? xs[row] : "?"));
+  }
+  return areas;
+}
+
+struct MergeRun {
+  RunOutcome outcome;
+  RunCounters stats;
+  std::vector<RecordedMessage> messages;
+};
+
+MergeRun Merge(const std::vector<fs::path>& files, const fs::path& out, unsigned workers = 1,
+               bool departedMembers = false) {
+  RecordingHost host;
+  Conversion conversion(host);
+  RunSettings& run = conversion.Settings;
+  for (const fs::path& file : files) run.files.push_back(file.string());
+  run.outputDirectory = out.string();
+  run.product = Product::Topo;
+  run.departedMembers = departedMembers;
+  run.scanWorkers = workers;
+  run.scanChunkBytes = 1024;  // small parts, so that the files are cut many times
+  MergePlan plan;
+  PrepareMerge(run, "set", workers, plan);
+  MergeRun result;
+  result.outcome = conversion.ConvertFiles();
+  result.stats = conversion.Stats();
+  result.messages = host.messages;
+  return result;
+}
+
+const std::string kA = "1000000000000001";
+const std::string kB = "1000000000000002";
+const std::string kC = "1000000000000003";
+
+struct MergeCase {
+  const char* name;
+  std::vector<std::vector<Area>> chunks;
+  std::vector<std::string> written;  // TOID@x in order
+  std::int64_t dropped;
+};
+
+class MergeCases : public testing::TestWithParam<MergeCase> {};
+
+TEST_P(MergeCases, EachToidOnceWhereItsKeptOccurrenceStands) {
+  const MergeCase& c = GetParam();
+  for (unsigned workers : {1U, 2U}) {
+    SCOPED_TRACE(std::to_string(workers) + " cores");
+    TempDir dir;
+    std::vector<fs::path> files;
+    for (std::size_t i = 0; i < c.chunks.size(); ++i) {
+      files.push_back(dir / ("chunk" + std::to_string(i) + ".gml"));
+      WriteFile(files.back(), Chunk(c.chunks[i]));
+    }
+    const MergeRun run = Merge(files, dir.path(), workers);
+    ASSERT_TRUE(run.outcome.completed) << run.outcome.failureCause;
+    EXPECT_EQ(WrittenAreas(dir.path(), "set"), c.written);
+    EXPECT_EQ(run.stats.duplicatesDropped, c.dropped);
+    EXPECT_EQ(run.stats.polygonObjects, static_cast<std::int64_t>(c.written.size()));
+    for (std::size_t i = 0; i < c.chunks.size(); ++i) {
+      EXPECT_FALSE(fs::exists(dir / ("chunk" + std::to_string(i) + "_ta.mif")));
+    }
+    EXPECT_FALSE(fs::exists(dir / "set_ta.mif.part"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Merge, MergeCases,
+    testing::Values(MergeCase{"RepeatOfEqualVersion",
+                              {{{kA, 1, 1}, {kB, 1, 2}}, {{kB, 1, 22}, {kC, 1, 3}}},
+                              {kA + "@1", kB + "@2", kC + "@3"},
+                              1},
+                    MergeCase{"LaterHigherVersion",
+                              {{{kA, 1, 1}, {kB, 1, 2}}, {{kC, 1, 3}, {kB, 2, 22}}},
+                              {kA + "@1", kC + "@3", kB + "@22"},
+                              1},
+                    MergeCase{"EarlierHigherVersion",
+                              {{{kB, 3, 2}, {kA, 1, 1}}, {{kB, 2, 22}}, {{kB, 3, 222}}},
+                              {kB + "@2", kA + "@1"},
+                              2},
+                    MergeCase{"RepeatWithinOneFile",
+                              {{{kA, 1, 1}, {kB, 1, 2}, {kA, 1, 11}, {kB, 2, 22}}},
+                              {kA + "@1", kB + "@22"},
+                              2},
+                    MergeCase{"NoRepeat", {{{kA, 1, 1}}, {{kB, 1, 2}}}, {kA + "@1", kB + "@2"}, 0}),
+    [](const testing::TestParamInfo<MergeCase>& p) { return std::string(p.param.name); });
+
+TEST(Merge, RepeatedDepartedMembersAreListedOnce) {
+  TempDir dir;
+  WriteFile(dir / "a.gml", Chunk({{kA, 1, 1}}, {kB, kC}));
+  WriteFile(dir / "b.gml", Chunk({}, {kC, kB, "1000000000000009"}));
+  const MergeRun run = Merge({dir / "a.gml", dir / "b.gml"}, dir.path(), 1, true);
+  ASSERT_TRUE(run.outcome.completed) << run.outcome.failureCause;
+  EXPECT_EQ(ReadFile(dir / "set_dm.txt"),
+            "Departed_members_TOIDs\r\n" + kB + "\r\n" + kC + "\r\n1000000000000009\r\n");
+  EXPECT_EQ(run.stats.departedMembers, 3);
+}
+
+// A failure ends the run with its message, and no file of the set is left looking complete.
+TEST(Merge, AFailureInTheThirdOfFourFilesLeavesNoMergedSet) {
+  TempDir dir;
+  std::vector<fs::path> files;
+  for (int i = 0; i < 4; ++i) {
+    files.push_back(dir / ("chunk" + std::to_string(i) + ".gml"));
+    WriteFile(files.back(), i == 2 ? "<osgb:FeatureCollection>\n<osgb:topographicMember>\n"
+                                     "<osgb:TopographicArea fid='osgb1'>\n"
+                                     "<osgb:version>x</osgb:version>\n"
+                                   : Chunk({{std::to_string(1000000000000010 + i), 1, i}}));
+  }
+  const MergeRun run = Merge(files, dir.path(), 2);
+  EXPECT_FALSE(run.outcome.completed);
+  EXPECT_EQ(run.outcome.failedFile, files[2].string());
+  EXPECT_EQ(run.outcome.failureCause, "Line 4: 'x' is not a whole number (osgb:version)");
+  ASSERT_FALSE(run.messages.empty());
+  EXPECT_EQ(run.messages.back().text, "Unable to continue processing GML file: " +
+                                          files[2].string() + "\n" + run.outcome.failureCause);
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with("set"))
+        << entry.path() << " was left behind";
+  }
+}
+
+// The survey meets the features as the conversion does: merging one real sample alone gives
+// the bytes of its plain conversion, and the survey saw every feature written.
+TEST(Merge, OneFileAloneGivesItsPlainConversion) {
+  const fs::path root = SampleData("gml/real");
+  int compared = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string text = ReadFile(entry.path());
+    if (text.find("</osgb:FeatureCollection>") == std::string::npos) continue;
+    const Product product = text.find("<osgb:networkMember>") != std::string::npos ? Product::ITN
+                            : text.find("<osgb:AddressPoint ") != std::string::npos
+                                ? Product::Address
+                                : Product::Topo;
+    SCOPED_TRACE(entry.path().string());
+    TempDir plain;
+    RecordingHost host;
+    Conversion plainRun(host);
+    if (!Convert(host, {entry.path()}, plain.path(), product, false, &plainRun).completed) {
+      continue;
+    }
+    const FileSurvey survey = SurveyFile(entry.path().string(), product);
+    const RunCounters& stats = plainRun.Stats();
+    EXPECT_EQ(static_cast<std::int64_t>(survey.features.size()),
+              stats.polygonObjects + stats.lineObjects + stats.pointObjects + stats.textObjects +
+                  stats.symbolObjects);
+
+    TempDir merged;
+    RecordingHost mergeHost;
+    Conversion mergeRun(mergeHost);
+    mergeRun.Settings.files = {entry.path().string()};
+    mergeRun.Settings.outputDirectory = merged.path().string();
+    mergeRun.Settings.product = product;
+    MergePlan plan;
+    PrepareMerge(mergeRun.Settings, "set", 1, plan);
+    ASSERT_TRUE(mergeRun.ConvertFiles().completed);
+    if (mergeRun.Stats().duplicatesDropped > 0) continue;  // repeats within the sample
+    const std::string stem = entry.path().stem().string();
+    for (const auto& [name, bytes] : DirectoryContents(plain.path())) {
+      ASSERT_TRUE(name.starts_with(stem)) << name;
+      EXPECT_EQ(ReadFile(merged / ("set" + name.substr(stem.size()))), bytes) << name;
+    }
+    ++compared;
+  }
+  EXPECT_GE(compared, 10);
+}
+
+TEST(Merge, GdalReadsOneRowPerDistinctToid) {
+  TempDir dir;
+  WriteFile(dir / "a.gml", Chunk({{kA, 1, 1}, {kB, 1, 2}}));
+  WriteFile(dir / "b.gml", Chunk({{kB, 2, 22}, {kC, 1, 3}, {kA, 1, 11}}));
+  ASSERT_TRUE(Merge({dir / "a.gml", dir / "b.gml"}, dir.path()).outcome.completed);
+  const OgrReport report = ReadBackWithOgr(dir / "set_ta.mif");
+  ASSERT_EQ(report.status, 0) << report.text;
+  EXPECT_FALSE(report.HasComplaint()) << report.text;
+  EXPECT_EQ(report.FieldValues("TOID"), (std::vector<std::string>{kA, kB, kC}));
+}
+
+TEST(MergeCli, MergesWithTheSameBytesOnOneOrTwoCoresAndCountsTheDrops) {
+  TempDir dir;
+  WriteFile(dir / "a.gml", Chunk({{kA, 1, 1}, {kB, 1, 2}}));
+  WriteFile(dir / "b.gml", Chunk({{kB, 2, 22}, {kC, 1, 3}}));
+  std::vector<std::vector<std::pair<std::string, std::string>>> outputs;
+  for (const char* jobs : {"1", "2"}) {
+    const fs::path out = dir / (std::string("out") + jobs);
+    fs::create_directory(out);
+    const CliResult result =
+        RunCli({"--merge", "delivery", "--jobs", jobs, "--output-dir", out.string(),
+                (dir / "b.gml").string(), (dir / "a.gml").string()},
+               dir.path());
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("Polygon objects created: 3\nLine objects created: 0\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("Duplicate features dropped: 1\n"), std::string::npos) << result.out;
+    outputs.push_back(DirectoryContents(out));
+  }
+  EXPECT_EQ(outputs[0], outputs[1]);
+  EXPECT_EQ(outputs[0].size(), 15u);  // fourteen layer files and the spill file
+}
+
+TEST(MergeCli, UsageErrorsWriteNothing) {
+  TempDir dir;
+  WriteFile(dir / "a.gml", Chunk({{kA, 1, 1}}));
+  WriteFile(dir / "roads.gml",
+            "<osgb:FeatureCollection>\n<osgb:networkMember>\n<osgb:RoadNode fid='osgb4'>\n"
+            "</osgb:RoadNode>\n</osgb:networkMember>\n</osgb:FeatureCollection>\n");
+  const fs::path out = dir / "out";
+  fs::create_directory(out);
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--merge", "set", (dir / "a.gml").string(), (dir / "roads.gml").string()},
+       (dir / "roads.gml").string() + " is of another product"},
+      {{"--merge", "set", "--product", "topo", (dir / "roads.gml").string()},
+       (dir / "roads.gml").string() + " is of another product"},
+      {{"--merge", "../set", (dir / "a.gml").string()}, "cannot contain \"/\""},
+      {{"--merge", "a..b", (dir / "a.gml").string()}, "cannot contain \"..\""},
+      {{"--merge", "set?", (dir / "a.gml").string()}, "cannot contain control characters"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), {"--output-dir", out.string()});
+    const CliResult result = RunCli(args, dir.path());
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_TRUE(fs::is_empty(out));
+  }
+}
+
+TEST(MergeIndex, JudgesEveryOccurrenceByVersionThenFileOrder) {
+  MergeIndex index;
+  index.Note("1000000000000001", 1, 0);
+  index.Note("1000000000000001", 2, 1);
+  index.Note("1000000000000001", 2, 2);
+  index.Note("0001", 5, 0);  // leading zeros make another TOID than "1"
+  index.Note("1", 1, 1);
+  index.Note("not-a-number", 1, 0);
+  index.Note("not-a-number", 1, 0);
+  using V = MergeIndex::Verdict;
+  EXPECT_EQ(index.Judge("1000000000000001", 1, 0), V::Drop);
+  EXPECT_EQ(index.Judge("1000000000000001", 2, 1), V::Keep);
+  EXPECT_EQ(index.Judge("1000000000000001", 2, 2), V::Drop);
+  EXPECT_EQ(index.Judge("1000000000000001", 3, 2), V::Keep);  // never noted: nothing is lost
+  EXPECT_EQ(index.Judge("0001", 5, 0), V::Keep);
+  EXPECT_EQ(index.Judge("1", 1, 1), V::Keep);
+  EXPECT_EQ(index.Judge("not-a-number", 1, 0), V::KeepIfFirst);
+  EXPECT_EQ(index.Judge("unknown", 1, 0), V::Keep);
+  EXPECT_TRUE(index.NeedsOrder(0));
+  EXPECT_FALSE(index.NeedsOrder(1));
+  EXPECT_EQ(index.DistinctFeatures(), 4u);
+}
+
+TEST(MergeIndex, HoldsManyToidsInAboutTwentyBytesEach) {
+  MergeIndex index;
+  constexpr std::uint64_t kCount = 200000;
+  for (std::uint64_t i = 0; i < kCount; ++i) {
+    index.Note(std::to_string(1000000000000000 + 7 * i), static_cast<std::int32_t>(i % 5), 0);
+  }
+  for (std::uint64_t i = 0; i < kCount; i += 997) {
+    EXPECT_EQ(
+        index.Judge(std::to_string(1000000000000000 + 7 * i), static_cast<std::int32_t>(i % 5), 0),
+        MergeIndex::Verdict::Keep);
+    EXPECT_EQ(index.Judge(std::to_string(1000000000000000 + 7 * i), -1, 0),
+              MergeIndex::Verdict::Drop);
+  }
+  EXPECT_EQ(index.DistinctFeatures(), kCount);
+  EXPECT_LE(index.TableBytes(), 24 * kCount);
+}
+
+}  // namespace
+}  // namespace quarvel::test
