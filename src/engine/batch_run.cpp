@@ -8,14 +8,21 @@
 #include "engine/batch_run.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 
+#include "engine/conversion_error.h"
 #include "engine/output_paths.h"
+#include "merge/merge_index.h"
 
 namespace quarvel {
 
@@ -43,6 +50,112 @@ void MoveReplacing(const fs::path& from, const fs::path& to) {
   fs::remove(to);
   fs::rename(from, to);
 }
+
+// The name of a file's layer set in its staging folder, when the batch merges.
+constexpr std::string_view kStagedName = "staged";
+constexpr std::string_view kHeaderEnd = "DATA\r\n\r\n";
+constexpr std::size_t kCopyBlock = std::size_t{1} << 20;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+FilePtr OpenFile(const std::string& path, const char* mode) {
+  FilePtr file(std::fopen(path.c_str(), mode));
+  if (!file) throw ConversionError("cannot open " + path + ": " + std::strerror(errno));
+  return file;
+}
+
+void WriteAll(std::FILE* file, std::string_view bytes, const std::string& path) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+    throw ConversionError("cannot write " + path + ": " + std::strerror(errno));
+  }
+}
+
+// The one layer set of a merging batch: each file's staged set, already without the features
+// the merge leaves out, is appended in list order (a .mif without its header after the first
+// file's), under temporary names that the set's files take when it is complete.
+class MergedSet {
+ public:
+  MergedSet(std::string base, Product product)
+      : base_(std::move(base)), suffixes_(OutputSuffixes(product)), buffer_(kCopyBlock) {}
+
+  void Append(const std::string& stagedBase) {
+    if (files_.empty()) {
+      for (std::string_view suffix : suffixes_)
+        files_.push_back(OpenFile(Unfinished(suffix), "wb"));
+    }
+    for (std::size_t i = 0; i < suffixes_.size(); ++i) {
+      // The spill file holds nothing between regions.
+      if (suffixes_[i] == ".tmp") continue;
+      const bool skipHeader = appended_ && suffixes_[i].ends_with(".mif");
+      Copy(stagedBase + std::string(suffixes_[i]), files_[i].get(), Unfinished(suffixes_[i]),
+           skipHeader);
+    }
+    appended_ = true;
+  }
+
+  void Finish(const DepartedList* departed) {
+    if (departed != nullptr) {
+      const std::string path = Unfinished("_dm.txt");
+      FilePtr list = OpenFile(path, "wb");
+      std::string text = std::string(kDepartedMembersHeading) + "\r\n";
+      for (const std::string& toid : departed->Toids()) text.append(toid).append("\r\n");
+      WriteAll(list.get(), text, path);
+      Close(list, path);
+    }
+    for (std::size_t i = 0; i < suffixes_.size(); ++i) Close(files_[i], Unfinished(suffixes_[i]));
+    for (std::string_view suffix : suffixes_) Give(suffix);
+    if (departed != nullptr) Give("_dm.txt");
+  }
+
+  void Remove() noexcept {
+    files_.clear();
+    std::error_code ignored;
+    for (std::string_view suffix : suffixes_) fs::remove(Unfinished(suffix), ignored);
+    fs::remove(Unfinished("_dm.txt"), ignored);
+  }
+
+ private:
+  std::string Unfinished(std::string_view suffix) const {
+    return base_ + std::string(suffix) + std::string(kUnfinishedSuffix);
+  }
+  void Give(std::string_view suffix) {
+    MoveReplacing(Unfinished(suffix), base_ + std::string(suffix));
+  }
+  static void Close(FilePtr& file, const std::string& path) {
+    if (std::fclose(file.release()) != 0) {
+      throw ConversionError("cannot write " + path + ": " + std::strerror(errno));
+    }
+  }
+
+  void Copy(const std::string& from, std::FILE* to, const std::string& toPath, bool skipHeader) {
+    FilePtr source = OpenFile(from, "rb");
+    bool first = true;
+    for (;;) {
+      const std::size_t read = std::fread(buffer_.data(), 1, buffer_.size(), source.get());
+      if (read == 0) break;
+      std::string_view bytes(buffer_.data(), read);
+      if (first && skipHeader) {
+        const std::size_t end = bytes.find(kHeaderEnd);
+        if (end == std::string_view::npos) throw ConversionError("no header in " + from);
+        bytes.remove_prefix(end + kHeaderEnd.size());
+      }
+      first = false;
+      WriteAll(to, bytes, toPath);
+    }
+    if (std::ferror(source.get())) {
+      throw ConversionError("cannot read " + from + ": " + std::strerror(errno));
+    }
+  }
+
+  std::string base_;
+  std::vector<std::string_view> suffixes_;
+  std::vector<FilePtr> files_;
+  std::vector<char> buffer_;
+  bool appended_ = false;
+};
 
 // What a file's conversion told its front end that must reach it in list order.
 struct Event {
@@ -106,10 +219,14 @@ class Batch {
   void MarkDone(std::size_t index);
   void WaitFor(std::size_t index);
   void Commit(std::size_t index);
+  // The merged set once every file is appended: its departed members listed, its files given
+  // their own names; a fault ends the run as the last file's.
+  bool FinishMerge(BatchOutcome& result);
   void Flush(Slot& slot);
   void FailSlot(std::size_t index, const std::string& cause);
   void NoteFailure(std::size_t index);
   std::string Unstaged(const Slot& slot, std::string text) const;
+  bool Merging() const { return !settings_.mergeName.empty(); }
   bool ShouldStop(std::size_t index) const {
     return index > firstFailure_.load(std::memory_order_relaxed);
   }
@@ -118,6 +235,7 @@ class Batch {
   ConversionHost& host_;
   std::string outputDirectory_;
   std::string stagingRoot_;  // empty: files converted one at a time, in place
+  std::optional<MergedSet> merged_;
   std::vector<Slot> slots_;
   // The head file's thread takes hostMutex_ for every ten coordinate pairs, and every thread
   // reads head_ and firstFailure_ as often: on cache lines of their own, so that the threads
@@ -176,6 +294,16 @@ BatchOutcome Batch::Run() {
   firstFailure_ = slots_.size();
   ResolveOutputDirectory();
   OpenStagingRoot();
+  if (Merging()) {
+    if (stagingRoot_.empty()) {
+      host_.Message(MessageKind::Error,
+                    std::string(kUnableToContinue) + settings_.files.front().path +
+                        "\ncannot create a staging folder in " + outputDirectory_);
+      return result;
+    }
+    merged_.emplace(DirectoryPrefix(outputDirectory_) + settings_.mergeName,
+                    settings_.files.front().product);
+  }
 
   std::vector<std::thread> workers;
   if (!stagingRoot_.empty()) {
@@ -206,13 +334,17 @@ BatchOutcome Batch::Run() {
     total.symbolObjects += slot.stats.symbolObjects;
     total.departedMembers = slot.stats.departedMembers;
     total.coordinatePairs = slot.stats.coordinatePairs;
+    total.duplicatesDropped += slot.stats.duplicatesDropped;
   }
+  bool finished = committed == slots_.size();
+  if (merged_ && finished) finished = FinishMerge(result);
+  if (merged_ && !finished) merged_->Remove();
   for (std::thread& worker : workers) worker.join();
   if (!stagingRoot_.empty()) {
     std::error_code ignored;
     fs::remove_all(stagingRoot_, ignored);
   }
-  if (committed < slots_.size()) return result;
+  if (!finished) return result;
 
   result.run.completed = true;
   result.run.resultText = slots_.back().outcome.resultText;
@@ -239,7 +371,8 @@ void Batch::ResolveOutputDirectory() {
 // is a rename). Without one, or with one job, the files run one at a time in place, and
 // every fault shows exactly as in a serial run.
 void Batch::OpenStagingRoot() {
-  if (settings_.jobs < 2 || slots_.size() < 2) return;
+  // A merge always stages, so that any number of jobs writes the same set.
+  if (!Merging() && (settings_.jobs < 2 || slots_.size() < 2)) return;
   std::random_device random;
   for (int attempt = 0; attempt < 16; ++attempt) {
     const std::string root =
@@ -291,6 +424,13 @@ void Batch::ConvertOne(std::size_t index) {
   // Files one at a time take every job for their own lines.
   conversion.Settings.scanWorkers = stagingRoot_.empty() ? settings_.jobs : 1;
   conversion.Settings.lineProgress = settings_.lineProgress;
+  if (Merging()) {
+    // Staged under one name, without departed members: the set lists them once, at its end.
+    conversion.Settings.mergeName = kStagedName;
+    conversion.Settings.merge = settings_.merge;
+    conversion.Settings.mergeFileOffset = static_cast<std::uint32_t>(index);
+    conversion.Settings.departedMembers = false;
+  }
   slot.outcome = conversion.ConvertFiles();
   slot.stats = conversion.Stats();
   if (!slot.outcome.completed) NoteFailure(index);
@@ -320,7 +460,15 @@ void Batch::WaitFor(std::size_t index) {
 // as far as they were written, as in a serial run) and passes on its messages.
 void Batch::Commit(std::size_t index) {
   Slot& slot = slots_[index];
-  if (!slot.stagingDir.empty()) {
+  if (merged_) {
+    try {
+      if (slot.outcome.completed) {
+        merged_->Append(DirectoryPrefix(slot.stagingDir) + std::string(kStagedName));
+      }
+    } catch (const std::exception& error) {
+      if (slot.outcome.completed) FailSlot(index, error.what());
+    }
+  } else if (!slot.stagingDir.empty()) {
     try {
       for (const fs::directory_entry& entry : fs::directory_iterator(slot.stagingDir)) {
         MoveReplacing(entry.path(),
@@ -346,6 +494,26 @@ void Batch::Flush(Slot& slot) {
     }
   }
   slot.events.clear();
+}
+
+bool Batch::FinishMerge(BatchOutcome& result) {
+  const bool listDeparted = settings_.departedMembers && settings_.departedList != nullptr;
+  try {
+    merged_->Finish(listDeparted ? settings_.departedList : nullptr);
+  } catch (const std::exception& error) {
+    merged_->Remove();
+    const std::size_t last = slots_.size() - 1;
+    FailSlot(last, error.what());
+    Flush(slots_[last]);
+    result.run = slots_[last].outcome;
+    result.run.completed = false;
+    return false;
+  }
+  if (listDeparted) {
+    result.stats.departedMembers =
+        static_cast<std::int64_t>(settings_.departedList->Toids().size());
+  }
+  return true;
 }
 
 // A fault of the batch's own (staging) ends the run as the file's conversion would.

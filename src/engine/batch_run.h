@@ -24,11 +24,18 @@ struct BatchSettings {
   OutputCharset charset = OutputCharset::Windows1252;
   unsigned jobs = 1;         // files converted at once
   bool lineProgress = true;  // see RunSettings::lineProgress
+  // Merging: the files go to one layer set of this name, each TOID once as merge says (all
+  // files then of one product); departed members listed from departedList. Empty: one layer
+  // set per file.
+  std::string mergeName;
+  const MergeIndex* merge = nullptr;
+  const DepartedList* departedList = nullptr;
 };
 
 struct BatchOutcome {
   RunOutcome run;
-  // Totals over the files converted; departedMembers and coordinatePairs of the last file.
+  // Totals over the files converted; departedMembers and coordinatePairs of the last file
+  // (of a merge: the departed members listed).
   RunCounters stats;
 };
 

@@ -104,6 +104,9 @@ struct RunSettings {
   // temporary names and takes its own only when complete. Empty: one layer set per file.
   std::string mergeName;
   const MergeIndex* merge = nullptr;
+  // Where Settings.files begin among the files merge was made of: a batch converts the files
+  // of a merge one Conversion each.
+  std::uint32_t mergeFileOffset = 0;
   // With merging and departedMembers: the delivery's departed members, each once.
   const DepartedList* departedList = nullptr;
   // Cores one file's lines are scanned on: above 1, the file is cut into parts of about
@@ -320,6 +323,8 @@ class Conversion {
   // the file's XML declaration.
   void ChooseTextEncoding();
   bool KeepMergedFeature();
+  // True when a file of a merge is better scanned on one core, whatever Settings.scanWorkers.
+  bool ScanOnOneCore();
   bool Merging() const { return !Settings.mergeName.empty(); }
   // The path a layer file is written to: under a temporary name while a merged set is made.
   std::string OutputPath(std::string_view suffix) const;
@@ -370,6 +375,14 @@ class Conversion {
 
 // Sorts a file list as the window's sorted list does: without regard to letter case.
 void SortFileList(std::vector<std::string>& files);
+
+// The first line of a departed members list.
+inline constexpr std::string_view kDepartedMembersHeading = "Departed_members_TOIDs";
+// What the files of a merged layer set are called until the set is complete.
+inline constexpr std::string_view kUnfinishedSuffix = ".part";
+
+// The suffixes of a product's output files ("_ta.mif", ..., ".tmp"), in creation order.
+std::vector<std::string_view> OutputSuffixes(Product product);
 
 // The 1-based slice of line starting at start, length characters long; shorter (and then
 // matching nothing of that length) when the line ends first.

@@ -45,9 +45,6 @@ constexpr std::array kItnFiles = {
     SlotFile{OutputSlot::ItnRnMid, "_itnrn.mid"},
 };
 constexpr SlotFile kDepartedMembersFile{OutputSlot::DepartedMembers, "_dm.txt"};
-constexpr std::string_view kDepartedMembersHeading = "Departed_members_TOIDs";
-// What the files of a merged set are called until the set is complete.
-constexpr std::string_view kUnfinishedSuffix = ".part";
 
 std::span<const SlotFile> FilesOf(Product product) {
   switch (product) {
@@ -109,7 +106,7 @@ RunOutcome Conversion::ConvertFiles() {
     Settings.outputDirectory = Host.AskOutputDirectory(Settings.outputDirectory);
   }
   for (std::size_t index = 0; index < Settings.files.size(); ++index) {
-    fileIndex_ = static_cast<std::uint32_t>(index);
+    fileIndex_ = Settings.mergeFileOffset + static_cast<std::uint32_t>(index);
     CurrentFile = Settings.files[index];
     try {
       ConvertOneFile();
@@ -140,7 +137,7 @@ void Conversion::ConvertOneFile() {
   SelectProduct();
   // A merged set is one layer set for all the files: made with the first, closed after the
   // last.
-  const bool firstOfSet = !Merging() || fileIndex_ == 0;
+  const bool firstOfSet = !Merging() || fileIndex_ == Settings.mergeFileOffset;
   if (firstOfSet) {
     NameOutput();
     CreateOutputFiles();
@@ -313,6 +310,12 @@ void Conversion::FailFile(const std::string& cause) {
   RoadNameIndex.clear();
   Host.Message(MessageKind::Error, std::string(kUnableToContinue) + CurrentFile + "\n" + cause);
   Host.StageChanged(RunStage::Failed, cause);
+}
+
+std::vector<std::string_view> OutputSuffixes(Product product) {
+  std::vector<std::string_view> suffixes;
+  for (const SlotFile& file : FilesOf(product)) suffixes.push_back(file.suffix);
+  return suffixes;
 }
 
 void SortFileList(std::vector<std::string>& files) {

@@ -77,6 +77,16 @@ std::optional<Product> DetectProduct(const std::string& path) {
   }
 }
 
+bool Conversion::ScanOnOneCore() {
+  if (Settings.merge == nullptr) return false;
+  // A file whose kept features depend on the order they are met in is scanned in that order.
+  // The chunks of a delivery are small: starting the workers and their buffers for each costs
+  // more than the second core gives.
+  constexpr std::uint64_t kWorthParts = std::uint64_t{64} << 20;
+  return Settings.merge->NeedsOrder(fileIndex_) ||
+         SourceLines->Source().FileBytesTotal() < kWorthParts;
+}
+
 bool Conversion::KeepMergedFeature() {
   switch (Settings.merge->Judge(FeatureRecord.TOID, FeatureRecord.version, fileIndex_)) {
     case MergeIndex::Verdict::Keep:
@@ -117,9 +127,7 @@ void Conversion::ScanFeatures() {
   linesUncounted_ = !lineCountKnown_;
   nextProgressLine_ = 0;
 
-  // A file whose kept features depend on the order they are met in is scanned in that order.
-  const bool inOrder = Settings.merge != nullptr && Settings.merge->NeedsOrder(fileIndex_);
-  if (Settings.scanWorkers > 1 && !inOrder) {
+  if (Settings.scanWorkers > 1 && !ScanOnOneCore()) {
     ScanInParallel();
   } else {
     ScanLines();

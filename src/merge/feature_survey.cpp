@@ -4,11 +4,13 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <thread>
 
+#include "engine/byte_search.h"
 #include "engine/byte_source.h"
 #include "engine/conversion_error.h"
 #include "engine/element_reader.h"
@@ -45,80 +47,218 @@ constexpr std::array kNetworkTypes = {
     SurveyedType{"RoadLink", 25, "</osgb:networkMember>"},
 };
 constexpr std::string_view kVersionTag = "<osgb:version>";
+constexpr std::string_view kFidAttribute = "fid=";
+constexpr std::string_view kNetworkMember = "networkMember";
+constexpr std::string_view kDepartedMember = "departedMember";
+constexpr std::size_t kBlock = std::size_t{256} << 10;
+// A feature's first line, and the line before it, are short: a "fid=" further than this from
+// the start of its line is no feature's, and this much is kept behind the search.
+constexpr std::size_t kLineReach = 4096;
+
+bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+// The last line end in text, or npos. A plain loop: find_last_of calls memchr on its set for
+// every byte.
+std::size_t LastLineEnd(std::string_view text) {
+  for (std::size_t i = text.size(); i > 0; --i) {
+    if (IsLineEnd(text[i - 1])) return i - 1;
+  }
+  return std::string_view::npos;
+}
+
+std::size_t FirstLineEnd(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (IsLineEnd(text[i])) return i;
+  }
+  return std::string_view::npos;
+}
+
+// A window over the bytes of a file, read a block at a time: the survey searches the bytes
+// and never splits them into lines, which would cost a third of a conversion.
+class ByteWindow {
+ public:
+  explicit ByteWindow(std::unique_ptr<ByteSource> source)
+      : source_(std::move(source)), buffer_(2 * kBlock) {}
+
+  // Where the first needle at or after from begins (kNowhere: nowhere before the end of the
+  // input); bytes before keep are let go.
+  std::uint64_t Find(std::string_view needle, std::uint64_t from, std::uint64_t keep) {
+    bool unused = false;
+    return Search(needle, needle, from, keep, unused);
+  }
+
+  // The same for the first of two needles that share their first byte.
+  std::uint64_t FindEither(std::string_view first, std::string_view second, std::uint64_t from,
+                           std::uint64_t keep, bool& isSecond) {
+    return Search(first, second, from, keep, isSecond);
+  }
+
+  // The bytes [from, to), reading on as far as the input goes; from must still be held.
+  std::string_view Bytes(std::uint64_t from, std::uint64_t to) {
+    // Nothing is let go here: only a search knows how far back it still looks.
+    while (base_ + size_ < to && !ended_) ReadMore(base_);
+    const std::uint64_t end = std::min<std::uint64_t>(to, base_ + size_);
+    return Held().substr(static_cast<std::size_t>(from - base_),
+                         static_cast<std::size_t>(end - from));
+  }
+
+  std::uint64_t Base() const { return base_; }
+  static constexpr std::uint64_t kNowhere = static_cast<std::uint64_t>(-1);
+
+ private:
+  std::uint64_t Search(std::string_view first, std::string_view second, std::uint64_t from,
+                       std::uint64_t keep, bool& isSecond) {
+    for (;;) {
+      if (from >= base_) {
+        const auto start = static_cast<std::size_t>(from - base_);
+        const std::size_t at = first == second
+                                   ? FindText(Held(), first, start)
+                                   : FindEitherText(Held(), first, second, start, isSecond);
+        if (at != std::string_view::npos) return base_ + at;
+      }
+      if (ended_) return kNowhere;
+      // A needle may begin in the bytes held and end in the next block.
+      const std::size_t overlap = std::max(first.size(), second.size()) - 1;
+      from = std::max(from, base_ + size_ - std::min(size_, overlap));
+      ReadMore(std::min(keep, from));
+    }
+  }
+
+  std::string_view Held() const { return {buffer_.data(), size_}; }
+
+  void ReadMore(std::uint64_t keep) {
+    if (keep > base_) {
+      const auto dropped = static_cast<std::size_t>(std::min<std::uint64_t>(keep - base_, size_));
+      std::memmove(buffer_.data(), buffer_.data() + dropped, size_ - dropped);
+      size_ -= dropped;
+      base_ += dropped;
+    }
+    if (buffer_.size() - size_ < kBlock) buffer_.Grow(2 * buffer_.size(), size_);
+    const std::size_t read = source_->Read(buffer_.data() + size_, kBlock);
+    size_ += read;
+    ended_ = read == 0;
+  }
+
+  std::unique_ptr<ByteSource> source_;
+  InputBuffer buffer_;
+  std::size_t size_ = 0;    // bytes held
+  std::uint64_t base_ = 0;  // where the bytes held begin in the file
+  bool ended_ = false;
+};
 
 class Surveyor {
  public:
   Surveyor(const std::string& path, Product product)
-      : lines_(OpenByteSource(path)), product_(product) {}
+      : window_(OpenByteSource(path)), product_(product) {}
 
-  // Runs to the collection's end; stops early, silently, on a fault.
   void Run(FileSurvey& survey) {
-    try {
-      while (std::optional<std::string_view> line = Next()) {
-        if (Step(*line, survey)) return;
-      }
-    } catch (const std::exception&) {
-      // The conversion of the file meets the fault again and reports it.
+    std::uint64_t pos = 0;
+    for (;;) {
+      const std::uint64_t keep = pos > kLineReach ? pos - kLineReach : 0;
+      const std::uint64_t hit = window_.Find(kFidAttribute, pos, keep);
+      if (hit == ByteWindow::kNowhere) return;
+      pos = Visit(hit, survey);
+      if (pos == ByteWindow::kNowhere) return;
     }
   }
 
  private:
-  // The left-trimmed line after the current one, or nothing at the end of the file.
-  std::optional<std::string_view> Next() {
-    lines_.Release(index_ + 1);
-    const std::optional<std::string_view> raw = lines_.Line(++index_);
-    if (!raw) return std::nullopt;
-    return TrimLeft(*raw);
-  }
-  std::optional<std::string_view> Current() {
-    const std::optional<std::string_view> raw = lines_.Line(index_);
-    if (!raw) return std::nullopt;
-    return TrimLeft(*raw);
+  // The line that holds hit, left-trimmed, and where it ends; nothing when its start is out of
+  // reach.
+  struct Line {
+    std::string_view text;
+    std::uint64_t start;
+    std::uint64_t end;
+  };
+  std::optional<Line> LineAround(std::uint64_t hit) {
+    const std::uint64_t from = std::max(window_.Base(), hit > kLineReach ? hit - kLineReach : 0);
+    const std::string_view before = window_.Bytes(from, hit);
+    const std::size_t previousEnd = LastLineEnd(before);
+    if (previousEnd == std::string_view::npos && from > 0) return std::nullopt;
+    const std::uint64_t start =
+        previousEnd == std::string_view::npos ? from : from + previousEnd + 1;
+    const std::string_view after = window_.Bytes(start, hit + kLineReach);
+    const std::size_t end = FirstLineEnd(after);
+    const std::string_view text = after.substr(0, end);
+    return Line{TrimLeft(text), start, start + text.size()};
   }
 
-  // One pass of the scanner's loop over line; true after the collection's end.
-  bool Step(std::string_view line, FileSurvey& survey) {
-    if (product_ == Product::ITN && SliceEquals(line, 7, "networkMember")) {
-      const std::optional<std::string_view> member = Next();
-      if (!member) return true;
-      return Visit(*member, kNetworkTypes, survey);
+  // The line before the one that starts at lineStart, left-trimmed (empty when out of reach).
+  std::string_view LineBefore(std::uint64_t lineStart) {
+    if (lineStart == 0 || lineStart < window_.Base()) return {};
+    const std::uint64_t from =
+        std::max(window_.Base(), lineStart > kLineReach ? lineStart - kLineReach : 0);
+    std::string_view before = window_.Bytes(from, lineStart);
+    while (!before.empty() && IsLineEnd(before.back())) before.remove_suffix(1);
+    const std::size_t previousEnd = LastLineEnd(before);
+    return TrimLeft(previousEnd == std::string_view::npos ? before
+                                                          : before.substr(previousEnd + 1));
+  }
+
+  // Looks at the line of a "fid=" as the scanner looks at a line it steps over; returns where
+  // the search goes on (after the feature's member end for a feature), or npos after the
+  // collection's end.
+  std::uint64_t Visit(std::uint64_t hit, FileSurvey& survey) {
+    const std::optional<Line> line = LineAround(hit);
+    if (!line) return hit + kFidAttribute.size();
+    if (SliceEquals(line->text, 7, kDepartedMember)) NoteDeparted(line->text, survey);
+    if (EndsCollection(line->text)) return ByteWindow::kNowhere;
+    for (const SurveyedType& type : TypesOf(line->start)) {
+      if (SliceEquals(line->text, 7, type.name)) return ReadFeature(*line, type, survey);
     }
+    return std::max(line->end, hit + kFidAttribute.size());
+  }
+
+  // The types a line can start, as the scanner tests them: network features only on the line
+  // after a "networkMember" line.
+  std::span<const SurveyedType> TypesOf(std::uint64_t lineStart) {
     switch (product_) {
       case Product::Topo:
-        return Visit(line, kTopoTypes, survey);
+        return kTopoTypes;
       case Product::Address:
-        return Visit(line, kAddressTypes, survey);
+        return kAddressTypes;
       case Product::ITN:
+        if (SliceEquals(LineBefore(lineStart), 7, kNetworkMember)) return kNetworkTypes;
         break;
     }
-    return Visit(line, {}, survey);
+    return {};
   }
 
-  bool Visit(std::string_view line, std::span<const SurveyedType> types, FileSurvey& survey) {
-    const bool atEnd = EndsCollection(line);
-    const bool departed = SliceEquals(line, 7, "departedMember");
-    if (departed) NoteDeparted(line, survey);
-    for (const SurveyedType& type : types) {
-      if (SliceEquals(line, 7, type.name)) {
-        ReadFeature(line, type, survey);
-        break;
-      }
-    }
-    return atEnd;
-  }
-
-  void ReadFeature(std::string_view firstLine, const SurveyedType& type, FileSurvey& survey) {
-    FeatureOccurrence occurrence{std::string(FeatureToid(firstLine, type.toidStart)), 0};
-    std::string_view value;
+  // Up to the member's end tag at the start of a line; the last version element at the start
+  // of a line before it is the feature's version, as the translators read it. Both are found
+  // in one pass over the feature's bytes.
+  std::uint64_t ReadFeature(const Line& line, const SurveyedType& type, FileSurvey& survey) {
+    FeatureOccurrence occurrence{std::string(FeatureToid(line.text, type.toidStart)), 0};
+    std::uint64_t at = line.end;
     for (;;) {
-      const std::optional<std::string_view> line = Next();
-      if (!line) return;  // cut off: the conversion fails on it
-      if (ElementValue(*line, kVersionTag, value)) {
-        occurrence.version = ParseInteger(value, kVersionTag);
-      }
-      if (IsMemberEnd(*line, type.memberEnd)) break;
+      bool isVersion = false;
+      at = window_.FindEither(type.memberEnd, kVersionTag, at, at, isVersion);
+      if (at == ByteWindow::kNowhere) return at;  // cut off: the conversion fails on it
+      const bool atLineStart = AtLineStart(at);
+      if (!isVersion && atLineStart) break;
+      if (isVersion && atLineStart) occurrence.version = VersionAt(at);
+      at += isVersion ? kVersionTag.size() : type.memberEnd.size();
     }
     survey.features.push_back(std::move(occurrence));
+    return at + type.memberEnd.size();
+  }
+
+  std::int32_t VersionAt(std::uint64_t tag) {
+    const std::uint64_t from = tag + kVersionTag.size();
+    std::string_view value = window_.Bytes(from, from + kLineReach);
+    value = value.substr(0, std::min(FindEndTag(value, 0), FirstLineEnd(value)));
+    return ParseInteger(value, kVersionTag);
+  }
+
+  // Only blanks and other characters of code 32 or less stand before at on its line (as far
+  // back as the window holds).
+  bool AtLineStart(std::uint64_t at) {
+    const std::string_view before = window_.Bytes(window_.Base(), at);
+    for (std::size_t i = before.size(); i > 0; --i) {
+      if (IsLineEnd(before[i - 1])) return true;
+      if (static_cast<unsigned char>(before[i - 1]) > 32) return false;
+    }
+    return true;
   }
 
   // As the departed members list reads the TOID.
@@ -127,9 +267,8 @@ class Surveyor {
     survey.departed.emplace_back(toid.substr(0, toid.find('\'')));
   }
 
-  LineSource lines_;
+  ByteWindow window_;
   Product product_;
-  std::int64_t index_ = -1;
 };
 
 }  // namespace
@@ -139,7 +278,7 @@ FileSurvey SurveyFile(const std::string& path, Product product) {
   try {
     Surveyor(path, product).Run(survey);
   } catch (const std::exception&) {
-    // Unreadable: the conversion reports it.
+    // Unreadable, or a version that does not convert: the conversion meets it and reports it.
   }
   return survey;
 }

@@ -45,28 +45,28 @@ std::size_t MergeIndex::DistinctFeatures() const {
 
 std::size_t MergeIndex::TableBytes() const {
   std::size_t bytes = 0;
-  for (const Shard& shard : shards_) bytes += shard.slots.capacity() * sizeof(Slot);
+  for (const Shard& shard : shards_) bytes += shard.table.capacity() * sizeof(Slot);
   return bytes;
 }
 
 const MergeIndex::Best* MergeIndex::Find(std::uint64_t key) const {
   const std::uint64_t hash = Hash(key);
   const Shard& shard = shards_[ShardOf(hash, kShards)];
-  const std::size_t size = shard.slots.size();
+  const std::size_t size = shard.table.size();
   if (size == 0) return nullptr;
   for (std::size_t i = SlotOf(hash, size);; i = i + 1 == size ? 0 : i + 1) {
-    if (shard.slots[i].key == key) return &shard.slots[i].best;
-    if (shard.slots[i].key == 0) return nullptr;
+    if (shard.table[i].key == key) return &shard.table[i].best;
+    if (shard.table[i].key == 0) return nullptr;
   }
 }
 
 MergeIndex::Best& MergeIndex::Insert(std::uint64_t key, const Best& best, bool& inserted) {
   const std::uint64_t hash = Hash(key);
   Shard& shard = shards_[ShardOf(hash, kShards)];
-  if ((shard.used + 1) * 100 > shard.slots.size() * kMaxLoadPercent) Grow(shard);
-  const std::size_t size = shard.slots.size();
+  if ((shard.used + 1) * 100 > shard.table.size() * kMaxLoadPercent) Grow(shard);
+  const std::size_t size = shard.table.size();
   for (std::size_t i = SlotOf(hash, size);; i = i + 1 == size ? 0 : i + 1) {
-    Slot& slot = shard.slots[i];
+    Slot& slot = shard.table[i];
     if (slot.key == key) {
       inserted = false;
       return slot.best;
@@ -82,14 +82,14 @@ MergeIndex::Best& MergeIndex::Insert(std::uint64_t key, const Best& best, bool& 
 
 void MergeIndex::Grow(Shard& shard) {
   std::vector<Slot> old;
-  old.swap(shard.slots);
+  old.swap(shard.table);
   const std::size_t size = old.empty() ? kFirstSlots : old.size() * kGrowthPercent / 100 + 1;
-  shard.slots.assign(size, Slot{0, {0, 0}});
+  shard.table.assign(size, Slot{0, {0, 0}});
   for (const Slot& slot : old) {
     if (slot.key == 0) continue;
     std::size_t i = SlotOf(Hash(slot.key), size);
-    while (shard.slots[i].key != 0) i = i + 1 == size ? 0 : i + 1;
-    shard.slots[i] = slot;
+    while (shard.table[i].key != 0) i = i + 1 == size ? 0 : i + 1;
+    shard.table[i] = slot;
   }
 }
 

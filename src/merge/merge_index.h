@@ -56,7 +56,7 @@ class MergeIndex {
   // slots that doubled at once would briefly hold both tables, and 46 bytes a feature just
   // after growing.
   struct Shard {
-    std::vector<Slot> slots;
+    std::vector<Slot> table;
     std::size_t used = 0;
   };
   static constexpr std::size_t kShards = 256;

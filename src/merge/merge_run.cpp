@@ -62,21 +62,22 @@ void PrepareMerge(RunSettings& run, const std::string& name, unsigned jobs, Merg
 }
 
 BatchOutcome RunMerge(const MergeSettings& settings, ConversionHost& host) {
-  Conversion conversion(host);
-  RunSettings& run = conversion.Settings;
-  run.files = settings.files;
-  run.outputDirectory = settings.outputDirectory;
-  run.product = settings.product;
-  run.departedMembers = settings.departedMembers;
-  run.charset = settings.charset;
-  run.scanWorkers = settings.jobs;
-  run.lineProgress = settings.lineProgress;
   MergePlan plan;
-  PrepareMerge(run, settings.name, settings.jobs, plan);
-  BatchOutcome outcome;
-  outcome.run = conversion.ConvertFiles();
-  outcome.stats = conversion.Stats();
-  return outcome;
+  SurveyFiles(settings.files, settings.product, settings.jobs, plan.index,
+              settings.departedMembers ? &plan.departed : nullptr);
+  // The files are converted side by side, each into a staging folder without the features
+  // the merge leaves out, and appended to the set in file order.
+  BatchSettings batch;
+  for (const std::string& file : settings.files) batch.files.push_back({file, settings.product});
+  batch.outputDirectory = settings.outputDirectory;
+  batch.departedMembers = settings.departedMembers;
+  batch.charset = settings.charset;
+  batch.jobs = settings.jobs;
+  batch.lineProgress = settings.lineProgress;
+  batch.mergeName = settings.name;
+  batch.merge = &plan.index;
+  batch.departedList = &plan.departed;
+  return RunBatch(batch, host);
 }
 
 }  // namespace quarvel
