@@ -1,11 +1,18 @@
 // Writes a large, realistic OS MasterMap Topography GML file for benchmarks, in the raw
 // delivery layout: no indentation, single quotes, one element per line, LF line ends.
 //
-//   generate_topography OUTPUT SIZE [--seed N] [--mixed]
+//   generate_topography OUTPUT SIZE [--seed N] [--mixed] [--chunk I [--overlap SHARE]]
 //
 // SIZE is the approximate file size in bytes, with an optional suffix K, M or G (powers of
 // 1000). The same size and seed always give the same file. Features are grouped by type, as
 // in the chunk files Ordnance Survey delivers; --mixed interleaves the types instead.
+//
+// --chunk makes file I of a delivery: its features and TOIDs are its own (chunk 0 is the file
+// made without --chunk). Delivered chunks overlap, a feature across the edge coming in each
+// chunk it touches, so with --overlap a share SHARE (at most 0.5) of chunk I's features, of
+// each type, repeat features of chunk I-1 under their TOID: two thirds at the same version,
+// one third at a higher one. Merging chunks 0 to K-1 then drops exactly the repeats, whose
+// number is printed on standard output.
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -125,11 +132,17 @@ constexpr std::array kShortTexts = {"PH",  "El Sub Sta", "Post",  "Sl",    "Pond
 
 class Writer {
  public:
-  Writer(std::FILE* file, std::uint64_t seed) : file_(file), random_(seed) {
+  // firstToid: TOIDs made before this file's first, so that chunks of a delivery differ.
+  Writer(std::FILE* file, std::uint64_t seed, std::int64_t firstToid = 0)
+      : file_(file), random_(seed), toid_(firstToid) {
     buffer_.reserve(std::size_t{1} << 20);
   }
 
   std::uint64_t BytesWritten() const { return written_ + buffer_.size(); }
+  // What was written since the last Flush; without a file, all of it is kept until then.
+  std::string_view Unflushed() const { return buffer_; }
+  // A feature made by another Writer, written as it is.
+  void Copy(std::string_view feature) { Put(feature); }
 
   void Flush() {
     if (file_ != nullptr && !buffer_.empty()) {
@@ -275,7 +288,8 @@ class Writer {
  private:
   void Put(std::string_view text) {
     buffer_.append(text);
-    if (buffer_.size() >= (std::size_t{1} << 20)) Flush();
+    // Without a file the buffer is emptied by the caller only, who may want a feature whole.
+    if (file_ != nullptr && buffer_.size() >= (std::size_t{1} << 20)) Flush();
   }
 
   void PutElement(std::string_view name, std::string_view value) {
@@ -454,7 +468,7 @@ class Writer {
   Random random_;
   std::string buffer_;
   std::uint64_t written_ = 0;
-  std::int64_t toid_ = 0;
+  std::int64_t toid_;
   char number_[32] = {};
   char date_[16] = {};
   std::string text_;
@@ -531,10 +545,104 @@ bool ParseSize(std::string_view text, std::uint64_t& bytes) {
   return bytes > 0;
 }
 
+constexpr std::size_t kKinds = kShares.size();
+using Counts = std::array<std::int64_t, kKinds>;
+
+// Chunk numbers stay below this, so that the TOIDs of every chunk keep 16 digits.
+constexpr std::int64_t kChunks = 1000;
+// TOIDs a chunk may use: far more than the features of any file that fits on a disk.
+constexpr std::int64_t kToidsPerChunk = 100'000'000'000;
+
+// Chunk 0 is made with the seed itself, so that it is the file made without --chunk.
+std::uint64_t ChunkSeed(std::uint64_t seed, std::int64_t chunk) {
+  if (chunk == 0) return seed;
+  Random mix(seed ^ (static_cast<std::uint64_t>(chunk) * 0xD1B54A32D192ED03ULL));
+  return mix.Next();
+}
+
+// Calls make(k) for each feature a chunk makes itself, k indexing kShares, in file order.
+// The order depends on the counts and the seed only, so that the chunk after can make the
+// same features again to repeat some of them.
+template <typename Make>
+void OwnFeatures(Counts remaining, bool mixed, std::uint64_t chunkSeed, Make make) {
+  if (mixed) {
+    Random order(chunkSeed * 31 + 7);
+    std::int64_t left = 0;
+    for (std::int64_t r : remaining) left += r;
+    for (; left > 0; --left) {
+      auto roll = order.Below(left);
+      std::size_t k = 0;
+      while (roll >= remaining[k]) roll -= remaining[k++];
+      --remaining[k];
+      make(k);
+    }
+  } else {
+    for (std::size_t k = 0; k < kKinds; ++k) {
+      for (std::int64_t i = 0; i < remaining[k]; ++i) make(k);
+    }
+  }
+}
+
+// A higher version in place of the one in feature, the single version element it has.
+void RaiseVersion(std::string& feature, std::int64_t by) {
+  constexpr std::string_view kOpen = "<osgb:version>";
+  const std::size_t start = feature.find(kOpen) + kOpen.size();
+  const std::size_t end = feature.find('<', start);
+  std::int64_t version = 0;
+  std::from_chars(feature.data() + start, feature.data() + end, version);
+  feature.replace(start, end - start, std::to_string(version + by));
+}
+
+struct Repeats {
+  std::array<std::vector<std::string>, kKinds> features;  // in the neighbour's file order
+  std::int64_t count = 0;
+  std::int64_t raised = 0;  // of them at a higher version
+};
+
+// Chooses wanted[k] of the own features of chunk, of each type, to be repeated by the chunk
+// after it, and makes them again.
+Repeats Repeat(std::uint64_t seed, std::int64_t chunk, const Counts& own, bool mixed,
+               const Counts& wanted) {
+  Repeats repeats;
+  Writer neighbour(nullptr, ChunkSeed(seed, chunk), chunk * kToidsPerChunk);
+  // Of its own stream, so that which features repeat does not change what the chunk holds.
+  Random pick(ChunkSeed(seed, chunk + 1) ^ 0x7E9EA75ULL);
+  Counts needed = wanted;
+  Counts left = own;
+  OwnFeatures(own, mixed, ChunkSeed(seed, chunk), [&](std::size_t k) {
+    neighbour.Flush();
+    WriteFeature(neighbour, kShares[k].kind);
+    // Selection sampling: exactly wanted[k] of own[k], each equally likely.
+    if (needed[k] > 0 && pick.Below(left[k]) < needed[k]) {
+      --needed[k];
+      std::string feature(neighbour.Unflushed());
+      if (pick.Chance(1.0 / 3)) {
+        RaiseVersion(feature, pick.Between(1, 3));
+        ++repeats.raised;
+      }
+      repeats.features[k].push_back(std::move(feature));
+      ++repeats.count;
+    }
+    --left[k];
+  });
+  return repeats;
+}
+
+bool ParseShare(std::string_view text, double& share) {
+  char* end = nullptr;
+  const std::string copy(text);
+  share = std::strtod(copy.c_str(), &end);
+  return end != copy.c_str() && *end == '\0' && share >= 0 && share <= 0.5;
+}
+
 int Usage() {
   std::fprintf(stderr,
-               "usage: generate_topography OUTPUT SIZE [--seed N] [--mixed]\n"
-               "  SIZE: approximate bytes, with an optional suffix K, M or G (powers of 1000)\n");
+               "usage: generate_topography OUTPUT SIZE [--seed N] [--mixed]"
+               " [--chunk I [--overlap SHARE]]\n"
+               "  SIZE: approximate bytes, with an optional suffix K, M or G (powers of 1000)\n"
+               "  --chunk I: chunk I (0 to %lld) of a delivery, with TOIDs of its own\n"
+               "  --overlap SHARE: that share (0 to 0.5) of its features repeat chunk I-1's\n",
+               static_cast<long long>(kChunks - 1));
   return 2;
 }
 
@@ -547,54 +655,89 @@ int main(int argc, char** argv) {
   if (!ParseSize(argv[2], target)) return Usage();
   std::uint64_t seed = 1;
   bool mixed = false;
+  std::int64_t chunk = -1;  // none given
+  double overlap = 0;
+  bool overlapGiven = false;
   for (int i = 3; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--mixed") {
       mixed = true;
     } else if (arg == "--seed" && i + 1 < argc) {
       seed = std::strtoull(argv[++i], nullptr, 10);
+    } else if (arg == "--chunk" && i + 1 < argc) {
+      const std::string_view value = argv[++i];
+      const auto result = std::from_chars(value.data(), value.data() + value.size(), chunk);
+      if (result.ec != std::errc{} || result.ptr != value.data() + value.size() || chunk < 0 ||
+          chunk >= kChunks) {
+        return Usage();
+      }
+    } else if (arg == "--overlap" && i + 1 < argc) {
+      if (!ParseShare(argv[++i], overlap)) return Usage();
+      overlapGiven = true;
     } else {
       return Usage();
     }
   }
+  if (overlapGiven && chunk < 0) return Usage();
+  const bool chunked = chunk >= 0;
+  if (!chunked) chunk = 0;
 
+  // Every chunk has the same number of features of each type, the sizes measured with the
+  // seed itself: the chunk after can then tell how many this one made.
   const auto sizes = AverageSizes(seed);
   double bytesPerFeature = 0;
-  for (std::size_t k = 0; k < kShares.size(); ++k) bytesPerFeature += kShares[k].share * sizes[k];
+  for (std::size_t k = 0; k < kKinds; ++k) bytesPerFeature += kShares[k].share * sizes[k];
   const double features = static_cast<double>(target) / bytesPerFeature;
-  std::array<std::int64_t, kShares.size()> remaining{};
-  for (std::size_t k = 0; k < kShares.size(); ++k) {
-    remaining[k] = std::max<std::int64_t>(1, std::llround(features * kShares[k].share));
+  Counts total{};
+  Counts repeated{};
+  for (std::size_t k = 0; k < kKinds; ++k) {
+    total[k] = std::max<std::int64_t>(1, std::llround(features * kShares[k].share));
+    repeated[k] = static_cast<std::int64_t>(overlap * static_cast<double>(total[k]));
   }
+  const auto ownOf = [&](std::int64_t c) {
+    Counts own = total;
+    if (c > 0) {
+      for (std::size_t k = 0; k < kKinds; ++k) own[k] -= repeated[k];
+    }
+    return own;
+  };
+  Repeats repeats;
+  if (chunk > 0) repeats = Repeat(seed, chunk - 1, ownOf(chunk - 1), mixed, repeated);
+  const Counts own = chunk > 0 ? ownOf(chunk) : total;
 
   std::FILE* file = std::fopen(output, "wb");
   if (file == nullptr) {
     std::perror(output);
     return 1;
   }
-  Writer writer(file, seed);
+  const std::uint64_t chunkSeed = ChunkSeed(seed, chunk);
+  Writer writer(file, chunkSeed, chunk * kToidsPerChunk);
   writer.Header();
-  if (mixed) {
-    Random order(seed * 31 + 7);
-    std::int64_t left = 0;
-    for (std::int64_t r : remaining) left += r;
-    for (; left > 0; --left) {
-      auto roll = order.Below(left);
-      std::size_t k = 0;
-      while (roll >= remaining[k]) roll -= remaining[k++];
-      --remaining[k];
-      WriteFeature(writer, kShares[k].kind);
+  // Repeats go among the own features of their type at random places.
+  Random place(chunkSeed ^ 0x9A7E5ULL);
+  Counts ownLeft = own;
+  std::array<std::size_t, kKinds> next{};
+  OwnFeatures(own, mixed, chunkSeed, [&](std::size_t k) {
+    const std::vector<std::string>& mine = repeats.features[k];
+    while (next[k] < mine.size()) {
+      const auto repeatsLeft = static_cast<std::int64_t>(mine.size() - next[k]);
+      if (place.Below(ownLeft[k] + repeatsLeft) >= repeatsLeft) break;
+      writer.Copy(mine[next[k]++]);
     }
-  } else {
-    for (std::size_t k = 0; k < kShares.size(); ++k) {
-      for (std::int64_t i = 0; i < remaining[k]; ++i) WriteFeature(writer, kShares[k].kind);
+    WriteFeature(writer, kShares[k].kind);
+    if (--ownLeft[k] == 0) {
+      while (next[k] < mine.size()) writer.Copy(mine[next[k]++]);
     }
-  }
+  });
   writer.Footer();
   writer.Flush();
   if (std::fclose(file) != 0) {
     std::perror(output);
     return 1;
+  }
+  if (chunked) {
+    std::printf("Repeated features: %lld (%lld at a higher version)\n",
+                static_cast<long long>(repeats.count), static_cast<long long>(repeats.raised));
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 #
 #   bench/run-benchmarks.sh [--size SIZE] [--repeat N] [--mixed] [--no-peers]
 #   bench/run-benchmarks.sh --large [SIZE]     # bounded memory on a file of 5G or more
+#   bench/run-benchmarks.sh --merge [SIZE]     # a delivery of 20 overlapping chunks, 2G in all
 #
 # SIZE takes the generator's suffixes (K, M, G: powers of 1000); MB below are 10^6 bytes.
 # Generated files are cached under build/bench-data. Each figure is the best of N runs on a
@@ -11,14 +12,18 @@
 # other work runs on the machine are not reliable. The generated file lists its features
 # grouped by type, as delivered chunk files do; --mixed interleaves the types (ogr2ogr then
 # reads the file once per layer).
+# --merge converts the chunks with and without --merge: merging may cost at most a fifth of
+# the throughput, and must drop exactly the repeats made where the chunks overlap. It also
+# shows the memory of the merge index for 10 million distinct features (target <= 24 bytes
+# each). QUARVEL_BENCH_BUILD names another build directory than build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
 
 size=200M
 repeat=3
 peers=1
 large=
+merge=
 order=
 while [[ $# -gt 0 ]]; do
   case $1 in
@@ -30,20 +35,26 @@ while [[ $# -gt 0 ]]; do
       large=5G
       if [[ $# -gt 1 && $2 != --* ]]; then large=$2; shift; fi
       shift ;;
-    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
+    --merge)
+      merge=2G
+      if [[ $# -gt 1 && $2 != --* ]]; then merge=$2; shift; fi
+      shift ;;
+    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
 done
 
 readonly target_mbps=300 target_peak_mb=64 target_vs_ogr=30 target_gz_share=80 target_jobs=1.7
+readonly target_merge_share=0.8 target_index_bytes=24 merge_chunks=20 merge_overlap=0.05
 
 scripts/install-deps.sh time gzip
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j2 --target quarvel-cli generate_topography >/dev/null
-cli=$root/build/src/quarvel-cli
-generator=$root/build/bench/generate_topography
-data=$root/build/bench-data
-out=$root/build/bench-out
+build=$(realpath -m "${QUARVEL_BENCH_BUILD:-build}")
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j2 --target quarvel-cli generate_topography merge_index_memory >/dev/null
+cli=$build/src/quarvel-cli
+generator=$build/bench/generate_topography
+data=$build/bench-data
+out=$build/bench-out
 mkdir -p "$data"
 
 load() { awk '{print "load " $1 " " $2 " " $3}' /proc/loadavg; }
@@ -62,7 +73,8 @@ generated() {
 }
 
 # measure LABEL CMD...: runs CMD $repeat times under /usr/bin/time -v and keeps the fastest
-# run's wall time (seconds), CPU time and peak resident memory (kB) in best_* variables.
+# run's wall time (seconds), CPU time and peak resident memory (kB) in best_* variables, and
+# the last run's standard output in last_output.
 measure() {
   local label=$1; shift
   local log; log=$(mktemp)
@@ -72,8 +84,9 @@ measure() {
     # Wall time from the shell's microsecond clock: time -v shows only hundredths, too coarse
     # for runs of a fifth of a second.
     local started=$EPOCHREALTIME
-    if ! /usr/bin/time -v -o "$log" "$@" >/dev/null 2>"$log.err"; then
-      echo "$label failed:" >&2; cat "$log.err" "$log" >&2; rm -f "$log" "$log.err"; exit 1
+    if ! /usr/bin/time -v -o "$log" "$@" >"$log.out" 2>"$log.err"; then
+      echo "$label failed:" >&2; cat "$log.err" "$log" >&2; rm -f "$log" "$log.out" "$log.err"
+      exit 1
     fi
     local ended=$EPOCHREALTIME
     local wall cpu rss
@@ -84,7 +97,8 @@ measure() {
       best_wall=$wall best_cpu=$cpu best_rss=$rss
     fi
   done
-  rm -f "$log" "$log.err"
+  last_output=$(cat "$log.out")
+  rm -f "$log" "$log.out" "$log.err"
 }
 
 # report LABEL BYTES: one line with the best run's figures.
@@ -108,6 +122,86 @@ if awk -v n="$(nproc)" '{exit !($1 >= n / 2)}' /proc/loadavg; then
   echo "warning: $(load) on $(nproc) cores: other work competes for the cores, wall times are" \
     "not reliable (the cpu columns suffer less)"
 fi
+
+# --- a delivery of overlapping chunks, with and without --merge ---------------------------
+if [[ -n $merge ]]; then
+  merge_bytes=$(numfmt --from=si "$merge")
+  chunk_bytes=$((merge_bytes / merge_chunks))
+  dir=$data/merge-$merge$order
+  mkdir -p "$dir"
+  chunks=()
+  missing=0
+  for ((i = 0; i < merge_chunks; i++)); do
+    chunks+=("$(printf '%s/chunk-%02d.gml' "$dir" "$i")")
+    [[ -s ${chunks[i]} && -s ${chunks[i]%.gml}.repeats && ! $generator -nt ${chunks[i]} ]] ||
+      missing=$((missing + 1))
+  done
+  echo "Disk: $(df -h "$data" | awk 'NR == 2 {print $4 " free on " $6}')"
+  # The missing chunks plus the outputs of one run, about half the input, with a margin.
+  free_kb=$(df -Pk "$data" | awk 'NR == 2 {print $4}')
+  need_kb=$(awk -v c="$chunk_bytes" -v m="$missing" -v all="$merge_bytes" \
+    'BEGIN {printf "%d", (c * m + all * 0.7) / 1024 + 1048576}')
+  if [[ $free_kb -lt $need_kb ]]; then
+    echo "Not enough disk space for a $merge delivery: need $((need_kb / 1048576)) GB" >&2; exit 1
+  fi
+  for ((i = 0; i < merge_chunks; i++)); do
+    chunk=${chunks[i]}
+    if [[ ! -s $chunk || ! -s ${chunk%.gml}.repeats || $generator -nt $chunk ]]; then
+      echo "Generating chunk $i of $merge_chunks, $chunk_bytes bytes, into $chunk ..." >&2
+      "$generator" "$chunk.part" "$chunk_bytes" --chunk "$i" --overlap "$merge_overlap" \
+        ${order:+--mixed} >"${chunk%.gml}.repeats.part"
+      mv "${chunk%.gml}.repeats.part" "${chunk%.gml}.repeats"
+      mv "$chunk.part" "$chunk"
+    fi
+  done
+  # Each chunk's repeats are dropped by a merge of the chunks before it and itself.
+  read -r repeats raised < <(sed -n 's/^Repeated features: \([0-9]*\) (\([0-9]*\) .*/\1 \2/p' \
+    "$dir"/chunk-*.repeats | awk '{r += $1; h += $2} END {print r + 0, h + 0}')
+  input_bytes=$(stat -c %s "${chunks[@]}" | awk '{s += $1} END {print s}')
+  available_kb=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo)
+  if ((input_bytes / 1024 > available_kb)); then
+    echo "warning: the input ($(mb "$input_bytes") MB) does not fit in the free memory" \
+      "($((available_kb / 1024)) MB): the runs read it from disk"
+  fi
+  cat "${chunks[@]}" >/dev/null
+  echo "Input: $merge_chunks chunks in $dir, $(mb "$input_bytes") MB," \
+    "$(awk -v s="$merge_overlap" 'BEGIN {print s * 100}') % of each chunk's features repeating" \
+    "the chunk before: $repeats repeats, $raised of them at a higher version"
+  echo
+  measure "quarvel-cli" "$cli" --output-dir "$out" "${chunks[@]}"
+  plain_rate=$(rate_of "$input_bytes" "$best_wall") plain_rss=$best_rss
+  plain_cpu_rate=$(rate_of "$input_bytes" "$best_cpu")
+  report "quarvel-cli ($merge_chunks files)" "$input_bytes"
+  measure "quarvel-cli --merge" "$cli" --merge merged --output-dir "$out" "${chunks[@]}"
+  merge_rate=$(rate_of "$input_bytes" "$best_wall") merge_rss=$best_rss
+  merge_cpu_rate=$(rate_of "$input_bytes" "$best_cpu")
+  dropped=$(sed -n 's/^Duplicate features dropped: //p' <<<"$last_output")
+  report "quarvel-cli --merge ($merge_chunks files)" "$input_bytes"
+  rm -rf "$out"
+  index_output=$("$build/bench/merge_index_memory" 10000000)
+  echo "merge_index_memory 10000000 | $(load)"
+  sed 's/^/  /' <<<"$index_output"
+  index_bytes=$(sed -n 's/^Peak memory of the index: .*, \([0-9.]*\) bytes per feature$/\1/p' \
+    <<<"$index_output")
+  [[ -n $index_bytes ]] || { echo "merge_index_memory printed no peak" >&2; exit 1; }
+  echo
+  echo "Targets:"
+  awk -v m="$merge_rate" -v p="$plain_rate" -v mc="$merge_cpu_rate" -v pc="$plain_cpu_rate" \
+      -v t="$target_merge_share" 'BEGIN {
+    ratio = p > 0 ? m / p : 0
+    printf "  merge / plain throughput %.2f (%.1f vs %.1f MB/s), target >= %.2f: %s\n", ratio,
+           m, p, t, (ratio >= t ? "met" : "MISSED")
+    printf "  (by cpu time %.2f: %.1f vs %.1f MB/s)\n", (pc > 0 ? mc / pc : 0), mc, pc }'
+  awk -v m="$merge_rss" -v p="$plain_rss" 'BEGIN {
+    printf "  peak memory %.1f MB merged, %.1f MB plain\n", m / 1024, p / 1024 }'
+  printf "  duplicate features dropped %s, repeats generated %s: %s\n" "${dropped:-?}" "$repeats" \
+    "$([[ $dropped == "$repeats" ]] && echo same || echo DIFFERENT)"
+  awk -v b="$index_bytes" -v t="$target_index_bytes" 'BEGIN {
+    printf "  merge index %.1f bytes per distinct feature at peak (10 million), target <= %d: %s\n",
+           b, t, (b <= t ? "met" : "MISSED") }'
+  exit 0
+fi
+
 file=$data/topo-$size$order.gml
 generated "$file" "$size"
 input_bytes=$(bytes_of "$file")
@@ -221,11 +315,11 @@ if [[ $peers == 1 ]]; then
   # reports its errors on standard error only, so they are looked for there.
   measure "ogr2ogr" bash -c 'rm -rf "$2"; ogr2ogr -f "MapInfo File" -dsco FORMAT=MIF \
       -mapFieldType StringList=String "$2" "$1" 2>"$2.err" && ! grep -q "^ERROR" "$2.err"' \
-    _ "$file" "$root/build/bench-ogr"
+    _ "$file" "$build/bench-ogr"
   repeat=$ogr_repeat
   ogr_rate=$(rate_of "$input_bytes" "$best_wall")
   report "ogr2ogr -f \"MapInfo File\" (MIF)" "$input_bytes"
-  rm -rf "$root/build/bench-ogr" "$root/build/bench-ogr.err"
+  rm -rf "$build/bench-ogr" "$build/bench-ogr.err"
 fi
 rm -rf "$out"
 
