@@ -91,6 +91,7 @@ void Conversion::ResetRunTotals() {
   ConversionStats.textObjects = 0;
   ConversionStats.symbolObjects = 0;
   ConversionStats.departedMembers = 0;
+  ConversionStats.duplicatesDropped = 0;
 }
 
 RunOutcome Conversion::ConvertFiles() {

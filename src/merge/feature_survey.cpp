@@ -80,23 +80,24 @@ class ByteWindow {
   explicit ByteWindow(std::unique_ptr<ByteSource> source)
       : source_(std::move(source)), buffer_(2 * kBlock) {}
 
+  // Bytes before offset may be let go: nothing will look at them again.
+  void Release(std::uint64_t offset) { floor_ = std::max(floor_, offset); }
   // Where the first needle at or after from begins (kNowhere: nowhere before the end of the
-  // input); bytes before keep are let go.
-  std::uint64_t Find(std::string_view needle, std::uint64_t from, std::uint64_t keep) {
+  // input).
+  std::uint64_t Find(std::string_view needle, std::uint64_t from) {
     bool unused = false;
-    return Search(needle, needle, from, keep, unused);
+    return Search(needle, needle, from, unused);
   }
 
   // The same for the first of two needles that share their first byte.
   std::uint64_t FindEither(std::string_view first, std::string_view second, std::uint64_t from,
-                           std::uint64_t keep, bool& isSecond) {
-    return Search(first, second, from, keep, isSecond);
+                           bool& isSecond) {
+    return Search(first, second, from, isSecond);
   }
 
   // The bytes [from, to), reading on as far as the input goes; from must still be held.
   std::string_view Bytes(std::uint64_t from, std::uint64_t to) {
-    // Nothing is let go here: only a search knows how far back it still looks.
-    while (base_ + size_ < to && !ended_) ReadMore(base_);
+    while (base_ + size_ < to && !ended_) ReadMore();
     const std::uint64_t end = std::min<std::uint64_t>(to, base_ + size_);
     return Held().substr(static_cast<std::size_t>(from - base_),
                          static_cast<std::size_t>(end - from));
@@ -107,7 +108,7 @@ class ByteWindow {
 
  private:
   std::uint64_t Search(std::string_view first, std::string_view second, std::uint64_t from,
-                       std::uint64_t keep, bool& isSecond) {
+                       bool& isSecond) {
     for (;;) {
       if (from >= base_) {
         const auto start = static_cast<std::size_t>(from - base_);
@@ -120,15 +121,15 @@ class ByteWindow {
       // A needle may begin in the bytes held and end in the next block.
       const std::size_t overlap = std::max(first.size(), second.size()) - 1;
       from = std::max(from, base_ + size_ - std::min(size_, overlap));
-      ReadMore(std::min(keep, from));
+      ReadMore();
     }
   }
 
   std::string_view Held() const { return {buffer_.data(), size_}; }
 
-  void ReadMore(std::uint64_t keep) {
-    if (keep > base_) {
-      const auto dropped = static_cast<std::size_t>(std::min<std::uint64_t>(keep - base_, size_));
+  void ReadMore() {
+    if (floor_ > base_) {
+      const auto dropped = static_cast<std::size_t>(std::min<std::uint64_t>(floor_ - base_, size_));
       std::memmove(buffer_.data(), buffer_.data() + dropped, size_ - dropped);
       size_ -= dropped;
       base_ += dropped;
@@ -141,8 +142,9 @@ class ByteWindow {
 
   std::unique_ptr<ByteSource> source_;
   InputBuffer buffer_;
-  std::size_t size_ = 0;    // bytes held
-  std::uint64_t base_ = 0;  // where the bytes held begin in the file
+  std::size_t size_ = 0;     // bytes held
+  std::uint64_t base_ = 0;   // where the bytes held begin in the file
+  std::uint64_t floor_ = 0;  // bytes before it may be let go
   bool ended_ = false;
 };
 
@@ -154,8 +156,8 @@ class Surveyor {
   void Run(FileSurvey& survey) {
     std::uint64_t pos = 0;
     for (;;) {
-      const std::uint64_t keep = pos > kLineReach ? pos - kLineReach : 0;
-      const std::uint64_t hit = window_.Find(kFidAttribute, pos, keep);
+      window_.Release(pos > kLineReach ? pos - kLineReach : 0);
+      const std::uint64_t hit = window_.Find(kFidAttribute, pos);
       if (hit == ByteWindow::kNowhere) return;
       pos = Visit(hit, survey);
       if (pos == ByteWindow::kNowhere) return;
@@ -232,7 +234,8 @@ class Surveyor {
     std::uint64_t at = line.end;
     for (;;) {
       bool isVersion = false;
-      at = window_.FindEither(type.memberEnd, kVersionTag, at, at, isVersion);
+      window_.Release(at > kLineReach ? at - kLineReach : 0);
+      at = window_.FindEither(type.memberEnd, kVersionTag, at, isVersion);
       if (at == ByteWindow::kNowhere) return at;  // cut off: the conversion fails on it
       const bool atLineStart = AtLineStart(at);
       if (!isVersion && atLineStart) break;
