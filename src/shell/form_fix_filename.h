@@ -32,7 +32,7 @@ class TFormFixFilename : public QDialog {
   QPushButton* ButtonUseNewFilename;
   QPushButton* ButtonDontChange;
 
- public slots:
+ public Q_SLOTS:
   void ButtonUseNewFilenameClick();
   void ButtonDontChangeClick();
 

@@ -27,9 +27,12 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <thread>
 
+#include "merge/merge_run.h"
 #include "shell/form_about.h"
 #include "shell/form_fix_filename.h"
+#include "shell/form_merge_name.h"
 #include "shell/form_output_dir.h"
 
 // The pictures are compiled into the window's library, whose resources are not registered
@@ -154,6 +157,7 @@ TFormMain::TFormMain(SettingsFile settings, int splashMilliseconds)
   FormAbout = new TFormAbout(this);
   FormOutputDir = new TFormOutputDir(EditOutputDirectory, &settings_, this);
   FormFixFilename = new TFormFixFilename(LabelNewFilename, this);
+  FormMergeName = new TFormMergeName(this);
 
   setEnabled(false);
   Timer1 = new QTimer(this);
@@ -215,6 +219,12 @@ void TFormMain::CreateControls() {
   CheckBoxDepartedMembers = Place(new QCheckBox("Create &Departed Members File", GroupBoxOpenFile),
                                   "CheckBoxDepartedMembers", QRect(10, 174, 250, 20));
   CheckBoxDepartedMembers->setToolTip("Create a list of departed members");
+  // Beside Select File(s): the one free place in the group, and the choice is about the files.
+  CheckBoxMerge = Place(new QCheckBox("&Merge into one layer set", GroupBoxOpenFile),
+                        "CheckBoxMerge", QRect(140, 98, 222, 20));
+  CheckBoxMerge->setToolTip(
+      "Convert all the files into one layer set (NAME_ta.mif and so on) with each feature "
+      "once: its highest version, or the first in file order when versions are equal");
 
   RadioGroupType =
       Place(new QGroupBox(" Type: ", this), "RadioGroupType", QRect(388, 52, 144, 100));
@@ -365,15 +375,51 @@ void TFormMain::BitBtnConvertClick() {
                 : RadioButtonITN->isChecked()   ? Product::ITN
                                                 : Product::Topo;
   run.departedMembers = CheckBoxDepartedMembers->isChecked();
+  // The window reuses one conversion: a plain run must not write into a former run's set.
+  ForgetMergedSet();
+  // An empty list is reported by the run, as without merging.
+  const bool merging = CheckBoxMerge->isChecked() && !run.files.empty();
+  if (merging && !PrepareMergedSet()) return;
   if (!run.files.empty()) LabelSelect->hide();
 
   running_ = true;
   stopRequested_ = false;
+  // The engine counts repeats over the conversion's life; this run's are the difference.
+  const std::int64_t droppedBefore = conversion_.Stats().duplicatesDropped;
   const RunOutcome outcome = conversion_.ConvertFiles();
   running_ = false;
+  const std::int64_t dropped = conversion_.Stats().duplicatesDropped - droppedBefore;
+  ForgetMergedSet();
   EditOutputDirectory->setText(FromEngine(conversion_.OutputDirectory()));
-  if (outcome.completed) ShowStatistics();
+  if (outcome.completed) {
+    ShowStatistics();
+    if (merging) ShowInformation("Duplicate features dropped: " + QString::number(dropped));
+  }
   if (stopRequested_) close();
+}
+
+bool TFormMain::PrepareMergedSet() {
+  if (FormMergeName->exec() != QDialog::Accepted) return false;
+  // The survey reads every file once before the run shows anything.
+  SetWaitCursor(true);
+  StatusBar1->showMessage("Surveying the files for the merged layer set...");
+  StatusBar1->repaint();
+  const unsigned jobs = std::max(1U, std::thread::hardware_concurrency());
+  plan_ = std::make_unique<MergePlan>();
+  PrepareMerge(conversion_.Settings, QFile::encodeName(FormMergeName->SetName()).toStdString(),
+               jobs, *plan_);
+  StatusBar1->clearMessage();
+  SetWaitCursor(false);
+  return true;
+}
+
+void TFormMain::ForgetMergedSet() {
+  RunSettings& run = conversion_.Settings;
+  run.mergeName.clear();
+  run.merge = nullptr;
+  run.departedList = nullptr;
+  // A delivery's index can be large; it is of no use once its run is over.
+  plan_.reset();
 }
 
 void TFormMain::ShowStage(RunStage stage, const QString& text) {
@@ -476,6 +522,10 @@ void TFormMain::ShowMessage(MessageKind kind, const QString& text) {
   } else {
     QMessageBox::warning(this, "Warning", text);
   }
+}
+
+void TFormMain::ShowInformation(const QString& text) {
+  QMessageBox::information(this, "Information", text);
 }
 
 void TFormMain::SetWaitCursor(bool wait) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 #include "engine/conversion.h"
 #include "shell/qt_host.h"
@@ -24,8 +25,10 @@ class QTimer;
 
 namespace quarvel {
 
+struct MergePlan;
 class TFormAbout;
 class TFormFixFilename;
+class TFormMergeName;
 class TFormOutputDir;
 
 class TFormMain : public QWidget {
@@ -65,6 +68,7 @@ class TFormMain : public QWidget {
   QLineEdit* EditOutputDirectory;
   QPushButton* BitBtnDirectory;
   QCheckBox* CheckBoxDepartedMembers;
+  QCheckBox* CheckBoxMerge;
   QGroupBox* RadioGroupType;
   QRadioButton* RadioButtonTopo;
   QRadioButton* RadioButtonAddress;
@@ -99,8 +103,9 @@ class TFormMain : public QWidget {
   TFormAbout* FormAbout;
   TFormOutputDir* FormOutputDir;
   TFormFixFilename* FormFixFilename;
+  TFormMergeName* FormMergeName;
 
- public slots:
+ public Q_SLOTS:
   void Timer1Timer();
   void BitBtnSelectFilesClick();
   void BitBtnDirectoryClick();
@@ -125,11 +130,16 @@ class TFormMain : public QWidget {
   void ShowFailed();
   void ShowStatistics();
   void SetWaitCursor(bool wait);
+  // Asks for the merged set's name and surveys the files for it; false when the user cancels.
+  bool PrepareMergedSet();
+  void ForgetMergedSet();
+  void ShowInformation(const QString& text);
 
   SettingsFile settings_;
   QString helpFile_;
   QtHost host_;
   Conversion conversion_;
+  std::unique_ptr<MergePlan> plan_;  // what a merged run keeps, alive for the run
   bool running_ = false;
   bool stopRequested_ = false;
   bool waitCursor_ = false;

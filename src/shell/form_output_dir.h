@@ -40,7 +40,7 @@ class TFormOutputDir : public QDialog {
   QPushButton* BitBtnDefault;
   QLabel* Label3;
 
- public slots:
+ public Q_SLOTS:
   void DriveComboBox1Change(int index);
   void BitBtnOKClick();
   void BitBtnDefaultClick();
