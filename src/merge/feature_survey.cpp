@@ -352,6 +352,7 @@ void SurveyFiles(const std::vector<std::string>& files, Product product, unsigne
     }
   }
   for (std::thread& thread : threads) thread.join();
+  index.Seal();
 }
 
 }  // namespace quarvel

@@ -9,6 +9,7 @@ constexpr std::size_t kFirstSlots = 64;
 constexpr std::size_t kMaxLoadPercent = 85;
 constexpr std::size_t kGrowthPercent = 120;
 constexpr unsigned kLengthShift = 59;
+constexpr std::size_t kDoubleBelow = 4096;
 
 std::uint64_t Hash(std::uint64_t key) {
   // Fibonacci hashing spreads the mostly consecutive TOIDs over the table.
@@ -94,9 +95,10 @@ void MergeIndex::Grow(Shard& shard) {
 }
 
 void MergeIndex::Update(Best& best, std::int32_t version, std::uint32_t file) {
-  const std::uint32_t bestFile = best.file & ~kRepeated;
+  const std::uint32_t bestFile = best.file & kFileBits;
+  best.file |= kNotedAgain;
   if (version > best.version) {
-    best = {version, file};
+    best = {version, file | kNotedAgain};
   } else if (version == best.version && file == bestFile) {
     best.file |= kRepeated;
     if (ordered_.size() <= file) ordered_.resize(file + 1, false);
@@ -121,14 +123,38 @@ MergeIndex::Verdict MergeIndex::JudgeAgainst(const Best& best, std::int32_t vers
   // An occurrence of a higher version than any noted was read differently when the index was
   // made: keeping it loses nothing.
   if (version > best.version) return Verdict::Keep;
-  if (version < best.version || file != (best.file & ~kRepeated)) return Verdict::Drop;
+  if (version < best.version || file != (best.file & kFileBits)) return Verdict::Drop;
   return (best.file & kRepeated) != 0 ? Verdict::KeepIfFirst : Verdict::Keep;
+}
+
+void MergeIndex::Seal() {
+  std::size_t noted = 0;
+  for (const Shard& shard : shards_) {
+    for (const Slot& slot : shard.table) noted += (slot.best.file & kNotedAgain) != 0 ? 1 : 0;
+  }
+  // Sixteen bits a repeated TOID: one in sixteen of the others looks into the table.
+  std::size_t bits = 1U << 16;
+  while (bits < 16 * noted) bits *= 2;
+  repeats_.assign(bits / 64, 0);
+  repeatMask_ = bits - 1;
+  for (const Shard& shard : shards_) {
+    for (const Slot& slot : shard.table) {
+      if ((slot.best.file & kNotedAgain) == 0) continue;
+      const std::uint64_t bit = (Hash(slot.key) >> 7) & repeatMask_;
+      repeats_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
+  }
 }
 
 MergeIndex::Verdict MergeIndex::Judge(std::string_view toid, std::int32_t version,
                                       std::uint32_t file) const {
   const Best* best = nullptr;
   if (const std::optional<std::uint64_t> key = NumericKey(toid)) {
+    if (!repeats_.empty()) {
+      const std::uint64_t bit = (Hash(*key) >> 7) & repeatMask_;
+      // Noted once: the occurrence met is that one (or one the index never saw).
+      if ((repeats_[bit / 64] >> (bit % 64) & 1) == 0) return Verdict::Keep;
+    }
     best = Find(*key);
   } else if (const auto found = others_.find(std::string(toid)); found != others_.end()) {
     best = &found->second;

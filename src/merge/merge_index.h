@@ -30,6 +30,11 @@ class MergeIndex {
   };
   Verdict Judge(std::string_view toid, std::int32_t version, std::uint32_t file) const;
 
+  // Called once every file is noted: the TOIDs noted more than once are marked in a small
+  // filter, so that judging the many that are not takes no look into the table, whose slots
+  // are seldom in the cache.
+  void Seal();
+
   // True when some TOID's kept occurrence is one of several at the same best version in
   // file, so that the occurrences of that file must be judged in their order.
   bool NeedsOrder(std::uint32_t file) const { return file < ordered_.size() && ordered_[file]; }
@@ -48,6 +53,8 @@ class MergeIndex {
     Best best;
   };
   static constexpr std::uint32_t kRepeated = 0x80000000U;
+  static constexpr std::uint32_t kNotedAgain = 0x40000000U;  // noted more than once
+  static constexpr std::uint32_t kFileBits = ~(kRepeated | kNotedAgain);
 
   // The numeric key of a TOID of 1 to 16 digits (the digit count in the top bits, so that
   // leading zeros count), or nothing for any other TOID.
@@ -69,6 +76,8 @@ class MergeIndex {
   std::vector<Shard> shards_ = std::vector<Shard>(kShards);
   std::unordered_map<std::string, Best> others_;
   std::vector<bool> ordered_;
+  std::vector<std::uint64_t> repeats_;  // bits of the TOIDs noted more than once; empty: none
+  std::uint64_t repeatMask_ = 0;
 };
 
 // The departed members of a delivery, each TOID once, in the order first met.

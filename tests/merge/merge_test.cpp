@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/conversion.h"
@@ -348,6 +349,17 @@ TEST(MergeIndex, JudgesEveryOccurrenceByVersionThenFileOrder) {
   EXPECT_EQ(index.Judge("1", 1, 1), V::Keep);
   EXPECT_EQ(index.Judge("not-a-number", 1, 0), V::KeepIfFirst);
   EXPECT_EQ(index.Judge("unknown", 1, 0), V::Keep);
+  // The same verdicts once sealed, the TOIDs noted once then judged without the table.
+  MergeIndex sealed = index;
+  sealed.Seal();
+  for (const auto& [toid, version, file] :
+       {std::tuple{"1000000000000001", 1, 0}, std::tuple{"1000000000000001", 2, 1},
+        std::tuple{"1000000000000001", 2, 2}, std::tuple{"1000000000000001", 3, 2},
+        std::tuple{"0001", 5, 0}, std::tuple{"1", 1, 1}, std::tuple{"not-a-number", 1, 0}}) {
+    EXPECT_EQ(sealed.Judge(toid, version, static_cast<std::uint32_t>(file)),
+              index.Judge(toid, version, static_cast<std::uint32_t>(file)))
+        << toid << " " << version;
+  }
   EXPECT_TRUE(index.NeedsOrder(0));
   EXPECT_FALSE(index.NeedsOrder(1));
   EXPECT_EQ(index.DistinctFeatures(), 4u);
@@ -367,6 +379,10 @@ TEST(MergeIndex, HoldsManyToidsInAboutTwentyBytesEach) {
               MergeIndex::Verdict::Drop);
   }
   EXPECT_EQ(index.DistinctFeatures(), kCount);
+  // Sealed, a TOID noted once is kept however it is met: it has no other occurrence.
+  index.Seal();
+  EXPECT_EQ(index.Judge(std::to_string(1000000000000000 + 7 * 997), -1, 0),
+            MergeIndex::Verdict::Keep);
   EXPECT_LE(index.TableBytes(), 24 * kCount);
 }
 
