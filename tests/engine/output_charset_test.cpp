@@ -76,6 +76,12 @@ TEST(OutputCharset, Utf8OutputKeepsTheInputBytesAndSaysSo) {
   for (const std::string& name : kWelshNames) {
     EXPECT_NE(mid.find(name), std::string::npos) << name;
   }
+  // GDAL reads the original characters back (3.10 and later by the header's word; earlier
+  // versions, as here, pass the bytes on as they are).
+  const OgrReport report = ReadBackWithOgr(out / "welsh_names_ct.mif");
+  ASSERT_EQ(report.status, 0) << report.text;
+  EXPECT_EQ(report.text.find("ERROR"), std::string::npos) << report.text;
+  EXPECT_EQ(report.FieldValues("TextString"), kWelshNames);
 }
 
 TEST(OutputCharset, TextOfALatin1FilePassesUnchanged) {
