@@ -20,6 +20,7 @@
 #include <random>
 #include <thread>
 
+#include "engine/byte_source.h"
 #include "engine/conversion_error.h"
 #include "engine/output_paths.h"
 #include "merge/merge_index.h"
@@ -49,6 +50,17 @@ void MoveReplacing(const fs::path& from, const fs::path& to) {
   if (!fs::exists(to, ignored)) throw fs::filesystem_error("cannot move", from, to, error);
   fs::remove(to);
   fs::rename(from, to);
+}
+
+// A file of a merge up to this size is converted in memory (compressed ones count ten times
+// their size); a delivery's chunks are a few megabytes each.
+constexpr std::uintmax_t kInMemoryBytes = std::uintmax_t{64} << 20;
+
+bool FitsInMemory(const std::string& path) {
+  std::error_code error;
+  const std::uintmax_t bytes = fs::file_size(path, error);
+  if (error) return false;
+  return (IsGzipName(path) ? 10 * bytes : bytes) <= kInMemoryBytes;
 }
 
 // The name of a file's layer set in its staging folder, when the batch merges.
@@ -82,16 +94,23 @@ class MergedSet {
       : base_(std::move(base)), suffixes_(OutputSuffixes(product)), buffer_(kCopyBlock) {}
 
   void Append(const std::string& stagedBase) {
-    if (files_.empty()) {
-      for (std::string_view suffix : suffixes_)
-        files_.push_back(OpenFile(Unfinished(suffix), "wb"));
-    }
+    Open();
     for (std::size_t i = 0; i < suffixes_.size(); ++i) {
-      // The spill file holds nothing between regions.
-      if (suffixes_[i] == ".tmp") continue;
-      const bool skipHeader = appended_ && suffixes_[i].ends_with(".mif");
+      if (Spill(i)) continue;
       Copy(stagedBase + std::string(suffixes_[i]), files_[i].get(), Unfinished(suffixes_[i]),
-           skipHeader);
+           SkipsHeader(i));
+    }
+    appended_ = true;
+  }
+
+  // The same for layer files written in memory, one block per file.
+  void Append(const std::vector<TextBlock>& blocks) {
+    Open();
+    for (std::size_t i = 0; i < suffixes_.size() && i < blocks.size(); ++i) {
+      if (Spill(i)) continue;
+      std::string_view bytes = blocks[i].View();
+      if (SkipsHeader(i)) bytes.remove_prefix(HeaderLength(bytes, "a layer file"));
+      WriteAll(files_[i].get(), bytes, Unfinished(suffixes_[i]));
     }
     appended_ = true;
   }
@@ -118,6 +137,20 @@ class MergedSet {
   }
 
  private:
+  void Open() {
+    if (!files_.empty()) return;
+    for (std::string_view suffix : suffixes_) files_.push_back(OpenFile(Unfinished(suffix), "wb"));
+  }
+  // The spill file holds nothing between regions.
+  bool Spill(std::size_t i) const { return suffixes_[i] == ".tmp"; }
+  // Each .mif has its header once, the first file's.
+  bool SkipsHeader(std::size_t i) const { return appended_ && suffixes_[i].ends_with(".mif"); }
+  static std::size_t HeaderLength(std::string_view bytes, const std::string& of) {
+    const std::size_t end = bytes.find(kHeaderEnd);
+    if (end == std::string_view::npos) throw ConversionError("no header in " + of);
+    return end + kHeaderEnd.size();
+  }
+
   std::string Unfinished(std::string_view suffix) const {
     return base_ + std::string(suffix) + std::string(kUnfinishedSuffix);
   }
@@ -137,11 +170,7 @@ class MergedSet {
       const std::size_t read = std::fread(buffer_.data(), 1, buffer_.size(), source.get());
       if (read == 0) break;
       std::string_view bytes(buffer_.data(), read);
-      if (first && skipHeader) {
-        const std::size_t end = bytes.find(kHeaderEnd);
-        if (end == std::string_view::npos) throw ConversionError("no header in " + from);
-        bytes.remove_prefix(end + kHeaderEnd.size());
-      }
+      if (first && skipHeader) bytes.remove_prefix(HeaderLength(bytes, from));
       first = false;
       WriteAll(to, bytes, toPath);
     }
@@ -169,6 +198,9 @@ struct Slot {
   RunOutcome outcome;
   RunCounters stats;
   std::string stagingDir;  // empty: written in place
+  // A merging batch's chunk-sized file: its layer files in memory, one block per file.
+  std::vector<TextBlock> outputs;
+  bool inMemory = false;
   bool done = false;
   bool skipped = false;  // not converted: an earlier file failed
 };
@@ -236,6 +268,12 @@ class Batch {
   std::string outputDirectory_;
   std::string stagingRoot_;  // empty: files converted one at a time, in place
   std::optional<MergedSet> merged_;
+  // Sets of blocks for chunks converted in memory, reused from chunk to chunk; a worker takes
+  // one before it takes a file, so that at most this many chunks wait in memory, and the
+  // earliest file in flight always has one.
+  std::vector<std::vector<TextBlock>> spareOutputs_;
+  std::size_t outputSets_ = 0;
+  std::condition_variable outputsFreed_;
   std::vector<Slot> slots_;
   // The head file's thread takes hostMutex_ for every ten coordinate pairs, and every thread
   // reads head_ and firstFailure_ as often: on cache lines of their own, so that the threads
@@ -388,8 +426,23 @@ void Batch::OpenStagingRoot() {
 
 void Batch::Work() {
   for (;;) {
+    std::vector<TextBlock> outputs;
+    if (merged_) {
+      std::unique_lock lock(slotMutex_);
+      const std::size_t limit = settings_.jobs + 1;
+      outputsFreed_.wait(lock, [&] {
+        return !spareOutputs_.empty() || outputSets_ < limit || next_ >= slots_.size();
+      });
+      if (!spareOutputs_.empty()) {
+        outputs = std::move(spareOutputs_.back());
+        spareOutputs_.pop_back();
+      } else {
+        ++outputSets_;
+      }
+    }
     const std::size_t index = next_.fetch_add(1);
     if (index >= slots_.size()) return;
+    slots_[index].outputs = std::move(outputs);
     if (ShouldStop(index)) {
       slots_[index].skipped = true;
     } else {
@@ -426,6 +479,10 @@ void Batch::ConvertOne(std::size_t index) {
   conversion.Settings.lineProgress = settings_.lineProgress;
   if (Merging()) {
     // Staged under one name, without departed members: the set lists them once, at its end.
+    // A chunk-sized file stays in memory; a larger one goes to its staging folder, so that
+    // memory does not grow with the size of a file.
+    slot.inMemory = FitsInMemory(file.path);
+    if (slot.inMemory) conversion.Settings.memoryOutputs = &slot.outputs;
     conversion.Settings.mergeName = kStagedName;
     conversion.Settings.merge = settings_.merge;
     conversion.Settings.mergeFileOffset = static_cast<std::uint32_t>(index);
@@ -433,6 +490,7 @@ void Batch::ConvertOne(std::size_t index) {
   }
   slot.outcome = conversion.ConvertFiles();
   slot.stats = conversion.Stats();
+  if (slot.inMemory) conversion.TakeOutputs(slot.outputs);
   if (!slot.outcome.completed) NoteFailure(index);
 }
 
@@ -462,12 +520,19 @@ void Batch::Commit(std::size_t index) {
   Slot& slot = slots_[index];
   if (merged_) {
     try {
-      if (slot.outcome.completed) {
+      if (slot.outcome.completed && slot.inMemory) {
+        merged_->Append(slot.outputs);
+      } else if (slot.outcome.completed) {
         merged_->Append(DirectoryPrefix(slot.stagingDir) + std::string(kStagedName));
       }
     } catch (const std::exception& error) {
       if (slot.outcome.completed) FailSlot(index, error.what());
     }
+    {
+      std::lock_guard lock(slotMutex_);
+      spareOutputs_.push_back(std::move(slot.outputs));
+    }
+    outputsFreed_.notify_one();
   } else if (!slot.stagingDir.empty()) {
     try {
       for (const fs::directory_entry& entry : fs::directory_iterator(slot.stagingDir)) {

@@ -107,6 +107,10 @@ struct RunSettings {
   // Where Settings.files begin among the files merge was made of: a batch converts the files
   // of a merge one Conversion each.
   std::uint32_t mergeFileOffset = 0;
+  // When set, the layer files are written in memory, in the storage these blocks hold (one
+  // per output file of the product, in creation order), and handed back by TakeOutputs: a
+  // merging batch appends a chunk's files without writing and reading them again.
+  std::vector<TextBlock>* memoryOutputs = nullptr;
   // With merging and departedMembers: the delivery's departed members, each once.
   const DepartedList* departedList = nullptr;
   // Cores one file's lines are scanned on: above 1, the file is cut into parts of about
@@ -179,6 +183,8 @@ class Conversion {
 
   // Runs over Settings.files; reports through the host and returns how the run ended.
   RunOutcome ConvertFiles();
+  // What a run with Settings.memoryOutputs wrote, one block per output file.
+  void TakeOutputs(std::vector<TextBlock>& blocks);
   // Zeroes the run totals, as the window's New File button does.
   void ResetRunTotals();
   // May be called from another thread: the run stops at the next line and fails.

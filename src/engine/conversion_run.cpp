@@ -201,7 +201,18 @@ void Conversion::NameOutput() {
 }
 
 void Conversion::CreateOutputFiles() {
-  for (const SlotFile& file : FilesOf(ProductType)) File(file.slot).Create(OutputPath(file.suffix));
+  const std::span<const SlotFile> files = FilesOf(ProductType);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    OutputFile& output = File(files[i].slot);
+    if (Settings.memoryOutputs == nullptr) {
+      output.Create(OutputPath(files[i].suffix));
+      continue;
+    }
+    std::vector<TextBlock>& blocks = *Settings.memoryOutputs;
+    if (blocks.size() < files.size()) blocks.resize(files.size());
+    output.CreateInMemory();
+    output.TakeContent(blocks[i], 0);  // the block's storage, from an earlier file
+  }
   switch (ProductType) {
     case Product::Topo:
       WriteTopographicAreaHeader();
@@ -228,6 +239,12 @@ void Conversion::CreateOutputFiles() {
   }
 }
 
+void Conversion::TakeOutputs(std::vector<TextBlock>& blocks) {
+  const std::span<const SlotFile> files = FilesOf(ProductType);
+  blocks.resize(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) File(files[i].slot).TakeContent(blocks[i], 0);
+}
+
 std::string Conversion::OutputPath(std::string_view suffix) const {
   return OutputBase + std::string(suffix) + (Merging() ? std::string(kUnfinishedSuffix) : "");
 }
@@ -244,6 +261,7 @@ void Conversion::FinishMergedSet() {
   }
   CloseOutputFiles();
   if (closeFailed_) throw ConversionError("the merged layer set could not be closed completely");
+  if (Settings.memoryOutputs != nullptr) return;  // handed over by TakeOutputs
   auto give = [this](std::string_view suffix) {
     std::filesystem::rename(OutputPath(suffix), OutputBase + std::string(suffix));
   };
@@ -252,6 +270,7 @@ void Conversion::FinishMergedSet() {
 }
 
 void Conversion::RemoveMergedSet() noexcept {
+  if (Settings.memoryOutputs != nullptr) return;
   std::error_code ignored;
   for (const SlotFile& file : FilesOf(ProductType)) {
     std::filesystem::remove(OutputPath(file.suffix), ignored);
