@@ -52,15 +52,11 @@ void MoveReplacing(const fs::path& from, const fs::path& to) {
   fs::rename(from, to);
 }
 
-// A file of a merge up to this size is converted in memory (compressed ones count ten times
-// their size); a delivery's chunks are a few megabytes each.
-constexpr std::uintmax_t kInMemoryBytes = std::uintmax_t{64} << 20;
-
-bool FitsInMemory(const std::string& path) {
+bool FitsInMemory(const std::string& path, std::uintmax_t limit) {
   std::error_code error;
   const std::uintmax_t bytes = fs::file_size(path, error);
   if (error) return false;
-  return (IsGzipName(path) ? 10 * bytes : bytes) <= kInMemoryBytes;
+  return (IsGzipName(path) ? 10 * bytes : bytes) <= limit;
 }
 
 // The name of a file's layer set in its staging folder, when the batch merges.
@@ -479,9 +475,7 @@ void Batch::ConvertOne(std::size_t index) {
   conversion.Settings.lineProgress = settings_.lineProgress;
   if (Merging()) {
     // Staged under one name, without departed members: the set lists them once, at its end.
-    // A chunk-sized file stays in memory; a larger one goes to its staging folder, so that
-    // memory does not grow with the size of a file.
-    slot.inMemory = FitsInMemory(file.path);
+    slot.inMemory = FitsInMemory(file.path, settings_.mergeInMemoryBytes);
     if (slot.inMemory) conversion.Settings.memoryOutputs = &slot.outputs;
     conversion.Settings.mergeName = kStagedName;
     conversion.Settings.merge = settings_.merge;

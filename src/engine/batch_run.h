@@ -30,6 +30,10 @@ struct BatchSettings {
   std::string mergeName;
   const MergeIndex* merge = nullptr;
   const DepartedList* departedList = nullptr;
+  // A file of a merge up to this size is converted in memory (a compressed one counts ten
+  // times its size); a delivery's chunks are a few megabytes each, and a larger file goes
+  // through a staging folder, so that memory does not grow with the size of a file.
+  std::uintmax_t mergeInMemoryBytes = std::uintmax_t{64} << 20;
 };
 
 struct BatchOutcome {

@@ -77,6 +77,7 @@ BatchOutcome RunMerge(const MergeSettings& settings, ConversionHost& host) {
   batch.mergeName = settings.name;
   batch.merge = &plan.index;
   batch.departedList = &plan.departed;
+  batch.mergeInMemoryBytes = settings.inMemoryBytes;
   return RunBatch(batch, host);
 }
 

@@ -23,6 +23,7 @@ struct MergeSettings {
   OutputCharset charset = OutputCharset::Windows1252;
   unsigned jobs = 1;         // files surveyed at once, and cores each file is converted on
   bool lineProgress = true;  // see RunSettings::lineProgress
+  std::uintmax_t inMemoryBytes = BatchSettings{}.mergeInMemoryBytes;  // see BatchSettings
 };
 
 // What a conversion needs to merge, kept alive for its run: which occurrence of each TOID is

@@ -126,23 +126,27 @@ TEST_P(MergeCases, EachToidOnceWhereItsKeptOccurrenceStands) {
     }
     EXPECT_FALSE(fs::exists(dir / "set_ta.mif.part"));
 
-    // The command line's way, the files converted side by side into staging folders and
-    // appended, writes the same set.
-    const fs::path batch = dir / "batch";
-    fs::create_directory(batch);
-    MergeSettings settings;
-    for (const fs::path& file : files) settings.files.push_back(file.string());
-    settings.outputDirectory = batch.string();
-    settings.name = "set";
-    settings.jobs = workers;
-    RecordingHost host;
-    const BatchOutcome outcome = RunMerge(settings, host);
-    ASSERT_TRUE(outcome.run.completed) << outcome.run.failureCause;
-    EXPECT_EQ(outcome.stats.duplicatesDropped, c.dropped);
-    for (const auto& [name, bytes] : DirectoryContents(batch)) {
-      EXPECT_EQ(ReadFile(dir / name), bytes) << name;
+    // The command line's way, the files converted side by side in memory or into staging
+    // folders and appended, writes the same set.
+    for (const std::uintmax_t inMemory : {std::uintmax_t{1} << 20, std::uintmax_t{0}}) {
+      SCOPED_TRACE(inMemory == 0 ? "staged on disk" : "staged in memory");
+      const fs::path batch = dir / ("batch" + std::to_string(inMemory));
+      fs::create_directory(batch);
+      MergeSettings settings;
+      for (const fs::path& file : files) settings.files.push_back(file.string());
+      settings.outputDirectory = batch.string();
+      settings.name = "set";
+      settings.jobs = workers;
+      settings.inMemoryBytes = inMemory;
+      RecordingHost host;
+      const BatchOutcome outcome = RunMerge(settings, host);
+      ASSERT_TRUE(outcome.run.completed) << outcome.run.failureCause;
+      EXPECT_EQ(outcome.stats.duplicatesDropped, c.dropped);
+      for (const auto& [name, bytes] : DirectoryContents(batch)) {
+        EXPECT_EQ(ReadFile(dir / name), bytes) << name;
+      }
+      EXPECT_EQ(DirectoryContents(batch).size(), 15u);
     }
-    EXPECT_EQ(DirectoryContents(batch).size(), 15u);
   }
 }
 
@@ -201,24 +205,27 @@ TEST(Merge, AFailureInTheThirdOfFourFilesLeavesNoMergedSet) {
         << entry.path() << " was left behind";
   }
 
-  // The same through the command line's staging folders.
-  MergeSettings settings;
-  for (const fs::path& file : files) settings.files.push_back(file.string());
-  settings.outputDirectory = dir.path().string();
-  settings.name = "set";
-  settings.jobs = 2;
-  RecordingHost host;
-  const BatchOutcome outcome = RunMerge(settings, host);
-  EXPECT_FALSE(outcome.run.completed);
-  EXPECT_EQ(outcome.run.failedFile, files[2].string());
-  EXPECT_EQ(outcome.run.failureCause, "Line 4: 'x' is not a whole number (osgb:version)");
-  std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(dir.path())) {
-    left.push_back(entry.path().filename().string());
+  // The same through the command line's way, staged in memory and on disk.
+  for (const std::uintmax_t inMemory : {std::uintmax_t{1} << 20, std::uintmax_t{0}}) {
+    MergeSettings settings;
+    for (const fs::path& file : files) settings.files.push_back(file.string());
+    settings.outputDirectory = dir.path().string();
+    settings.name = "set";
+    settings.jobs = 2;
+    settings.inMemoryBytes = inMemory;
+    RecordingHost host;
+    const BatchOutcome outcome = RunMerge(settings, host);
+    EXPECT_FALSE(outcome.run.completed);
+    EXPECT_EQ(outcome.run.failedFile, files[2].string());
+    EXPECT_EQ(outcome.run.failureCause, "Line 4: 'x' is not a whole number (osgb:version)");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left,
+              (std::vector<std::string>{"chunk0.gml", "chunk1.gml", "chunk2.gml", "chunk3.gml"}));
   }
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left,
-            (std::vector<std::string>{"chunk0.gml", "chunk1.gml", "chunk2.gml", "chunk3.gml"}));
 }
 
 // The survey meets the features as the conversion does: merging one real sample alone gives
