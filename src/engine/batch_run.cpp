@@ -76,6 +76,8 @@ FilePtr OpenFile(const std::string& path, const char* mode) {
 }
 
 void WriteAll(std::FILE* file, std::string_view bytes, const std::string& path) {
+  // An empty layer's block may hold no storage at all, and fwrite takes no null pointer.
+  if (bytes.empty()) return;
   if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
     throw ConversionError("cannot write " + path + ": " + std::strerror(errno));
   }
