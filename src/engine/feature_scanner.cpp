@@ -201,13 +201,15 @@ bool Conversion::ScanLines() {
   }
 }
 
+std::string_view DepartedMemberToid(std::string_view line) {
+  const std::string_view toid = line.size() > 52 ? line.substr(52, 16) : std::string_view{};
+  return toid.substr(0, toid.find('\''));
+}
+
 void Conversion::WriteDepartedMember() {
   // A merged set's departed members are listed once each, when the set is complete.
   if (!Settings.departedMembers || Merging()) return;
-  std::string_view line = CurrentLine();
-  std::string_view toid = line.size() > 52 ? line.substr(52, 16) : std::string_view{};
-  toid = toid.substr(0, toid.find('\''));
-  FeatureRecord.TOID.assign(toid);
+  FeatureRecord.TOID.assign(DepartedMemberToid(CurrentLine()));
   File(OutputSlot::DepartedMembers).WriteLine(FeatureRecord.TOID);
   ++ConversionStats.departedMembers;
 }

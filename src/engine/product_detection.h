@@ -17,6 +17,10 @@ std::optional<Product> ProductOfLine(std::string_view line);
 // some deliveries close it on the line of their last element.
 bool EndsCollection(std::string_view line);
 
+// The TOID on a departed member's line (left-trimmed): the 16 characters from position 53,
+// up to a quote among them.
+std::string_view DepartedMemberToid(std::string_view line);
+
 // The product of the first line of path that tells one, reading no further than that line;
 // nothing when no line does. Throws ConversionError when the file cannot be read.
 std::optional<Product> DetectProduct(const std::string& path);

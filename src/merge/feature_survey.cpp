@@ -264,10 +264,8 @@ class Surveyor {
     return true;
   }
 
-  // As the departed members list reads the TOID.
   static void NoteDeparted(std::string_view line, FileSurvey& survey) {
-    std::string_view toid = line.size() > 52 ? line.substr(52, 16) : std::string_view{};
-    survey.departed.emplace_back(toid.substr(0, toid.find('\'')));
+    survey.departed.emplace_back(DepartedMemberToid(line));
   }
 
   ByteWindow window_;
