@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace quarvel {
@@ -26,6 +27,24 @@ inline std::string DirectoryPrefix(const std::string& directory) {
 inline std::string FolderOf(const std::string& path) {
   std::error_code ignored;
   return DirectoryPrefix(std::filesystem::absolute(path, ignored).parent_path().string());
+}
+
+// Why a typed name cannot name output files, checked before any file is written: a name is
+// only ever a name, never leading the files out of the output directory, and valid on every
+// platform the output may be copied to.
+enum class NameFault { None, Empty, PathSeparator, ParentReference, ForbiddenCharacter };
+
+inline NameFault FaultOfName(std::string_view name) {
+  if (name.empty()) return NameFault::Empty;
+  if (name.find_first_of("/\\") != std::string_view::npos) return NameFault::PathSeparator;
+  if (name.find("..") != std::string_view::npos) return NameFault::ParentReference;
+  for (char c : name) {
+    if (static_cast<unsigned char>(c) < 32 ||
+        std::string_view("<>:\"|?*").find(c) != std::string_view::npos) {
+      return NameFault::ForbiddenCharacter;
+    }
+  }
+  return NameFault::None;
 }
 
 // What follows the last separator of path.

@@ -1,53 +1,25 @@
 #include "merge/merge_run.h"
 
-#include <array>
-
+#include "engine/output_paths.h"
 #include "merge/feature_survey.h"
 #include "merge/merge_index.h"
 
 namespace quarvel {
 
-namespace {
-
-bool HoldsPathSeparator(std::string_view name) {
-  return name.find_first_of("/\\") != std::string_view::npos;
-}
-bool HoldsParentReference(std::string_view name) {
-  return name.find("..") != std::string_view::npos;
-}
-// Characters that no file name can hold on one platform or another.
-bool HoldsForbiddenCharacter(std::string_view name) {
-  for (char c : name) {
-    if (static_cast<unsigned char>(c) < 32 ||
-        std::string_view("<>:\"|?*").find(c) != std::string_view::npos) {
-      return true;
-    }
-  }
-  return false;
-}
-bool IsEmpty(std::string_view name) { return name.empty(); }
-
-struct NameRule {
-  bool (*breaks)(std::string_view);
-  std::string_view refusal;
-};
-
-constexpr std::array kSetNameRules = {
-    NameRule{IsEmpty, "The name of the layer set cannot be empty."},
-    NameRule{HoldsPathSeparator,
-             "The name of the layer set cannot contain \"/\" or \"\\\": the files are always "
-             "created in the output directory."},
-    NameRule{HoldsParentReference, "The name of the layer set cannot contain \"..\"."},
-    NameRule{HoldsForbiddenCharacter,
-             "The name of the layer set cannot contain control characters or any of "
-             "< > : \" | ? *"},
-};
-
-}  // namespace
-
 std::string_view SetNameRefusal(std::string_view name) {
-  for (const NameRule& rule : kSetNameRules) {
-    if (rule.breaks(name)) return rule.refusal;
+  switch (FaultOfName(name)) {
+    case NameFault::None:
+      break;
+    case NameFault::Empty:
+      return "The name of the layer set cannot be empty.";
+    case NameFault::PathSeparator:
+      return "The name of the layer set cannot contain \"/\" or \"\\\": the files are always "
+             "created in the output directory.";
+    case NameFault::ParentReference:
+      return "The name of the layer set cannot contain \"..\".";
+    case NameFault::ForbiddenCharacter:
+      return "The name of the layer set cannot contain control characters or any of "
+             "< > : \" | ? *";
   }
   return {};
 }

@@ -6,7 +6,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <array>
+
+#include "engine/output_paths.h"
 
 namespace quarvel {
 
@@ -21,35 +22,6 @@ QLabel* WrappedLabel(const QString& text, const QRect& geometry, QWidget* parent
   label->setGeometry(geometry);
   return label;
 }
-
-bool HoldsPathSeparator(const QString& name) { return name.contains('/') || name.contains('\\'); }
-
-bool HoldsParentReference(const QString& name) { return name.contains(".."); }
-
-// Characters that no file name can hold on one platform or another: the new name must give
-// the same files wherever the output is later copied.
-bool HoldsForbiddenCharacter(const QString& name) {
-  for (const QChar c : name) {
-    if (c.unicode() < 32 || QStringLiteral("<>:\"|?*").contains(c)) return true;
-  }
-  return false;
-}
-
-struct NameRule {
-  bool (*breaks)(const QString&);
-  const char* refusal;
-};
-
-// A typed name is only ever a name: it must not lead the output files out of the output
-// directory, nor make their creation fail half-way through a run.
-constexpr std::array kNameRules = {
-    NameRule{HoldsPathSeparator,
-             "The new filename cannot contain \"/\" or \"\\\": the files are always created "
-             "in the output directory."},
-    NameRule{HoldsParentReference, "The new filename cannot contain \"..\"."},
-    NameRule{HoldsForbiddenCharacter,
-             "The new filename cannot contain control characters or any of < > : \" | ? *"},
-};
 
 }  // namespace
 
@@ -106,10 +78,21 @@ TFormFixFilename::TFormFixFilename(QLabel* handOffName, QWidget* parent)
   connect(ButtonDontChange, &QPushButton::clicked, this, &TFormFixFilename::ButtonDontChangeClick);
 }
 
+// A typed name is only ever a name: it must not lead the output files out of the output
+// directory, nor make their creation fail half-way through a run.
 QString TFormFixFilename::RefusalOf(const QString& name) {
-  if (name.isEmpty()) return "Please enter a new filename.";
-  for (const NameRule& rule : kNameRules) {
-    if (rule.breaks(name)) return rule.refusal;
+  switch (FaultOfName(name.toStdString())) {
+    case NameFault::None:
+      break;
+    case NameFault::Empty:
+      return "Please enter a new filename.";
+    case NameFault::PathSeparator:
+      return "The new filename cannot contain \"/\" or \"\\\": the files are always created "
+             "in the output directory.";
+    case NameFault::ParentReference:
+      return "The new filename cannot contain \"..\".";
+    case NameFault::ForbiddenCharacter:
+      return "The new filename cannot contain control characters or any of < > : \" | ? *";
   }
   return {};
 }
