@@ -9,8 +9,10 @@
 #include "cli/terminal_host.h"
 #include "engine/batch_run.h"
 #include "engine/conversion.h"
+#include "engine/output_paths.h"
 #include "engine/product_detection.h"
 #include "merge/merge_run.h"
+#include "update/update_run.h"
 
 namespace {
 
@@ -67,6 +69,54 @@ std::optional<quarvel::MergeSettings> MergeOf(const quarvel::BatchSettings& batc
   return merge;
 }
 
+void PrintUpdateStatistics(const quarvel::UpdateCounters& stats, const std::string& resultText) {
+  std::cout << "Features replaced: " << stats.replaced << '\n'
+            << "Features added: " << stats.added << '\n'
+            << "Features removed: " << stats.removed << '\n'
+            << "Stale features left out: " << stats.stale << '\n'
+            << "Departed members not held: " << stats.departedNotHeld << '\n';
+  for (const quarvel::LayerCount& layer : stats.layers) {
+    std::cout << "Objects in " << layer.file << ": " << layer.objects << '\n';
+  }
+  std::cout << resultText << '\n';
+}
+
+// The update of the set name with the merge's files, or nothing (after saying why on
+// standard error) when the set is not there or its product is not theirs.
+std::optional<quarvel::UpdateSettings> UpdateOf(const quarvel::MergeSettings& merge,
+                                                bool productNamed) {
+  const std::string directory = merge.outputDirectory.empty()
+                                    ? quarvel::FolderOf(merge.files.front())
+                                    : merge.outputDirectory;
+  const std::optional<Product> held = quarvel::HeldProduct(directory, merge.name);
+  if (!held) {
+    std::cerr << "error: " << directory << " holds no layer set " << merge.name
+              << " (the layer files a merge writes)\n";
+    return std::nullopt;
+  }
+  for (const std::string& file : merge.files) {
+    std::optional<Product> own;
+    try {
+      own = productNamed ? merge.product : quarvel::DetectProduct(file);
+    } catch (const std::exception&) {
+      // Unreadable: the run reports it.
+    }
+    if (own && *own != *held) {
+      std::cerr << "error: " << file << " is of another product than the layer set " << merge.name
+                << '\n';
+      return std::nullopt;
+    }
+  }
+  quarvel::UpdateSettings update;
+  update.files = merge.files;
+  update.outputDirectory = merge.outputDirectory;
+  update.name = merge.name;
+  update.product = *held;
+  update.jobs = merge.jobs;
+  update.lineProgress = merge.lineProgress;
+  return update;
+}
+
 int RunCommandLine(int argc, char** argv) {
   CLI::App app{
       "Translates OS MasterMap GML files (Topography layer, Address Layer, ITN road network)\n"
@@ -116,6 +166,15 @@ int RunCommandLine(int argc, char** argv) {
                  "Write one layer set NAME_ta.mif ... for all the files, each feature (TOID) "
                  "once: the highest version, on equal versions the first in file order")
       ->type_name("NAME");
+  std::string updateName;
+  CLI::Option* updateOption =
+      app.add_option("--update", updateName,
+                     "Apply the files, change-only updates, to the layer set NAME that --merge "
+                     "wrote in the output directory: higher versions replace, new features are "
+                     "added, departed members removed")
+          ->type_name("NAME");
+  app.get_option("--merge")->excludes(updateOption);
+  app.get_option("--departed-members")->excludes(updateOption);
   std::vector<std::string> files;
   app.add_option("FILE", files, "OS MasterMap GML files")->required();
 
@@ -134,7 +193,9 @@ int RunCommandLine(int argc, char** argv) {
     }
   }
 
-  const bool merging = app.count("--merge") > 0;
+  const bool updating = app.count("--update") > 0;
+  if (updating) mergeName = updateName;
+  const bool merging = app.count("--merge") > 0 || updating;
   if (merging) {
     const std::string_view refusal = quarvel::SetNameRefusal(mergeName);
     if (!refusal.empty()) {
@@ -176,6 +237,19 @@ int RunCommandLine(int argc, char** argv) {
   if (merging) {
     std::optional<quarvel::MergeSettings> merge = MergeOf(settings, mergeName, productOption);
     if (!merge) return kExitUsage;
+    if (updating) {
+      const std::optional<quarvel::UpdateSettings> update =
+          UpdateOf(*merge, productOption->count() > 0);
+      if (!update) return kExitUsage;
+      const quarvel::UpdateOutcome updated = quarvel::RunUpdate(*update, host);
+      if (!updated.run.completed) return kExitFailed;
+      PrintUpdateStatistics(updated.stats, updated.run.resultText);
+      if (!std::cout.flush()) {
+        std::cerr << "error: cannot write the statistics to standard output\n";
+        return kExitFailed;
+      }
+      return 0;
+    }
     outcome = quarvel::RunMerge(*merge, host);
   } else {
     outcome = quarvel::RunBatch(settings, host);

@@ -384,6 +384,8 @@ void SortFileList(std::vector<std::string>& files);
 
 // The first line of a departed members list.
 inline constexpr std::string_view kDepartedMembersHeading = "Departed_members_TOIDs";
+// The suffix of a departed members list.
+inline constexpr std::string_view kDepartedMembersSuffix = "_dm.txt";
 // What the files of a merged layer set are called until the set is complete.
 inline constexpr std::string_view kUnfinishedSuffix = ".part";
 

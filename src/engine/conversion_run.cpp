@@ -44,7 +44,7 @@ constexpr std::array kItnFiles = {
     SlotFile{OutputSlot::ItnRnMif, "_itnrn.mif"},
     SlotFile{OutputSlot::ItnRnMid, "_itnrn.mid"},
 };
-constexpr SlotFile kDepartedMembersFile{OutputSlot::DepartedMembers, "_dm.txt"};
+constexpr SlotFile kDepartedMembersFile{OutputSlot::DepartedMembers, kDepartedMembersSuffix};
 
 std::span<const SlotFile> FilesOf(Product product) {
   switch (product) {

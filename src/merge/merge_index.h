@@ -39,6 +39,10 @@ class MergeIndex {
   // file, so that the occurrences of that file must be judged in their order.
   bool NeedsOrder(std::uint32_t file) const { return file < ordered_.size() && ordered_[file]; }
 
+  // The numeric key of a TOID of 1 to 16 digits (the digit count in the top bits, so that
+  // leading zeros count), or nothing for any other TOID.
+  static std::optional<std::uint64_t> NumericKey(std::string_view toid);
+
   std::size_t DistinctFeatures() const;
   // Bytes held by the table of numeric TOIDs.
   std::size_t TableBytes() const;
@@ -56,9 +60,6 @@ class MergeIndex {
   static constexpr std::uint32_t kNotedAgain = 0x40000000U;  // noted more than once
   static constexpr std::uint32_t kFileBits = ~(kRepeated | kNotedAgain);
 
-  // The numeric key of a TOID of 1 to 16 digits (the digit count in the top bits, so that
-  // leading zeros count), or nothing for any other TOID.
-  static std::optional<std::uint64_t> NumericKey(std::string_view toid);
   // The table is cut into shards that grow one at a time, by a fifth: a table of 16-byte
   // slots that doubled at once would briefly hold both tables, and 46 bytes a feature just
   // after growing.

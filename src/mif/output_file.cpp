@@ -7,6 +7,12 @@
 
 #include "engine/conversion_error.h"
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace quarvel {
 
 OutputFile::~OutputFile() { CloseQuietly(); }
@@ -95,6 +101,24 @@ void OutputFile::Close() {
   file_ = nullptr;
   errno = 0;
   if (std::fclose(file) != 0) Fail("cannot close");
+}
+
+void OutputFile::CloseDurably() {
+  if (file_ == nullptr) return;
+  try {
+    Flush();
+    errno = 0;
+    if (std::fflush(file_) != 0) Fail("cannot write");
+#ifdef _WIN32
+    if (_commit(_fileno(file_)) != 0) Fail("cannot write");
+#else
+    if (fsync(fileno(file_)) != 0) Fail("cannot write");
+#endif
+  } catch (...) {
+    CloseQuietly();
+    throw;
+  }
+  Close();
 }
 
 void OutputFile::CloseQuietly() noexcept {

@@ -48,6 +48,9 @@ class OutputFile {
 
   // Writes the buffer out and closes the file.
   void Close();
+  // Like Close, and returns only once the content is on the disk itself, so that a power cut
+  // after it cannot lose what was written.
+  void CloseDurably();
   // Closes without reporting anything: for the error path, where the first fault is already known.
   void CloseQuietly() noexcept;
   // Empties the file and keeps it open for writing.

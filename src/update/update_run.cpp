@@ -1,0 +1,392 @@
+#include "update/update_run.h"
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "engine/conversion_error.h"
+#include "engine/output_paths.h"
+#include "merge/merge_run.h"
+#include "mif/output_file.h"
+#include "update/layer_reader.h"
+#include "update/layer_text.h"
+#include "update/update_index.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace quarvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kUnableToUpdate = "Unable to update the layer set ";
+constexpr std::string_view kCommitEnd = "end";
+// Random reads of the converted changes fetch a little at a time: most objects are small.
+constexpr std::size_t kLookupWindow = std::size_t{16} << 10;
+
+constexpr std::array kProducts = {Product::Topo, Product::Address, Product::ITN};
+
+struct Layer {
+  std::string mif;  // suffixes
+  std::string mid;
+};
+
+std::vector<Layer> LayersOf(Product product) {
+  std::vector<Layer> layers;
+  for (const std::string_view suffix : OutputSuffixes(product)) {
+    if (!suffix.ends_with(".mif")) continue;
+    std::string mid(suffix);
+    mid.replace(mid.size() - 3, 3, "mid");
+    layers.push_back({std::string(suffix), mid});
+  }
+  return layers;
+}
+
+// Makes the names given and taken in directory durable (a no-op where the system journals
+// them itself).
+void SyncDirectory([[maybe_unused]] const std::string& directory) {
+#ifndef _WIN32
+  const int fd = ::open(directory.c_str(), O_RDONLY);
+  if (fd < 0) return;
+  (void)::fsync(fd);
+  ::close(fd);
+#endif
+}
+
+OutputCharset CharsetOfHeader(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ConversionError("cannot open " + path);
+  std::string line;
+  std::getline(in, line);
+  std::getline(in, line);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (const OutputCharset charset : {OutputCharset::Windows1252, OutputCharset::Utf8}) {
+    if (line == "Charset \"" + std::string(MifCharsetName(charset)) + "\"") return charset;
+  }
+  throw ConversionError(path +
+                        " was not written by this program: its header names no "
+                        "character set it writes");
+}
+
+class Updater {
+ public:
+  Updater(const UpdateSettings& settings, std::string directory, ConversionHost& host)
+      : settings_(settings),
+        directory_(std::move(directory)),
+        host_(host),
+        layers_(LayersOf(settings.product)),
+        heldBase_(DirectoryPrefix(directory_) + settings.name),
+        changesBase_(heldBase_ + std::string(kChangesSuffix)) {}
+
+  UpdateOutcome Run();
+
+ private:
+  std::string Held(const std::string& suffix) const { return heldBase_ + suffix; }
+  std::string Part(const std::string& suffix) const {
+    return heldBase_ + suffix + std::string(kUnfinishedSuffix);
+  }
+  std::string Changes(const std::string& suffix) const { return changesBase_ + suffix; }
+  std::string CommitFile() const { return heldBase_ + std::string(kCommitSuffix); }
+
+  void FinishInterruptedCommit();
+  bool ConvertChanges(OutputCharset charset, UpdateOutcome& outcome);
+  void IndexChanges();
+  void StreamLayer(std::size_t layer);
+  void AppendAdditions(std::size_t layer);
+  void WriteFeature(std::size_t layer, std::string_view object, std::string_view row);
+  void Commit();
+  void RemoveParts() noexcept;
+  void RemoveChanges() noexcept;
+
+  const UpdateSettings& settings_;
+  std::string directory_;
+  ConversionHost& host_;
+  std::vector<Layer> layers_;
+  std::string heldBase_;
+  std::string changesBase_;
+  UpdateIndex index_;
+  std::vector<std::string> headers_;  // the changes' headers: the holding's must be the same
+  std::vector<std::unique_ptr<MifObjects>> changeObjects_;
+  std::vector<std::unique_ptr<MidRows>> changeRows_;
+  std::vector<std::unique_ptr<OutputFile>> partMifs_;
+  std::vector<std::unique_ptr<OutputFile>> partMids_;
+  UpdateCounters counters_;
+  RowKey key_;
+};
+
+void Updater::FinishInterruptedCommit() {
+  std::ifstream in(CommitFile(), std::ios::binary);
+  if (!in) return;
+  std::vector<std::string> suffixes;
+  bool complete = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line == kCommitEnd) complete = true;
+    if (!complete) suffixes.push_back(line);
+  }
+  in.close();
+  // Complete: every new layer file was on the disk before the first took its name, so the
+  // commit goes on. Incomplete: none took its name, and the old set stands.
+  for (const std::string& suffix : suffixes) {
+    std::error_code error;
+    if (complete && fs::exists(Part(suffix), error)) {
+      fs::rename(Part(suffix), Held(suffix));
+    } else {
+      fs::remove(Part(suffix), error);
+    }
+  }
+  SyncDirectory(directory_);
+  fs::remove(CommitFile());
+  if (complete) {
+    host_.Message(MessageKind::Warning, "An update of the layer set " + settings_.name +
+                                            " that was interrupted has been completed first.");
+  }
+}
+
+bool Updater::ConvertChanges(OutputCharset charset, UpdateOutcome& outcome) {
+  MergeSettings merge;
+  merge.files = settings_.files;
+  merge.outputDirectory = directory_;
+  merge.name = settings_.name + std::string(kChangesSuffix);
+  merge.product = settings_.product;
+  merge.departedMembers = true;
+  merge.charset = charset;
+  merge.jobs = settings_.jobs;
+  merge.lineProgress = settings_.lineProgress;
+  const BatchOutcome converted = RunMerge(merge, host_);
+  outcome.run = converted.run;
+  return converted.run.completed;
+}
+
+void Updater::IndexChanges() {
+  for (std::size_t layer = 0; layer < layers_.size(); ++layer) {
+    MifObjects objects;
+    MidRows rows;
+    objects.Open(Changes(layers_[layer].mif));
+    rows.Open(Changes(layers_[layer].mid));
+    headers_.push_back(objects.Header());
+    std::string_view object;
+    std::string_view row;
+    std::uint64_t objectOffset = 0;
+    std::uint64_t rowOffset = 0;
+    while (objects.Next(object, objectOffset) && rows.Next(row, rowOffset)) {
+      if (!ReadRowKey(row, key_)) throw ConversionError("the changes hold a row without TOID");
+      index_.AddChange(key_.toid, static_cast<unsigned>(layer), objectOffset, rowOffset);
+    }
+    changeObjects_.push_back(std::make_unique<MifObjects>(kLookupWindow));
+    changeObjects_.back()->Open(Changes(layers_[layer].mif));
+    changeRows_.push_back(std::make_unique<MidRows>(kLookupWindow));
+    changeRows_.back()->Open(Changes(layers_[layer].mid));
+  }
+  std::ifstream departed(Changes(std::string(kDepartedMembersSuffix)), std::ios::binary);
+  std::string line;
+  std::getline(departed, line);  // the heading
+  while (std::getline(departed, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) index_.AddDeparture(line);
+  }
+  index_.Seal();
+}
+
+void Updater::WriteFeature(std::size_t layer, std::string_view object, std::string_view row) {
+  partMifs_[layer]->Write(object);
+  partMids_[layer]->Write(row);
+  ++counters_.layers[layer].objects;
+}
+
+void Updater::StreamLayer(std::size_t layer) {
+  const std::string mifPath = Held(layers_[layer].mif);
+  MifObjects objects;
+  MidRows rows;
+  objects.Open(mifPath);
+  rows.Open(Held(layers_[layer].mid));
+  if (objects.Header() != headers_[layer]) {
+    throw ConversionError(mifPath +
+                          " was not written by this program for this product: its "
+                          "header differs from the one it writes");
+  }
+  partMifs_[layer]->Write(objects.Header());
+  std::string_view object;
+  std::string_view row;
+  std::uint64_t offset = 0;
+  for (std::int64_t number = 1;; ++number) {
+    const bool hasObject = objects.Next(object, offset);
+    const bool hasRow = rows.Next(row, offset);
+    if (hasObject != hasRow) {
+      throw ConversionError(mifPath +
+                            " and its .mid do not pair: " + (hasObject ? "object " : "row ") +
+                            std::to_string(number) + " has no " + (hasObject ? "row" : "object"));
+    }
+    if (!hasObject) break;
+    if (!ReadRowKey(row, key_)) {
+      throw ConversionError(Held(layers_[layer].mid) + ": row " + std::to_string(number) +
+                            " does not begin with a TOID and a version");
+    }
+    if (index_.Departs(key_.toid)) {
+      ++counters_.removed;
+      continue;
+    }
+    UpdateIndex::Change* change = index_.FindChange(key_.toid);
+    if (change == nullptr) {
+      WriteFeature(layer, object, row);
+      continue;
+    }
+    const std::int32_t heldVersion = key_.version;
+    const std::string_view newRow = changeRows_[change->Layer()]->RowAt(change->RowOffset());
+    if (!ReadRowKey(newRow, key_)) throw ConversionError("the changes hold a row without TOID");
+    if (key_.version <= heldVersion) {
+      ++counters_.stale;
+      change->Set(UpdateIndex::Settled);
+      WriteFeature(layer, object, row);
+      continue;
+    }
+    ++counters_.replaced;
+    if (change->Layer() != layer) {
+      // It leaves this layer for the end of its own.
+      change->Set(UpdateIndex::Replaces);
+      continue;
+    }
+    change->Set(UpdateIndex::Settled);
+    const std::string_view newObject = changeObjects_[layer]->ObjectAt(change->ObjectOffset());
+    partMifs_[layer]->Write(newObject);
+    partMids_[layer]->Write(changeRows_[layer]->RowAt(change->RowOffset()));
+    ++counters_.layers[layer].objects;
+  }
+}
+
+void Updater::AppendAdditions(std::size_t layer) {
+  MifObjects objects;
+  MidRows rows;
+  objects.Open(Changes(layers_[layer].mif));
+  rows.Open(Changes(layers_[layer].mid));
+  std::string_view object;
+  std::string_view row;
+  std::uint64_t offset = 0;
+  while (objects.Next(object, offset) && rows.Next(row, offset)) {
+    if (!ReadRowKey(row, key_)) throw ConversionError("the changes hold a row without TOID");
+    const UpdateIndex::Change* change = index_.FindChange(key_.toid);
+    if (change == nullptr || change->Has(UpdateIndex::Settled) || change->Has(UpdateIndex::Gone)) {
+      continue;
+    }
+    if (!change->Has(UpdateIndex::Replaces)) ++counters_.added;
+    WriteFeature(layer, object, row);
+  }
+}
+
+void Updater::Commit() {
+  for (std::size_t layer = 0; layer < layers_.size(); ++layer) {
+    partMifs_[layer]->CloseDurably();
+    partMids_[layer]->CloseDurably();
+  }
+  SyncDirectory(directory_);
+  OutputFile commit;
+  commit.Create(CommitFile());
+  for (const Layer& layer : layers_) {
+    commit.WriteLine(layer.mif);
+    commit.WriteLine(layer.mid);
+  }
+  commit.WriteLine(kCommitEnd);
+  commit.CloseDurably();
+  SyncDirectory(directory_);
+  for (const Layer& layer : layers_) {
+    fs::rename(Part(layer.mif), Held(layer.mif));
+    fs::rename(Part(layer.mid), Held(layer.mid));
+  }
+  SyncDirectory(directory_);
+  fs::remove(CommitFile());
+}
+
+void Updater::RemoveParts() noexcept {
+  for (auto& file : partMifs_) file->CloseQuietly();
+  for (auto& file : partMids_) file->CloseQuietly();
+  std::error_code ignored;
+  for (const Layer& layer : layers_) {
+    fs::remove(Part(layer.mif), ignored);
+    fs::remove(Part(layer.mid), ignored);
+  }
+}
+
+void Updater::RemoveChanges() noexcept {
+  for (auto& reader : changeObjects_) reader->Close();
+  for (auto& reader : changeRows_) reader->Close();
+  std::error_code ignored;
+  for (const std::string_view suffix : OutputSuffixes(settings_.product)) {
+    fs::remove(Changes(std::string(suffix)), ignored);
+  }
+  fs::remove(Changes(std::string(kDepartedMembersSuffix)), ignored);
+}
+
+UpdateOutcome Updater::Run() {
+  UpdateOutcome outcome;
+  try {
+    FinishInterruptedCommit();
+    for (const Layer& layer : layers_) {
+      for (const std::string* suffix : {&layer.mif, &layer.mid}) {
+        if (!fs::is_regular_file(Held(*suffix))) {
+          throw ConversionError("the layer set has no " + Held(*suffix));
+        }
+      }
+    }
+    const OutputCharset charset = CharsetOfHeader(Held(layers_.front().mif));
+    if (!ConvertChanges(charset, outcome)) {
+      RemoveChanges();
+      return outcome;
+    }
+    outcome.run = {};
+    IndexChanges();
+    for (const Layer& layer : layers_) {
+      counters_.layers.push_back({fs::path(Held(layer.mif)).filename().string(), 0});
+      partMifs_.push_back(std::make_unique<OutputFile>());
+      partMifs_.back()->Create(Part(layer.mif));
+      partMids_.push_back(std::make_unique<OutputFile>());
+      partMids_.back()->Create(Part(layer.mid));
+    }
+    for (std::size_t layer = 0; layer < layers_.size(); ++layer) StreamLayer(layer);
+    for (std::size_t layer = 0; layer < layers_.size(); ++layer) AppendAdditions(layer);
+    counters_.departedNotHeld = index_.DeparturesNotMet();
+    Commit();
+    RemoveChanges();
+  } catch (const std::exception& error) {
+    RemoveParts();
+    RemoveChanges();
+    const std::string cause = error.what();
+    host_.Message(MessageKind::Error, std::string(kUnableToUpdate) + settings_.name + "\n" + cause);
+    host_.StageChanged(RunStage::Failed, cause);
+    outcome.run = {};
+    outcome.run.failedFile = Held(layers_.front().mif);
+    outcome.run.failureCause = cause;
+    return outcome;
+  }
+  outcome.run.completed = true;
+  outcome.run.resultText = "Layer set " + settings_.name + " updated";
+  outcome.stats = counters_;
+  return outcome;
+}
+
+}  // namespace
+
+std::optional<Product> HeldProduct(const std::string& directory, const std::string& name) {
+  const std::string base = DirectoryPrefix(directory) + name;
+  for (const Product product : kProducts) {
+    bool all = true;
+    for (const Layer& layer : LayersOf(product)) {
+      std::error_code ignored;
+      all = all && fs::is_regular_file(base + layer.mif, ignored) &&
+            fs::is_regular_file(base + layer.mid, ignored);
+    }
+    if (all) return product;
+  }
+  return std::nullopt;
+}
+
+UpdateOutcome RunUpdate(const UpdateSettings& settings, ConversionHost& host) {
+  std::string directory = settings.outputDirectory;
+  if (directory.empty() && !settings.files.empty()) directory = FolderOf(settings.files.front());
+  Updater updater(settings, directory, host);
+  return updater.Run();
+}
+
+}  // namespace quarvel

@@ -1,0 +1,61 @@
+// Change-only updates applied to a layer set that a merge (or an earlier update) wrote: the
+// change-only files are converted as one merged set of changes, then the holding streams
+// past once, layer by layer, into a new set that replaces the old only when complete and on
+// the disk.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/batch_run.h"
+#include "engine/conversion.h"
+#include "engine/conversion_host.h"
+
+namespace quarvel {
+
+struct UpdateSettings {
+  std::vector<std::string> files;  // the change-only files, in the order they apply
+  std::string outputDirectory;     // where the layer set is; empty: the first file's folder
+  std::string name;                // of the layer set
+  Product product = Product::Topo;
+  unsigned jobs = 1;  // see MergeSettings
+  bool lineProgress = true;
+};
+
+struct LayerCount {
+  std::string file;  // the layer's .mif, without its folder
+  std::int64_t objects = 0;
+  bool operator==(const LayerCount&) const = default;
+};
+
+struct UpdateCounters {
+  std::int64_t replaced = 0;         // held features replaced by a higher version
+  std::int64_t added = 0;            // features the set did not hold
+  std::int64_t removed = 0;          // held features that departed
+  std::int64_t stale = 0;            // changes of a version not above the one held
+  std::int64_t departedNotHeld = 0;  // departures of TOIDs the set did not hold
+  std::vector<LayerCount> layers;    // after the update
+  bool operator==(const UpdateCounters&) const = default;
+};
+
+struct UpdateOutcome {
+  RunOutcome run;
+  UpdateCounters stats;
+};
+
+// The product whose layer files of the set name are all in directory, or nothing.
+std::optional<Product> HeldProduct(const std::string& directory, const std::string& name);
+
+// Applies the files to the set. On failure the set is left exactly as it was: the failure's
+// message has reached host, and outcome.run says what failed.
+UpdateOutcome RunUpdate(const UpdateSettings& settings, ConversionHost& host);
+
+// The files a set's commit leaves while its new layer files take the old ones' names; an
+// update that finds one finishes that commit before anything else (see RunUpdate).
+inline constexpr std::string_view kCommitSuffix = ".commit";
+// The name the changes are converted under, beside the set, while an update runs.
+inline constexpr std::string_view kChangesSuffix = "~changes";
+
+}  // namespace quarvel
