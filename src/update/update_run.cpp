@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/conversion_error.h"
 #include "engine/output_paths.h"
+#include "merge/feature_survey.h"
 #include "merge/merge_run.h"
 #include "mif/output_file.h"
 #include "update/layer_reader.h"
@@ -94,6 +97,7 @@ class Updater {
 
   void FinishInterruptedCommit();
   bool ConvertChanges(OutputCharset charset, UpdateOutcome& outcome);
+  void FindRevokedDepartures();
   void IndexChanges();
   void StreamLayer(std::size_t layer);
   void AppendAdditions(std::size_t layer);
@@ -116,6 +120,9 @@ class Updater {
   std::vector<std::unique_ptr<OutputFile>> partMids_;
   UpdateCounters counters_;
   RowKey key_;
+  // TOIDs that depart in one file and come back in a later one: applied one after the other,
+  // the files leave them in the set.
+  std::unordered_set<std::string> revoked_;
 };
 
 void Updater::FinishInterruptedCommit() {
@@ -124,6 +131,7 @@ void Updater::FinishInterruptedCommit() {
   std::vector<std::string> suffixes;
   bool complete = false;
   for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line == kCommitEnd) complete = true;
     if (!complete) suffixes.push_back(line);
   }
@@ -161,6 +169,22 @@ bool Updater::ConvertChanges(OutputCharset charset, UpdateOutcome& outcome) {
   return converted.run.completed;
 }
 
+void Updater::FindRevokedDepartures() {
+  if (settings_.files.size() < 2) return;
+  std::unordered_set<std::string> departed;  // in the files before the current one
+  for (const std::string& file : settings_.files) {
+    const FileSurvey survey = SurveyFile(file, settings_.product);
+    for (const FeatureOccurrence& feature : survey.features) {
+      if (departed.contains(feature.toid)) revoked_.insert(feature.toid);
+    }
+    // A departure in the same file as a feature of its TOID stands.
+    for (const std::string& toid : survey.departed) {
+      departed.insert(toid);
+      revoked_.erase(toid);
+    }
+  }
+}
+
 void Updater::IndexChanges() {
   for (std::size_t layer = 0; layer < layers_.size(); ++layer) {
     MifObjects objects;
@@ -186,7 +210,7 @@ void Updater::IndexChanges() {
   std::getline(departed, line);  // the heading
   while (std::getline(departed, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) index_.AddDeparture(line);
+    if (!line.empty() && !revoked_.contains(line)) index_.AddDeparture(line);
   }
   index_.Seal();
 }
@@ -336,6 +360,7 @@ UpdateOutcome Updater::Run() {
       return outcome;
     }
     outcome.run = {};
+    FindRevokedDepartures();
     IndexChanges();
     for (const Layer& layer : layers_) {
       counters_.layers.push_back({fs::path(Held(layer.mif)).filename().string(), 0});
