@@ -2,6 +2,7 @@
 // delivery layout: no indentation, single quotes, one element per line, LF line ends.
 //
 //   generate_topography OUTPUT SIZE [--seed N] [--mixed] [--chunk I [--overlap SHARE]]
+//                       [--changes SHARE]
 //
 // SIZE is the approximate file size in bytes, with an optional suffix K, M or G (powers of
 // 1000). The same size and seed always give the same file. Features are grouped by type, as
@@ -13,6 +14,12 @@
 // each type, repeat features of chunk I-1 under their TOID: two thirds at the same version,
 // one third at a higher one. Merging chunks 0 to K-1 then drops exactly the repeats, whose
 // number is printed on standard output.
+//
+// --changes writes, instead of the file, a change-only update of it: a share SHARE (at most
+// 0.5) of its features changed, and as many again new ones and departures. Of the changes,
+// seven in ten are new versions (an area now and then becoming a landform, or a landform an
+// area), two in ten departures, and one in ten features new to the file; the counts are
+// printed on standard output.
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -610,6 +617,79 @@ Repeats Repeat(std::uint64_t seed, std::int64_t chunk, const Counts& own, bool m
   return repeats;
 }
 
+// The TOID of a feature's text, "osgb" and its digits.
+std::string_view ToidOf(std::string_view feature) {
+  constexpr std::string_view kFid = "fid='";
+  const std::size_t start = feature.find(kFid) + kFid.size();
+  return feature.substr(start, feature.find('\'', start) - start);
+}
+
+// An area of another layer: a landform becomes general surface, anything else a landform.
+void SwapLandform(std::string& feature) {
+  constexpr std::string_view kOpen = "<osgb:descriptiveGroup>";
+  const std::size_t start = feature.find(kOpen);
+  if (start == std::string::npos) return;
+  const std::size_t value = start + kOpen.size();
+  const std::size_t end = feature.find('<', value);
+  const bool landform = feature.compare(value, end - value, "Landform") == 0;
+  feature.replace(value, end - value, landform ? "General Surface" : "Landform");
+}
+
+struct ChangeCounts {
+  std::int64_t raised = 0;
+  std::int64_t moved = 0;  // of them, areas that change layer
+  std::int64_t departed = 0;
+  std::int64_t added = 0;
+};
+
+// The change-only update of the file the other arguments make: its own features replayed, a
+// share of them written again at a higher version or departed, and new ones after them.
+ChangeCounts WriteChanges(std::FILE* file, std::uint64_t seed, std::int64_t chunk,
+                          const Counts& own, bool mixed, double share) {
+  ChangeCounts counts;
+  Writer replay(nullptr, ChunkSeed(seed, chunk), chunk * kToidsPerChunk);
+  Writer out(file, ChunkSeed(seed, chunk) ^ 0xC0FFEEULL);
+  Random pick(ChunkSeed(seed, chunk) ^ 0xC4A96E5ULL);
+  out.Header();
+  std::vector<std::string> departures;
+  OwnFeatures(own, mixed, ChunkSeed(seed, chunk), [&](std::size_t k) {
+    replay.Flush();
+    WriteFeature(replay, kShares[k].kind);
+    if (!pick.Chance(share)) return;
+    const double roll = pick.Unit();
+    if (roll < 0.7) {
+      std::string feature(replay.Unflushed());
+      RaiseVersion(feature, pick.Between(1, 3));
+      if (kShares[k].kind == Kind::Area && pick.Chance(0.2)) {
+        SwapLandform(feature);
+        ++counts.moved;
+      }
+      out.Copy(feature);
+      out.Flush();
+      ++counts.raised;
+    } else if (roll < 0.9) {
+      departures.push_back("<osgb:departedMember><osgb:DepartedFeature fid='" +
+                           std::string(ToidOf(replay.Unflushed())) + "'/></osgb:departedMember>\n");
+      ++counts.departed;
+    } else {
+      ++counts.added;
+    }
+  });
+  // New features take TOIDs of the upper half of the chunk's range, which no file uses.
+  Writer fresh(nullptr, ChunkSeed(seed, chunk) ^ 0xADDEDULL,
+               chunk * kToidsPerChunk + kToidsPerChunk / 2);
+  for (std::int64_t i = 0; i < counts.added; ++i) {
+    fresh.Flush();
+    WriteFeature(fresh, kShares[static_cast<std::size_t>(i) % kKinds].kind);
+    out.Copy(fresh.Unflushed());
+    out.Flush();
+  }
+  for (const std::string& departure : departures) out.Copy(departure);
+  out.Footer();
+  out.Flush();
+  return counts;
+}
+
 bool ParseShare(std::string_view text, double& share) {
   char* end = nullptr;
   const std::string copy(text);
@@ -620,10 +700,12 @@ bool ParseShare(std::string_view text, double& share) {
 int Usage() {
   std::fprintf(stderr,
                "usage: generate_topography OUTPUT SIZE [--seed N] [--mixed]"
-               " [--chunk I [--overlap SHARE]]\n"
+               " [--chunk I [--overlap SHARE]] [--changes SHARE]\n"
                "  SIZE: approximate bytes, with an optional suffix K, M or G (powers of 1000)\n"
                "  --chunk I: chunk I (0 to %lld) of a delivery, with TOIDs of its own\n"
-               "  --overlap SHARE: that share (0 to 0.5) of its features repeat chunk I-1's\n",
+               "  --overlap SHARE: that share (0 to 0.5) of its features repeat chunk I-1's\n"
+               "  --changes SHARE: a change-only update of the file instead, changing that share\n"
+               "    (0 to 0.5) of its features\n",
                static_cast<long long>(kChunks - 1));
   return 2;
 }
@@ -640,6 +722,7 @@ int main(int argc, char** argv) {
   std::int64_t chunk = -1;  // none given
   double overlap = 0;
   bool overlapGiven = false;
+  double changes = -1;  // none asked for
   for (int i = 3; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--mixed") {
@@ -656,6 +739,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--overlap" && i + 1 < argc) {
       if (!ParseShare(argv[++i], overlap)) return Usage();
       overlapGiven = true;
+    } else if (arg == "--changes" && i + 1 < argc) {
+      if (!ParseShare(argv[++i], changes)) return Usage();
     } else {
       return Usage();
     }
@@ -691,6 +776,17 @@ int main(int argc, char** argv) {
   if (file == nullptr) {
     std::perror(output);
     return 1;
+  }
+  if (changes >= 0) {
+    const ChangeCounts counts = WriteChanges(file, seed, chunk, own, mixed, changes);
+    if (std::fclose(file) != 0) {
+      std::perror(output);
+      return 1;
+    }
+    std::printf("New versions: %lld (%lld changing layer)\nDeparted: %lld\nNew features: %lld\n",
+                static_cast<long long>(counts.raised), static_cast<long long>(counts.moved),
+                static_cast<long long>(counts.departed), static_cast<long long>(counts.added));
+    return 0;
   }
   const std::uint64_t chunkSeed = ChunkSeed(seed, chunk);
   Writer writer(file, chunkSeed, chunk * kToidsPerChunk);

@@ -5,6 +5,7 @@
 #   bench/run-benchmarks.sh [--size SIZE] [--repeat N] [--mixed] [--no-peers]
 #   bench/run-benchmarks.sh --large [SIZE]     # bounded memory on a file of 5G or more
 #   bench/run-benchmarks.sh --merge [SIZE]     # a delivery of 20 overlapping chunks, 2G in all
+#   bench/run-benchmarks.sh --update [SIZE]    # a change-only file applied to a merged set
 #
 # SIZE takes the generator's suffixes (K, M, G: powers of 1000); MB below are 10^6 bytes.
 # Generated files are cached under build/bench-data. Each figure is the best of N runs on a
@@ -15,7 +16,11 @@
 # --merge converts the chunks with and without --merge: merging may cost at most a fifth of
 # the throughput, and must drop exactly the repeats made where the chunks overlap. It also
 # shows the memory of the merge index for 10 million distinct features (target <= 24 bytes
-# each). QUARVEL_BENCH_BUILD names another build directory than build/.
+# each). --update merges a generated supply of SIZE (default 6G, which makes a layer set of
+# about 2 GB) and applies a change-only file of 5 % of its features to the set, beside a
+# conversion of the supply and the machine's floor for the update: writing the set's bytes
+# again durably (cat, then sync). The update's memory: its index takes 24 bytes per changed
+# TOID; the rest is buffers. QUARVEL_BENCH_BUILD names another build directory than build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,6 +29,7 @@ repeat=3
 peers=1
 large=
 merge=
+update=
 order=
 while [[ $# -gt 0 ]]; do
   case $1 in
@@ -39,7 +45,11 @@ while [[ $# -gt 0 ]]; do
       merge=2G
       if [[ $# -gt 1 && $2 != --* ]]; then merge=$2; shift; fi
       shift ;;
-    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
+    --update)
+      update=6G
+      if [[ $# -gt 1 && $2 != --* ]]; then update=$2; shift; fi
+      shift ;;
+    -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
 done
@@ -121,6 +131,45 @@ echo "quarvel-cli benchmark, $(nproc) cores, $(date -u '+%Y-%m-%d %H:%M UTC')"
 if awk -v n="$(nproc)" '{exit !($1 >= n / 2)}' /proc/loadavg; then
   echo "warning: $(load) on $(nproc) cores: other work competes for the cores, wall times are" \
     "not reliable (the cpu columns suffer less)"
+fi
+
+# --- a change-only file applied to a merged layer set -------------------------------------
+if [[ -n $update ]]; then
+  supply=$data/topo-$update$order.gml
+  generated "$supply" "$update"
+  changes=$data/cou-$update$order.gml
+  if [[ ! -s $changes || $generator -nt $changes ]]; then
+    "$generator" "$changes.part" "$update" ${order:+--mixed} --changes 0.05 >"$changes.counts"
+    mv "$changes.part" "$changes"
+  fi
+  holding=$build/bench-holding
+  rm -rf "$holding"; mkdir -p "$holding"
+  supply_bytes=$(bytes_of "$supply")
+  measure "quarvel-cli (the supply)" "$cli" --output-dir "$out" "$supply"
+  report "quarvel-cli (the supply)" "$supply_bytes"
+  plain_rate=$(rate_of "$supply_bytes" "$best_wall")
+  "$cli" --merge set --output-dir "$holding" "$supply" >/dev/null
+  held_bytes=$(du -cb "$holding"/set_* | tail -1 | cut -f1)
+  echo "Layer set: $(mb "$held_bytes") MB in $holding; change-only file: $(mb "$(bytes_of "$changes")") MB,"     "$(tr '\n' ' ' <"$changes.counts")"
+  # The floor: the set's bytes read and written again, and on the disk.
+  measure "cat + sync (the set)" bash -c "cat '$holding'/set_* >'$out/copy' && sync '$out/copy'"
+  report "cat + sync (the set)" "$held_bytes"
+  floor_rate=$(rate_of "$held_bytes" "$best_wall")
+  # The first run applies the changes; the runs after it find them all stale and write the
+  # same bytes, which takes the same work.
+  measure "quarvel-cli --update" "$cli" --update set --output-dir "$holding" "$changes"
+  report "quarvel-cli --update (the set)" "$held_bytes"
+  update_rate=$(rate_of "$held_bytes" "$best_wall")
+  update_cpu_rate=$(rate_of "$held_bytes" "$best_cpu")
+  echo
+  echo "Targets:"
+  awk -v u="$update_rate" -v p="$plain_rate" -v f="$floor_rate" -v uc="$update_cpu_rate" 'BEGIN {
+    printf "  update %.1f MB/s of the set vs conversion %.1f MB/s of the supply, target >=: %s\n",
+           u, p, (u >= p ? "met" : "MISSED")
+    printf "  (by cpu time %.1f MB/s; the disk floor, writing the set durably, %.1f MB/s)\n", uc, f }'
+  awk -v r="$best_rss" 'BEGIN { printf "  peak memory of the update %.1f MB\n", r / 1024 }'
+  rm -rf "$holding" "$out"
+  exit 0
 fi
 
 # --- a delivery of overlapping chunks, with and without --merge ---------------------------

@@ -10,6 +10,7 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -22,6 +23,8 @@ void OutputFile::Create(const std::string& path) {
   path_ = path;
   used_ = 0;
   inMemory_ = false;
+  writeBackEarly_ = false;
+  written_ = writtenBack_ = 0;
   if (capacity_ != kBufferSize) {
     buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
     capacity_ = kBufferSize;
@@ -64,7 +67,21 @@ void OutputFile::Flush() {
     used_ = 0;
     Fail("cannot write");
   }
+  written_ += used_;
   used_ = 0;
+  if (writeBackEarly_) StartWriteBack();
+}
+
+void OutputFile::StartWriteBack() {
+#ifdef __linux__
+  constexpr std::uint64_t kWriteBackStep = std::uint64_t{8} << 20;
+  if (written_ - writtenBack_ < kWriteBackStep) return;
+  if (std::fflush(file_) != 0) Fail("cannot write");
+  // Only a hint: a failure here shows again, and is reported, at CloseDurably.
+  (void)sync_file_range(fileno(file_), static_cast<off64_t>(writtenBack_),
+                        static_cast<off64_t>(written_ - writtenBack_), SYNC_FILE_RANGE_WRITE);
+  writtenBack_ = written_;
+#endif
 }
 
 void OutputFile::WriteLarge(std::string_view text) {
@@ -83,6 +100,8 @@ void OutputFile::WriteLarge(std::string_view text) {
   if (text.size() >= capacity_) {
     errno = 0;
     if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) Fail("cannot write");
+    written_ += text.size();
+    if (writeBackEarly_) StartWriteBack();
     return;
   }
   text.copy(buffer_.get(), text.size());

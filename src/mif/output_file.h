@@ -2,6 +2,7 @@
 // CR LF. Every failed write, the final flush at Close included, throws ConversionError.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -48,6 +49,9 @@ class OutputFile {
 
   // Writes the buffer out and closes the file.
   void Close();
+  // For a file that will be closed durably: its pages start for the disk as they are
+  // written, so that the wait at CloseDurably is for the last of them only.
+  void WriteBackEarly() { writeBackEarly_ = true; }
   // Like Close, and returns only once the content is on the disk itself, so that a power cut
   // after it cannot lose what was written.
   void CloseDurably();
@@ -64,6 +68,7 @@ class OutputFile {
  private:
   void WriteLarge(std::string_view text);
   void Flush();
+  void StartWriteBack();
   [[noreturn]] void Fail(const char* what) const;
 
   // Large enough that a write call carries many rows; a text at least this long (a part of a
@@ -79,6 +84,9 @@ class OutputFile {
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
   bool inMemory_ = false;
+  bool writeBackEarly_ = false;
+  std::uint64_t written_ = 0;      // bytes handed to the file
+  std::uint64_t writtenBack_ = 0;  // of them, started for the disk
 };
 
 }  // namespace quarvel

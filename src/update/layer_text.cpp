@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
 
 #include "engine/byte_search.h"
 
@@ -42,6 +43,10 @@ std::optional<Line> LineAt(std::string_view text, std::size_t pos, bool atEnd) {
 }
 
 std::optional<ObjectKind> KindOf(std::string_view line) {
+  // Most lines are style lines ("Pen (", "Brush (", ...): the first byte turns them away.
+  if (line.empty()) return std::nullopt;
+  const char first = line.front();
+  if (first != 'R' && first != 'P' && first != 'T' && first != 'n') return std::nullopt;
   for (const ObjectStart& start : kObjectStarts) {
     if (!line.starts_with(start.prefix)) continue;
     // "Text" and "none" stand alone on their line ("Text" may carry a blank).
@@ -65,12 +70,19 @@ std::optional<std::int64_t> CountOf(std::string_view text) {
 // Skips count lines from pos; nothing when the text ends first.
 std::optional<std::size_t> SkipLines(std::string_view text, std::size_t pos, std::int64_t count,
                                      bool atEnd) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* at = begin + pos;
   for (; count > 0; --count) {
-    const std::optional<Line> line = LineAt(text, pos, atEnd);
-    if (!line) return std::nullopt;
-    pos = line->next;
+    if (at >= end) return std::nullopt;
+    const void* newline = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+    if (newline == nullptr) {
+      if (!atEnd || count > 1) return std::nullopt;
+      return text.size();
+    }
+    at = static_cast<const char*>(newline) + 1;
   }
-  return pos;
+  return static_cast<std::size_t>(at - begin);
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include "merge/merge_index.h"
 
 namespace quarvel {
+
+static_assert(sizeof(UpdateIndex::Change) == 24, "a changed TOID takes 24 bytes");
+
 namespace {
 
 std::uint64_t Spread(std::uint64_t key) { return key * 0x9E3779B97F4A7C15ULL; }
@@ -30,7 +33,7 @@ void UpdateIndex::AddDeparture(std::string_view toid) {
   if (const std::optional<std::uint64_t> key = MergeIndex::NumericKey(toid)) {
     departed_.push_back(*key);
   } else {
-    otherDeparted_.emplace(std::string(toid), false);
+    otherDeparted_.try_emplace(std::string(toid), false);
   }
 }
 
@@ -39,7 +42,7 @@ void UpdateIndex::Seal() {
             [](const Change& a, const Change& b) { return a.key_ < b.key_; });
   std::sort(departed_.begin(), departed_.end());
   departed_.erase(std::unique(departed_.begin(), departed_.end()), departed_.end());
-  departedMet_.assign(departed_.size(), false);
+  departedMet_ = std::make_unique<std::atomic<bool>[]>(departed_.size());
   const std::size_t bits =
       std::bit_ceil(std::max<std::size_t>(64, 8 * (table_.size() + departed_.size())));
   filter_.assign(bits / 64, 0);
@@ -82,18 +85,19 @@ bool UpdateIndex::Departs(std::string_view toid) {
     if (!MayHold(*key)) return false;
     const auto found = std::lower_bound(departed_.begin(), departed_.end(), *key);
     if (found == departed_.end() || *found != *key) return false;
-    departedMet_[static_cast<std::size_t>(found - departed_.begin())] = true;
+    departedMet_[static_cast<std::size_t>(found - departed_.begin())].store(true);
     return true;
   }
   const auto found = otherDeparted_.find(std::string(toid));
   if (found == otherDeparted_.end()) return false;
-  found->second = true;
+  found->second.store(true);
   return true;
 }
 
 std::int64_t UpdateIndex::DeparturesNotMet() const {
-  std::int64_t count = std::count(departedMet_.begin(), departedMet_.end(), false);
-  for (const auto& [toid, met] : otherDeparted_) count += met ? 0 : 1;
+  std::int64_t count = 0;
+  for (std::size_t i = 0; i < departed_.size(); ++i) count += departedMet_[i].load() ? 0 : 1;
+  for (const auto& [toid, met] : otherDeparted_) count += met.load() ? 0 : 1;
   return count;
 }
 

@@ -5,7 +5,9 @@
 // their top bits), in one sorted table; TOIDs of another shape take a slower path.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,8 +29,15 @@ class UpdateIndex {
     unsigned Layer() const { return static_cast<unsigned>(mif_ >> kOffsetBits); }
     std::uint64_t ObjectOffset() const { return mif_ & kOffsetMask; }
     std::uint64_t RowOffset() const { return mid_ & kOffsetMask; }
-    bool Has(Mark mark) const { return ((mid_ >> kOffsetBits) & mark) != 0; }
-    void Set(Mark mark) { mid_ |= static_cast<std::uint64_t>(mark) << kOffsetBits; }
+    // Layers are streamed side by side: a damaged holding may hold one TOID in two of them.
+    bool Has(Mark mark) const {
+      const std::uint64_t mid = std::atomic_ref<const std::uint64_t>(mid_).load();
+      return ((mid >> kOffsetBits) & mark) != 0;
+    }
+    void Set(Mark mark) {
+      std::atomic_ref<std::uint64_t>(mid_).fetch_or(static_cast<std::uint64_t>(mark)
+                                                    << kOffsetBits);
+    }
 
    private:
     friend class UpdateIndex;
@@ -45,7 +54,7 @@ class UpdateIndex {
   void Seal();
 
   Change* FindChange(std::string_view toid);
-  // True (and the departure marked as met) when toid departs.
+  // True (and the departure marked as met) when toid departs. Safe from several threads.
   bool Departs(std::string_view toid);
   std::int64_t DeparturesNotMet() const;
 
@@ -63,8 +72,9 @@ class UpdateIndex {
   std::vector<Change> table_;  // sorted by key once sealed
   std::unordered_map<std::string, Change> others_;
   std::vector<std::uint64_t> departed_;  // keys, sorted once sealed
-  std::vector<bool> departedMet_;
-  std::unordered_map<std::string, bool> otherDeparted_;
+  // Marked from the threads that stream the layers.
+  std::unique_ptr<std::atomic<bool>[]> departedMet_;
+  std::unordered_map<std::string, std::atomic<bool>> otherDeparted_;
   std::vector<std::uint64_t> filter_;
   std::uint64_t filterMask_ = 0;
 };

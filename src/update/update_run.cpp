@@ -1,9 +1,14 @@
 #include "update/update_run.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -99,8 +104,20 @@ class Updater {
   bool ConvertChanges(OutputCharset charset, UpdateOutcome& outcome);
   void FindRevokedDepartures();
   void IndexChanges();
-  void StreamLayer(std::size_t layer);
-  void AppendAdditions(std::size_t layer);
+  // What one thread needs to stream layers: its own readers of the changes, looked up at
+  // random, and its own counts.
+  struct Lane {
+    std::vector<std::unique_ptr<MifObjects>> changeObjects;
+    std::vector<std::unique_ptr<MidRows>> changeRows;
+    RowKey key;
+    UpdateCounters counts;
+  };
+  void OpenLane(Lane& lane) const;
+  // Runs work(lane, layer) for every layer on up to settings_.jobs threads, the largest
+  // layers first; the first failure is thrown once all have stopped.
+  void ForEachLayer(const std::function<void(Lane&, std::size_t)>& work);
+  void StreamLayer(Lane& lane, std::size_t layer);
+  void AppendAdditions(Lane& lane, std::size_t layer);
   void WriteFeature(std::size_t layer, std::string_view object, std::string_view row);
   void Commit();
   void RemoveParts() noexcept;
@@ -114,8 +131,7 @@ class Updater {
   std::string changesBase_;
   UpdateIndex index_;
   std::vector<std::string> headers_;  // the changes' headers: the holding's must be the same
-  std::vector<std::unique_ptr<MifObjects>> changeObjects_;
-  std::vector<std::unique_ptr<MidRows>> changeRows_;
+  std::vector<Lane> lanes_;
   std::vector<std::unique_ptr<OutputFile>> partMifs_;
   std::vector<std::unique_ptr<OutputFile>> partMids_;
   UpdateCounters counters_;
@@ -200,10 +216,6 @@ void Updater::IndexChanges() {
       if (!ReadRowKey(row, key_)) throw ConversionError("the changes hold a row without TOID");
       index_.AddChange(key_.toid, static_cast<unsigned>(layer), objectOffset, rowOffset);
     }
-    changeObjects_.push_back(std::make_unique<MifObjects>(kLookupWindow));
-    changeObjects_.back()->Open(Changes(layers_[layer].mif));
-    changeRows_.push_back(std::make_unique<MidRows>(kLookupWindow));
-    changeRows_.back()->Open(Changes(layers_[layer].mid));
   }
   std::ifstream departed(Changes(std::string(kDepartedMembersSuffix)), std::ios::binary);
   std::string line;
@@ -221,7 +233,48 @@ void Updater::WriteFeature(std::size_t layer, std::string_view object, std::stri
   ++counters_.layers[layer].objects;
 }
 
-void Updater::StreamLayer(std::size_t layer) {
+void Updater::OpenLane(Lane& lane) const {
+  for (const Layer& layer : layers_) {
+    lane.changeObjects.push_back(std::make_unique<MifObjects>(kLookupWindow));
+    lane.changeObjects.back()->Open(Changes(layer.mif));
+    lane.changeRows.push_back(std::make_unique<MidRows>(kLookupWindow));
+    lane.changeRows.back()->Open(Changes(layer.mid));
+  }
+}
+
+void Updater::ForEachLayer(const std::function<void(Lane&, std::size_t)>& work) {
+  std::vector<std::size_t> order(layers_.size());
+  std::vector<std::uintmax_t> sizes(layers_.size());
+  for (std::size_t layer = 0; layer < layers_.size(); ++layer) {
+    order[layer] = layer;
+    std::error_code unknown;
+    sizes[layer] = fs::file_size(Held(layers_[layer].mif), unknown);
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::vector<std::exception_ptr> failures(lanes_.size());
+  auto run = [&](std::size_t laneIndex) {
+    try {
+      for (std::size_t i = next++; i < order.size() && !failed; i = next++) {
+        work(lanes_[laneIndex], order[i]);
+      }
+    } catch (...) {
+      failures[laneIndex] = std::current_exception();
+      failed = true;
+    }
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t lane = 1; lane < lanes_.size(); ++lane) threads.emplace_back(run, lane);
+  run(0);
+  for (std::thread& thread : threads) thread.join();
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+}
+
+void Updater::StreamLayer(Lane& lane, std::size_t layer) {
   const std::string mifPath = Held(layers_[layer].mif);
   MifObjects objects;
   MidRows rows;
@@ -233,6 +286,7 @@ void Updater::StreamLayer(std::size_t layer) {
                           "header differs from the one it writes");
   }
   partMifs_[layer]->Write(objects.Header());
+  RowKey& key = lane.key;
   std::string_view object;
   std::string_view row;
   std::uint64_t offset = 0;
@@ -245,43 +299,40 @@ void Updater::StreamLayer(std::size_t layer) {
                             std::to_string(number) + " has no " + (hasObject ? "row" : "object"));
     }
     if (!hasObject) break;
-    if (!ReadRowKey(row, key_)) {
+    if (!ReadRowKey(row, key)) {
       throw ConversionError(Held(layers_[layer].mid) + ": row " + std::to_string(number) +
                             " does not begin with a TOID and a version");
     }
-    if (index_.Departs(key_.toid)) {
-      ++counters_.removed;
+    if (index_.Departs(key.toid)) {
+      ++lane.counts.removed;
       continue;
     }
-    UpdateIndex::Change* change = index_.FindChange(key_.toid);
+    UpdateIndex::Change* change = index_.FindChange(key.toid);
     if (change == nullptr) {
       WriteFeature(layer, object, row);
       continue;
     }
-    const std::int32_t heldVersion = key_.version;
-    const std::string_view newRow = changeRows_[change->Layer()]->RowAt(change->RowOffset());
-    if (!ReadRowKey(newRow, key_)) throw ConversionError("the changes hold a row without TOID");
-    if (key_.version <= heldVersion) {
-      ++counters_.stale;
+    const std::int32_t heldVersion = key.version;
+    const std::string_view newRow = lane.changeRows[change->Layer()]->RowAt(change->RowOffset());
+    if (!ReadRowKey(newRow, key)) throw ConversionError("the changes hold a row without TOID");
+    if (key.version <= heldVersion) {
+      ++lane.counts.stale;
       change->Set(UpdateIndex::Settled);
       WriteFeature(layer, object, row);
       continue;
     }
-    ++counters_.replaced;
+    ++lane.counts.replaced;
     if (change->Layer() != layer) {
       // It leaves this layer for the end of its own.
       change->Set(UpdateIndex::Replaces);
       continue;
     }
     change->Set(UpdateIndex::Settled);
-    const std::string_view newObject = changeObjects_[layer]->ObjectAt(change->ObjectOffset());
-    partMifs_[layer]->Write(newObject);
-    partMids_[layer]->Write(changeRows_[layer]->RowAt(change->RowOffset()));
-    ++counters_.layers[layer].objects;
+    WriteFeature(layer, lane.changeObjects[layer]->ObjectAt(change->ObjectOffset()), newRow);
   }
 }
 
-void Updater::AppendAdditions(std::size_t layer) {
+void Updater::AppendAdditions(Lane& lane, std::size_t layer) {
   MifObjects objects;
   MidRows rows;
   objects.Open(Changes(layers_[layer].mif));
@@ -290,21 +341,20 @@ void Updater::AppendAdditions(std::size_t layer) {
   std::string_view row;
   std::uint64_t offset = 0;
   while (objects.Next(object, offset) && rows.Next(row, offset)) {
-    if (!ReadRowKey(row, key_)) throw ConversionError("the changes hold a row without TOID");
-    const UpdateIndex::Change* change = index_.FindChange(key_.toid);
+    if (!ReadRowKey(row, lane.key)) throw ConversionError("the changes hold a row without TOID");
+    const UpdateIndex::Change* change = index_.FindChange(lane.key.toid);
     if (change == nullptr || change->Has(UpdateIndex::Settled) || change->Has(UpdateIndex::Gone)) {
       continue;
     }
-    if (!change->Has(UpdateIndex::Replaces)) ++counters_.added;
+    if (!change->Has(UpdateIndex::Replaces)) ++lane.counts.added;
     WriteFeature(layer, object, row);
   }
+  // The layer is complete: it goes to the disk while the other layers are still written.
+  partMifs_[layer]->CloseDurably();
+  partMids_[layer]->CloseDurably();
 }
 
 void Updater::Commit() {
-  for (std::size_t layer = 0; layer < layers_.size(); ++layer) {
-    partMifs_[layer]->CloseDurably();
-    partMids_[layer]->CloseDurably();
-  }
   SyncDirectory(directory_);
   OutputFile commit;
   commit.Create(CommitFile());
@@ -334,8 +384,7 @@ void Updater::RemoveParts() noexcept {
 }
 
 void Updater::RemoveChanges() noexcept {
-  for (auto& reader : changeObjects_) reader->Close();
-  for (auto& reader : changeRows_) reader->Close();
+  lanes_.clear();  // closes their readers
   std::error_code ignored;
   for (const std::string_view suffix : OutputSuffixes(settings_.product)) {
     fs::remove(Changes(std::string(suffix)), ignored);
@@ -366,11 +415,23 @@ UpdateOutcome Updater::Run() {
       counters_.layers.push_back({fs::path(Held(layer.mif)).filename().string(), 0});
       partMifs_.push_back(std::make_unique<OutputFile>());
       partMifs_.back()->Create(Part(layer.mif));
+      partMifs_.back()->WriteBackEarly();
       partMids_.push_back(std::make_unique<OutputFile>());
       partMids_.back()->Create(Part(layer.mid));
+      partMids_.back()->WriteBackEarly();
     }
-    for (std::size_t layer = 0; layer < layers_.size(); ++layer) StreamLayer(layer);
-    for (std::size_t layer = 0; layer < layers_.size(); ++layer) AppendAdditions(layer);
+    lanes_.resize(std::clamp<std::size_t>(settings_.jobs, 1, layers_.size()));
+    for (Lane& lane : lanes_) OpenLane(lane);
+    // Every layer is streamed before any gets its additions: a feature that moves to a
+    // layer streamed earlier is known to replace a held one only once its own is read.
+    ForEachLayer([this](Lane& lane, std::size_t layer) { StreamLayer(lane, layer); });
+    ForEachLayer([this](Lane& lane, std::size_t layer) { AppendAdditions(lane, layer); });
+    for (const Lane& lane : lanes_) {
+      counters_.replaced += lane.counts.replaced;
+      counters_.added += lane.counts.added;
+      counters_.removed += lane.counts.removed;
+      counters_.stale += lane.counts.stale;
+    }
     counters_.departedNotHeld = index_.DeparturesNotMet();
     Commit();
     RemoveChanges();
