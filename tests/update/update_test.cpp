@@ -308,7 +308,7 @@ void ForeignCharset(const fs::path& out) {
 }
 void GarbleObject(const fs::path& out) {
   std::string mif = ReadFile(out / "set_ta.mif");
-  mif.replace(mif.find("Region 1\r\n5"), 11, "Region 1\r\nx");
+  mif.replace(mif.find("Region 1\r\n4"), 11, "Region 1\r\nx");
   WriteFile(out / "set_ta.mif", mif);
 }
 void RemoveLayer(const fs::path& out) { fs::remove(out / "set_cs.mid"); }
