@@ -70,7 +70,7 @@ std::string_view Slice(std::string_view line, std::size_t start, std::size_t len
 }  // namespace
 
 void Conversion::BuildRoadNameIndex() {
-  LineSource lines(OpenByteSource(CurrentFile));
+  LineSource lines(OpenInput(CurrentFile));
   std::string name;
   std::string scratch;
   std::int64_t index = 0;

@@ -65,6 +65,32 @@ bool IsGzipName(std::string_view path) {
   });
 }
 
+namespace {
+
+class MemorySource final : public ByteSource {
+ public:
+  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t count = std::min(size, bytes_.size() - read_);
+    if (count > 0) std::memcpy(buffer, bytes_.data() + read_, count);
+    read_ += count;
+    return count;
+  }
+  std::uint64_t FileBytesRead() const override { return read_; }
+  std::uint64_t FileBytesTotal() const override { return bytes_.size(); }
+  bool CheapToRescan() const override { return true; }
+
+ private:
+  std::string_view bytes_;
+  std::size_t read_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<ByteSource> OpenMemorySource(std::string_view bytes) {
+  return std::make_unique<MemorySource>(bytes);
+}
+
 std::unique_ptr<ByteSource> OpenByteSource(const std::string& path) {
   if (IsGzipName(path)) return OpenGzipFileSource(path);
   return std::make_unique<PlainFileSource>(path);

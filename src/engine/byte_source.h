@@ -31,6 +31,17 @@ std::FILE* OpenInputFile(const std::string& path, std::uint64_t& size);
 // Opens path for reading; names ending in ".gz" are decompressed on the fly.
 std::unique_ptr<ByteSource> OpenByteSource(const std::string& path);
 
+// Bytes held in memory, read as a plain file would be; they must outlive the source.
+std::unique_ptr<ByteSource> OpenMemorySource(std::string_view bytes);
+
+// Where a run's inputs come from when they are not the files named: the fuzzer and the tests
+// hand bytes held in memory under the names of the run's files.
+class InputOpener {
+ public:
+  virtual ~InputOpener() = default;
+  virtual std::unique_ptr<ByteSource> Open(const std::string& path) const = 0;
+};
+
 // A gzip file (one member or several written one after the other), decompressed on the fly
 // by the fastest decoder the build has.
 std::unique_ptr<ByteSource> OpenGzipFileSource(const std::string& path);

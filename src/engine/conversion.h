@@ -27,7 +27,10 @@ namespace quarvel {
 enum class Product { Topo, Address, ITN };
 
 class OutputFile;
+class InputOpener;
+class ByteSource;
 class ScanWorkerPool;
+class ThreadCrew;
 class MergeIndex;
 class DepartedList;
 
@@ -87,6 +90,8 @@ struct RunCounters {
   // Occurrences left out of a merged layer set because another occurrence of their TOID is
   // kept (run total).
   std::int64_t duplicatesDropped = 0;
+  // Every counter, so that a new one cannot be left out of a comparison.
+  bool operator==(const RunCounters&) const = default;
 };
 
 // What the front end sets before a run: the window's file list, output directory box,
@@ -111,6 +116,8 @@ struct RunSettings {
   // per output file of the product, in creation order), and handed back by TakeOutputs: a
   // merging batch appends a chunk's files without writing and reading them again.
   std::vector<TextBlock>* memoryOutputs = nullptr;
+  // When set, the files are read through it instead of from the disk.
+  const InputOpener* inputs = nullptr;
   // With merging and departedMembers: the delivery's departed members, each once.
   const DepartedList* departedList = nullptr;
   // Cores one file's lines are scanned on: above 1, the file is cut into parts of about
@@ -183,7 +190,8 @@ class Conversion {
 
   // Runs over Settings.files; reports through the host and returns how the run ended.
   RunOutcome ConvertFiles();
-  // What a run with Settings.memoryOutputs wrote, one block per output file.
+  // What a run with Settings.memoryOutputs wrote, one block per output file in creation
+  // order, and the departed members list last when the run lists one per file.
   void TakeOutputs(std::vector<TextBlock>& blocks);
   // Zeroes the run totals, as the window's New File button does.
   void ResetRunTotals();
@@ -324,6 +332,8 @@ class Conversion {
   friend class ScanWorkerPool;
 
   void ConvertOneFile();
+  // The bytes of path, from Settings.inputs or the disk.
+  std::unique_ptr<ByteSource> OpenInput(const std::string& path) const;
   void LoadSourceLines();
   // Whether the current file's text is converted to Windows-1252: by the run's setting and
   // the file's XML declaration.
@@ -332,6 +342,7 @@ class Conversion {
   // True when a file of a merge is better scanned on one core, whatever Settings.scanWorkers.
   bool ScanOnOneCore();
   bool Merging() const { return !Settings.mergeName.empty(); }
+  bool ListsDepartedPerFile() const { return Settings.departedMembers && !Merging(); }
   // The path a layer file is written to: under a temporary name while a merged set is made.
   std::string OutputPath(std::string_view suffix) const;
   // The merged set once every file is converted: closed, its departed members listed, and
@@ -375,6 +386,8 @@ class Conversion {
   bool closeFailed_ = false;
   bool scanning_ = false;  // the lines are being scanned: a fault has a line number
   std::atomic<bool> stopRequested_{false};
+  // The threads a scan on several cores runs on, kept from file to file.
+  std::unique_ptr<ThreadCrew> scanCrew_;
   // A part's conversion looks road names up in the whole file's index.
   const RoadNameMap* sharedRoadNames_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "engine/conversion.h"
 #include "engine/conversion_error.h"
 #include "engine/output_paths.h"
+#include "engine/thread_crew.h"
 #include "merge/merge_index.h"
 
 namespace quarvel {
@@ -156,14 +157,18 @@ void Conversion::ConvertOneFile() {
   ReportReplacedCharacters();
 }
 
+std::unique_ptr<ByteSource> Conversion::OpenInput(const std::string& path) const {
+  return Settings.inputs != nullptr ? Settings.inputs->Open(path) : OpenByteSource(path);
+}
+
 void Conversion::LoadSourceLines() {
-  auto source = OpenByteSource(CurrentFile);
+  auto source = OpenInput(CurrentFile);
   lineCount_ = 0;
   // A scan on several cores counts the lines as it reads them; progress then follows the
   // bytes read, as for compressed input.
   lineCountKnown_ = Settings.lineProgress && source->CheapToRescan() && Settings.scanWorkers <= 1;
   if (lineCountKnown_) {
-    auto counting = OpenByteSource(CurrentFile);
+    auto counting = OpenInput(CurrentFile);
     lineCount_ = CountLines(*counting);
   }
   SourceLines = std::make_unique<LineSource>(std::move(source));
@@ -202,17 +207,19 @@ void Conversion::NameOutput() {
 
 void Conversion::CreateOutputFiles() {
   const std::span<const SlotFile> files = FilesOf(ProductType);
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    OutputFile& output = File(files[i].slot);
+  // In memory, the files take the blocks of an earlier file's, in creation order.
+  auto create = [this](const SlotFile& file, std::size_t block) {
+    OutputFile& output = File(file.slot);
     if (Settings.memoryOutputs == nullptr) {
-      output.Create(OutputPath(files[i].suffix));
-      continue;
+      output.Create(OutputPath(file.suffix));
+      return;
     }
     std::vector<TextBlock>& blocks = *Settings.memoryOutputs;
-    if (blocks.size() < files.size()) blocks.resize(files.size());
+    if (blocks.size() <= block) blocks.resize(block + 1);
     output.CreateInMemory();
-    output.TakeContent(blocks[i], 0);  // the block's storage, from an earlier file
-  }
+    output.TakeContent(blocks[block], 0);
+  };
+  for (std::size_t i = 0; i < files.size(); ++i) create(files[i], i);
   switch (ProductType) {
     case Product::Topo:
       WriteTopographicAreaHeader();
@@ -232,17 +239,19 @@ void Conversion::CreateOutputFiles() {
       break;
   }
   // A merged set lists its departed members, each once, when it is complete.
-  if (Settings.departedMembers && !Merging()) {
-    OutputFile& list = File(kDepartedMembersFile.slot);
-    list.Create(OutputPath(kDepartedMembersFile.suffix));
-    list.WriteLine(kDepartedMembersHeading);
+  if (ListsDepartedPerFile()) {
+    create(kDepartedMembersFile, files.size());
+    File(kDepartedMembersFile.slot).WriteLine(kDepartedMembersHeading);
   }
 }
 
 void Conversion::TakeOutputs(std::vector<TextBlock>& blocks) {
   const std::span<const SlotFile> files = FilesOf(ProductType);
-  blocks.resize(files.size());
+  blocks.resize(files.size() + (ListsDepartedPerFile() ? 1 : 0));
   for (std::size_t i = 0; i < files.size(); ++i) File(files[i].slot).TakeContent(blocks[i], 0);
+  if (ListsDepartedPerFile()) {
+    File(kDepartedMembersFile.slot).TakeContent(blocks[files.size()], 0);
+  }
 }
 
 std::string Conversion::OutputPath(std::string_view suffix) const {

@@ -196,11 +196,16 @@ bool LineSource::ParseLine() {
 // Moves the bytes still needed to the front of the buffer (growing it for a line longer than
 // the buffer) and appends the next block of input. Returns false at the end of the input.
 bool LineSource::Refill() {
+  // The blocks read grow from a short first one to kBlockSize: many inputs are small, or
+  // read only for their first lines, and every page of a larger buffer would be faulted in
+  // (and, in a part converted apart, freed again) for nothing.
+  const std::size_t block = block_;
+  block_ = std::min(block_ * 2, kBlockSize);
   const std::size_t keepFrom = windowCount_ > 0 ? Slot(0).offset : parsePos_;
   const std::size_t kept = dataEnd_ - keepFrom;
   if (viewing_) {
     // The viewed bytes are used up: what is still needed moves into the own buffer.
-    if (buffer_.size() < kept + kBlockSize) buffer_ = InputBuffer(kept + kBlockSize * 2);
+    if (buffer_.size() < kept + block) buffer_ = InputBuffer(kept + block * 2);
     std::memcpy(buffer_.data(), base_ + keepFrom, kept);
     viewing_ = false;
   } else if (keepFrom > 0) {
@@ -212,8 +217,8 @@ bool LineSource::Refill() {
     stopOffset_ = stopOffset_ >= keepFrom ? stopOffset_ - keepFrom : kNoStopOffset;
   }
   for (std::size_t i = 0; i < windowCount_; ++i) Slot(i).offset -= keepFrom;
-  if (buffer_.size() - dataEnd_ < kBlockSize) {
-    buffer_.Grow(std::max(buffer_.size() * 2, kBlockSize * 2), dataEnd_);
+  if (buffer_.size() - dataEnd_ < block) {
+    buffer_.Grow(std::max(buffer_.size() * 2, block * 2), dataEnd_);
   }
   base_ = buffer_.data();
   // The first read is short: a file is often opened only for its first lines (to tell its
@@ -285,7 +290,15 @@ std::int64_t LineSource::CountAllLines() {
 }
 
 void LineCounter::FeedRest(ByteSource& source) {
-  InputBuffer block(std::size_t{256} << 10);
+  // A small plain input is read in one block of its own size (and one more read that finds
+  // its end), not into a block of full size that would be faulted in for a few bytes.
+  constexpr std::size_t kCountBlock = std::size_t{256} << 10;
+  std::size_t size = kCountBlock;
+  if (source.CheapToRescan() && source.FileBytesTotal() >= source.FileBytesRead()) {
+    const std::uint64_t left = source.FileBytesTotal() - source.FileBytesRead();
+    if (left < kCountBlock) size = static_cast<std::size_t>(left) + 1;
+  }
+  InputBuffer block(size);
   for (;;) {
     const std::size_t got = source.Read(block.data(), block.size());
     if (got == 0) return;

@@ -112,7 +112,8 @@ class LineSource {
   std::size_t dataEnd_ = 0;
   std::size_t parsePos_ = 0;
   bool endOfInput_ = false;
-  bool readAny_ = false;  // the source was read from
+  bool readAny_ = false;            // the source was read from
+  std::size_t block_ = kFirstRead;  // the least room the next read has
   // The lines split off and not yet released, as a ring: window_[head_] is line firstIndex_.
   std::array<Span, kWindow> window_{};
   std::size_t head_ = 0;

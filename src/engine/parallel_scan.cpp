@@ -24,6 +24,7 @@
 #include "engine/conversion.h"
 #include "engine/conversion_error.h"
 #include "engine/product_detection.h"
+#include "engine/thread_crew.h"
 
 namespace quarvel {
 
@@ -32,6 +33,7 @@ namespace {
 // What each layer file's text of a part is given room for at once: outputs that grew part by
 // part would keep taking new memory.
 constexpr std::size_t kOutputRoom = std::size_t{512} << 10;
+constexpr std::size_t kSmallPartRoom = std::size_t{4} << 10;
 // How far a part's scan may read into the next part: the scanner looks a few lines ahead.
 constexpr std::size_t kLookahead = std::size_t{16} << 10;
 // A feature's first line is taken for a cut only when it was seen whole; one this long may be
@@ -352,20 +354,14 @@ class ScanWorkerPool {
   using PartWriter = std::function<WriteStop(PartJob&)>;
 
   ScanWorkerPool(unsigned count, Conversion& whole, PartReader& reader, std::size_t maxInFlight,
-                 PartWriter writePart)
+                 PartWriter writePart, ThreadCrew& crew)
       : whole_(whole),
         reader_(reader),
         maxInFlight_(maxInFlight),
-        writePart_(std::move(writePart)) {
-    for (unsigned i = 0; i < count; ++i) {
-      // The system may give fewer threads than asked for; one is enough to go on.
-      try {
-        threads_.emplace_back([this] { Work(); });
-      } catch (const std::system_error&) {
-        if (threads_.empty()) throw;
-        break;
-      }
-    }
+        writePart_(std::move(writePart)),
+        crew_(crew) {
+    // The system may give fewer threads than asked for; one is enough to go on.
+    crew_.Start(count, [this] { Work(); });
   }
   ~ScanWorkerPool() { Stop(); }
   ScanWorkerPool(const ScanWorkerPool&) = delete;
@@ -390,9 +386,7 @@ class ScanWorkerPool {
       stopping_ = true;
     }
     roomFreed_.notify_all();
-    for (std::thread& thread : threads_) {
-      if (thread.joinable()) thread.join();
-    }
+    crew_.Join();
     UnwrittenParts rest;
     for (const auto& job : inFlight_) {
       rest.parts.push_back(job->part);
@@ -520,8 +514,11 @@ class ScanWorkerPool {
       job.failureLine = part.LineCursor + 1;
     }
     job.counters = part.ConversionStats;
+    // A small part (of a small file) writes little: room for all of every layer of it would
+    // be mostly untouched memory.
+    const std::size_t room = std::min(kOutputRoom, 2 * job.part->size + kSmallPartRoom);
     for (std::size_t slot = 0; slot < job.outputs.size(); ++slot) {
-      part.OutputFileSet_[slot].TakeContent(job.outputs[slot], kOutputRoom);
+      part.OutputFileSet_[slot].TakeContent(job.outputs[slot], room);
     }
   }
 
@@ -541,7 +538,7 @@ class ScanWorkerPool {
   bool writing_ = false;  // a thread is writing parts
   bool allRead_ = false;
   bool stopping_ = false;
-  std::vector<std::thread> threads_;
+  ThreadCrew& crew_;
 };
 
 void Conversion::ScanInParallel() {
@@ -592,7 +589,9 @@ void Conversion::ScanInParallel() {
   };
 
   // Parts in flight are bounded, and so is the memory, whatever the size of the file.
-  ScanWorkerPool workers(Settings.scanWorkers, *this, *reader, Settings.scanWorkers + 2, writePart);
+  if (!scanCrew_) scanCrew_ = std::make_unique<ThreadCrew>();
+  ScanWorkerPool workers(Settings.scanWorkers, *this, *reader, Settings.scanWorkers + 2, writePart,
+                         *scanCrew_);
 
   // From line `from` on, the file is scanned here, one line after the other.
   auto scanRestSerially = [&](std::int64_t from) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cctype>
 
+#include "engine/byte_source.h"
 #include "engine/conversion.h"
 #include "mif/charset.h"
 
@@ -43,12 +44,11 @@ bool DeclaresUtf8(std::string_view text) {
   return SameLetters(name, "UTF-8") || SameLetters(name, "UTF8");
 }
 
-bool FileDeclaresUtf8(const std::string& path) {
-  auto source = OpenByteSource(path);
+bool FileDeclaresUtf8(ByteSource& source) {
   std::array<char, kDeclarationReach> start{};
   std::size_t size = 0;
   while (size < start.size()) {
-    const std::size_t read = source->Read(start.data() + size, start.size() - size);
+    const std::size_t read = source.Read(start.data() + size, start.size() - size);
     if (read == 0) break;
     size += read;
   }
@@ -57,7 +57,8 @@ bool FileDeclaresUtf8(const std::string& path) {
 }
 
 void Conversion::ChooseTextEncoding() {
-  encodeText_ = Settings.charset == OutputCharset::Windows1252 && FileDeclaresUtf8(CurrentFile);
+  encodeText_ =
+      Settings.charset == OutputCharset::Windows1252 && FileDeclaresUtf8(*OpenInput(CurrentFile));
 }
 
 void Conversion::EncodeFeatureFields() {

@@ -10,8 +10,10 @@ namespace quarvel {
 // or names no encoding, or when there is none: XML is UTF-8 unless it says otherwise.
 bool DeclaresUtf8(std::string_view text);
 
-// DeclaresUtf8 of the first line of the file at path. Throws ConversionError when it cannot
+class ByteSource;
+
+// DeclaresUtf8 of the first line of an input's bytes. Throws ConversionError when they cannot
 // be read.
-bool FileDeclaresUtf8(const std::string& path);
+bool FileDeclaresUtf8(ByteSource& source);
 
 }  // namespace quarvel

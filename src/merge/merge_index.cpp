@@ -9,7 +9,6 @@ constexpr std::size_t kFirstSlots = 64;
 constexpr std::size_t kMaxLoadPercent = 85;
 constexpr std::size_t kGrowthPercent = 120;
 constexpr unsigned kLengthShift = 59;
-constexpr std::size_t kDoubleBelow = 4096;
 
 std::uint64_t Hash(std::uint64_t key) {
   // Fibonacci hashing spreads the mostly consecutive TOIDs over the table.
