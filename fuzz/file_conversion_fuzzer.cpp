@@ -1,8 +1,10 @@
-// Converts one arbitrary input as one product (chosen when the target is built), with the
-// departed members list on. Whatever the bytes, the run must end as completed or failed with a
-// cause: a crash, a hang, a sanitizer report or any exception other than the run's own failure
-// is a finding. The input is converted a second time on several cores in small parts, which
-// must end the same way and write the same bytes.
+// The file paths of a conversion: one arbitrary input written to a file and converted as one
+// product (chosen when the target is built) into files, with the departed members list on.
+// (The conversions themselves are searched far faster in memory: conversion_fuzzer.cpp.) Whatever
+// the bytes, the run must end as completed or failed with a cause: a crash, a hang, a sanitizer
+// report or any exception other than the run's own failure is a finding. The input is converted a
+// second time on several cores in small parts, which must end the same way and write the same
+// bytes.
 #include <unistd.h>
 
 #include <cstddef>

@@ -1,0 +1,45 @@
+// What the fuzz targets share: a host that answers every question the same way and shows
+// nothing, an input held in memory, and the check of what the sanitizers cannot see.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/byte_source.h"
+#include "engine/conversion_host.h"
+
+namespace quarvel::fuzz {
+
+class QuietHost final : public ConversionHost {
+ public:
+  void StageChanged(RunStage, std::string_view) override {}
+  void Progress(std::int64_t, std::int64_t, double) override {}
+  void CoordinatesRead(std::int64_t) override {}
+  void Message(MessageKind, std::string_view) override {}
+  std::string AskOutputDirectory(std::string_view missing) override { return std::string(missing); }
+  std::optional<std::string> AskShortName(std::string_view) override { return std::nullopt; }
+};
+
+// The name the input goes by; its folder is the working directory, which nothing is written to.
+inline constexpr const char* kInputName = "input.gml";
+
+class MemoryInput final : public InputOpener {
+ public:
+  std::unique_ptr<ByteSource> Open(const std::string&) const override {
+    return OpenMemorySource(bytes);
+  }
+  std::string_view bytes;
+};
+
+// A finding the sanitizers cannot see: the run's outcome contradicts itself.
+inline void Check(bool holds, const char* what) {
+  if (!holds) {
+    std::fprintf(stderr, "quarvel fuzz: %s\n", what);
+    std::abort();
+  }
+}
+
+}  // namespace quarvel::fuzz
