@@ -221,3 +221,59 @@ TEST(ParallelScanTest, DamagedCompressedInputFailsWhereTheSerialScanFails) {
 
 }  // namespace
 }  // namespace quarvel::test
+
+namespace quarvel::test {
+namespace {
+
+class BytesInMemory final : public InputOpener {
+ public:
+  explicit BytesInMemory(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::unique_ptr<ByteSource> Open(const std::string&) const override {
+    return OpenMemorySource(bytes_);
+  }
+
+ private:
+  std::string bytes_;
+};
+
+// One conversion kept for many runs (as the window and the fuzzer keep theirs), reading its
+// input from memory and writing to memory, in parts of several sizes on threads kept from run
+// to run: every run writes what a serial run from and to files writes.
+TEST(ParallelScanTest, RunsInMemoryOnKeptThreadsWriteWhatFilesGet) {
+  const fs::path input = SampleData("gml/real/stetl/osmm-topo-small.gml");
+  TempDir serialDir;
+  const ScanResult serial = ConvertWith(input, serialDir.path(), Product::Topo, 1, 0);
+  ASSERT_TRUE(serial.outcome.completed);
+  std::vector<std::string> expected;
+  for (const std::string_view suffix : OutputSuffixes(Product::Topo)) {
+    expected.push_back(ReadFile(serialDir / ("osmm-topo-small" + std::string(suffix))));
+  }
+  expected.push_back(ReadFile(serialDir / "osmm-topo-small_dm.txt"));
+
+  RecordingHost host;
+  Conversion conversion(host);
+  const BytesInMemory bytes(ReadFile(input));
+  std::vector<TextBlock> outputs;
+  conversion.Settings.files = {"osmm-topo-small.gml"};
+  conversion.Settings.product = Product::Topo;
+  conversion.Settings.departedMembers = true;
+  conversion.Settings.inputs = &bytes;
+  conversion.Settings.memoryOutputs = &outputs;
+  conversion.Settings.scanWorkers = 2;
+  for (const std::size_t partBytes : {std::size_t{7}, std::size_t{100}, std::size_t{1}}) {
+    SCOPED_TRACE("parts of " + std::to_string(partBytes));
+    conversion.Settings.scanChunkBytes = partBytes;
+    conversion.ResetRunTotals();
+    const RunOutcome outcome = conversion.ConvertFiles();
+    conversion.TakeOutputs(outputs);
+    ASSERT_TRUE(outcome.completed) << outcome.failureCause;
+    ASSERT_EQ(outputs.size(), expected.size());
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+      EXPECT_EQ(outputs[i].View(), expected[i]) << "output " << i;
+    }
+    EXPECT_EQ(conversion.Stats(), serial.stats);
+  }
+}
+
+}  // namespace
+}  // namespace quarvel::test
