@@ -339,7 +339,12 @@ std::vector<std::string_view> OutputSuffixes(Product product) {
 }
 
 void SortFileList(std::vector<std::string>& files) {
-  auto lower = [](unsigned char c) { return static_cast<char>(std::tolower(c)); };
+  // Names sort as their bytes, unsigned, with ASCII case ignored: "Łódź.gml" after "a.gml",
+  // whatever the locale.
+  const auto lower = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
+  };
   std::stable_sort(files.begin(), files.end(), [&](const std::string& a, const std::string& b) {
     const auto mismatch = std::mismatch(a.begin(), a.end(), b.begin(), b.end(),
                                         [&](char x, char y) { return lower(x) == lower(y); });
