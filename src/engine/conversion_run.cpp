@@ -8,6 +8,7 @@
 
 #include "engine/conversion.h"
 #include "engine/conversion_error.h"
+#include "engine/native_path.h"
 #include "engine/output_paths.h"
 #include "merge/merge_index.h"
 
@@ -72,7 +73,7 @@ std::string_view NoObjectsText(Product product) {
 
 bool DirectoryExists(const std::string& path) {
   std::error_code ignored;
-  return std::filesystem::is_directory(path, ignored);
+  return std::filesystem::is_directory(PathOf(path), ignored);
 }
 
 }  // namespace
@@ -263,7 +264,7 @@ void Conversion::FinishMergedSet() {
   if (closeFailed_) throw ConversionError("the merged layer set could not be closed completely");
   if (Settings.memoryOutputs != nullptr) return;  // handed over by TakeOutputs
   auto give = [this](std::string_view suffix) {
-    std::filesystem::rename(OutputPath(suffix), OutputBase + std::string(suffix));
+    std::filesystem::rename(PathOf(OutputPath(suffix)), PathOf(OutputBase + std::string(suffix)));
   };
   for (const SlotFile& file : FilesOf(ProductType)) give(file.suffix);
   if (Settings.departedMembers) give(kDepartedMembersFile.suffix);
@@ -273,9 +274,9 @@ void Conversion::RemoveMergedSet() noexcept {
   if (Settings.memoryOutputs != nullptr) return;
   std::error_code ignored;
   for (const SlotFile& file : FilesOf(ProductType)) {
-    std::filesystem::remove(OutputPath(file.suffix), ignored);
+    std::filesystem::remove(PathOf(OutputPath(file.suffix)), ignored);
   }
-  std::filesystem::remove(OutputPath(kDepartedMembersFile.suffix), ignored);
+  std::filesystem::remove(PathOf(OutputPath(kDepartedMembersFile.suffix)), ignored);
 }
 
 void Conversion::CloseOutputFiles() {

@@ -17,21 +17,21 @@ std::wstring WideOf(std::string_view text) {
 
 }  // namespace
 
-std::FILE* OpenFile(const std::string& utf8Path, const char* mode) {
+std::FILE* OpenUtf8File(const std::string& utf8Path, const char* mode) {
   return _wfopen(WideOf(utf8Path).c_str(), WideOf(mode).c_str());
 }
 
-std::FILE* ReopenFile(const std::string& utf8Path, const char* mode, std::FILE* file) {
+std::FILE* ReopenUtf8File(const std::string& utf8Path, const char* mode, std::FILE* file) {
   return _wfreopen(WideOf(utf8Path).c_str(), WideOf(mode).c_str(), file);
 }
 
 #else
 
-std::FILE* OpenFile(const std::string& utf8Path, const char* mode) {
+std::FILE* OpenUtf8File(const std::string& utf8Path, const char* mode) {
   return std::fopen(utf8Path.c_str(), mode);
 }
 
-std::FILE* ReopenFile(const std::string& utf8Path, const char* mode, std::FILE* file) {
+std::FILE* ReopenUtf8File(const std::string& utf8Path, const char* mode, std::FILE* file) {
   return std::freopen(utf8Path.c_str(), mode, file);
 }
 

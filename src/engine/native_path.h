@@ -19,8 +19,13 @@ inline std::string Utf8Of(const std::filesystem::path& path) {
   return std::string(text.begin(), text.end());
 }
 
+#ifdef _WIN32
+// A UTF-16 text from Windows (a wide argument) as UTF-8.
+inline std::string Utf8OfWide(const wchar_t* text) { return Utf8Of(std::filesystem::path(text)); }
+#endif
+
 // std::fopen and std::freopen for a UTF-8 name.
-std::FILE* OpenFile(const std::string& utf8Path, const char* mode);
-std::FILE* ReopenFile(const std::string& utf8Path, const char* mode, std::FILE* file);
+std::FILE* OpenUtf8File(const std::string& utf8Path, const char* mode);
+std::FILE* ReopenUtf8File(const std::string& utf8Path, const char* mode, std::FILE* file);
 
 }  // namespace quarvel
