@@ -115,4 +115,9 @@ OUTPUT_FOLDER=wyjście EXPECT_FILE=Łódź_ta.mif compare "Łódź.gml into wyj�
 
 echo "Windows build: $checked runs of quarvel-cli.exe under $("$wine" --version)," \
   "$failed differing from the native quarvel-cli"
-[[ $failed -eq 0 ]]
+
+# The window, quarvel.exe, on a virtual X server: with a server of its own.
+"$wineserver" -k 2>/dev/null || true
+window_status=0
+scripts/windows-window-check.sh "$native" || window_status=$?
+[[ $failed -eq 0 && $window_status -eq 0 ]]

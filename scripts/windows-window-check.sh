@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Cross-builds quarvel.exe, the Windows window, and checks it under Wine on a virtual X
+# server: quarvel-window-check.exe starts it with a file named Łódź.gml, finds the main
+# window and every control by the form table (names, captions, visibility, places), converts
+# into a folder wyjście, reads the statistics, tries New File and the empty-list error box,
+# closes it and reads the stored folder. The files written must be byte for byte the native
+# quarvel-cli's. A screenshot of the window after the run is kept.
+#
+#   scripts/windows-window-check.sh [NATIVE_CLI]
+#
+# The cross build lives in build-windows/, Wine's prefix in build-windows/wine, the picture
+# in build-windows/screenshots.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+started=$(date +%s)
+
+scripts/install-deps.sh g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 xvfb xauth
+
+native=$(realpath -m "${1:-$root/build/src/quarvel-cli}")
+if [[ ! -x $native ]]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build --target quarvel-cli
+fi
+
+cross=$root/build-windows
+cmake -S . -B "$cross" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+  -DQUARVEL_BUILD_TESTS=OFF -DQUARVEL_BUILD_GUI=OFF -DQUARVEL_BUILD_BENCH=OFF >/dev/null
+cmake --build "$cross" --target quarvel quarvel-window-check
+
+wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+export WINEPREFIX=$cross/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+work=$(mktemp -d)
+trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
+"$wine" wineboot --init >/dev/null 2>&1
+"$wineserver" -w
+
+# The program alone in a folder of its own, as installed: its settings file goes beside it.
+mkdir -p "$work/prog" "$work/wyjście" "$work/native"
+cp "$cross/src/win32/quarvel.exe" "$cross/src/win32/quarvel.html" "$work/prog/"
+cp tests/fixtures/shell/two_areas.gml "$work/Łódź.gml"
+mkdir -p "$cross/screenshots"
+status=0
+# Bounded: a window that hangs must not hold the run.
+(cd "$work" && timeout 170 xvfb-run -a -s "-screen 0 1024x768x24" \
+  "$wine" "$cross/tests/win32/quarvel-window-check.exe" 'prog\quarvel.exe' 'Łódź.gml' \
+  'wyjście' 'window-after-run.bmp') 2>/dev/null | tr -d '\r' || status=$?
+
+(cd "$work" && "$native" --product topo --departed-members --output-dir native Łódź.gml) \
+  >/dev/null
+if ! diff -r "$work/native" "$work/wyjście" >"$work/diff" 2>&1; then
+  echo "FAIL the window's files differ from the native quarvel-cli's: $(head -c 300 "$work/diff")"
+  status=1
+elif [[ ! -s $work/wyjście/Łódź_ta.mif ]]; then
+  echo "FAIL the window wrote no Łódź_ta.mif"
+  status=1
+fi
+if [[ -s $work/window-after-run.bmp ]]; then
+  python3 scripts/bmp-to-png.py "$work/window-after-run.bmp" "$cross/screenshots/window-after-run.png"
+  echo "Screenshot: $cross/screenshots/window-after-run.png"
+fi
+echo "Windows window: quarvel.exe ($(stat -c %s "$cross/src/win32/quarvel.exe") bytes) checked" \
+  "under $("$wine" --version) in $(($(date +%s) - started)) s"
+exit "$status"
