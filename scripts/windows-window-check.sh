@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Cross-builds quarvel.exe, the Windows window, and checks it under Wine on a virtual X
-# server: quarvel-window-check.exe starts it with a file named Łódź.gml, finds the main
-# window and every control by the form table (names, captions, visibility, places), converts
-# into a folder wyjście, reads the statistics, tries New File and the empty-list error box,
-# closes it and reads the stored folder. The files written must be byte for byte the native
-# quarvel-cli's. A screenshot of the window after the run is kept.
+# server. quarvel-window-check.exe (tests/win32) works it as a user would: finds the forms and
+# every control by the form tables (names, captions, visibility, places), the sorted list,
+# the output folder dialog with Set as Default and OK, a run of three files (one named
+# Łódź.gml) into a folder wyjście and its statistics, New File, the product buttons with
+# the file dialog answered, the filename dialog with both answers and a refused unsafe name,
+# the empty-list error box, the stored folder at the next start and closing during a run.
+# The files written must be byte for byte the native quarvel-cli's. A screenshot of the
+# window after the run is kept.
 #
 #   scripts/windows-window-check.sh [NATIVE_CLI]
 #
@@ -38,25 +41,28 @@ trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
 "$wineserver" -w
 
 # The program alone in a folder of its own, as installed: its settings file goes beside it.
-mkdir -p "$work/prog" "$work/wyjście" "$work/native"
+mkdir -p "$work/prog" "$work/wyjście" "$work/keep" "$work/native"
 cp "$cross/src/win32/quarvel.exe" "$cross/src/win32/quarvel.html" "$work/prog/"
-cp tests/fixtures/shell/two_areas.gml "$work/Łódź.gml"
+for name in a.gml b.gml Łódź.gml a_rather_long_tile_name_0123456.gml; do
+  cp tests/fixtures/shell/two_areas.gml "$work/$name"
+done
 mkdir -p "$cross/screenshots"
 status=0
 # Bounded: a window that hangs must not hold the run.
 (cd "$work" && timeout 170 xvfb-run -a -s "-screen 0 1024x768x24" \
-  "$wine" "$cross/tests/win32/quarvel-window-check.exe" 'prog\quarvel.exe' 'Łódź.gml' \
-  'wyjście' 'window-after-run.bmp') 2>/dev/null | tr -d '\r' || status=$?
+  "$wine" "$cross/tests/win32/quarvel-window-check.exe" 'prog\quarvel.exe' \
+  'window-after-run.bmp') 2>/dev/null | tr -d '\r' || status=$?
 
-(cd "$work" && "$native" --product topo --departed-members --output-dir native Łódź.gml) \
-  >/dev/null
-if ! diff -r "$work/native" "$work/wyjście" >"$work/diff" 2>&1; then
-  echo "FAIL the window's files differ from the native quarvel-cli's: $(head -c 300 "$work/diff")"
-  status=1
-elif [[ ! -s $work/wyjście/Łódź_ta.mif ]]; then
-  echo "FAIL the window wrote no Łódź_ta.mif"
-  status=1
-fi
+# The window's run of the three files wrote what the native command line writes.
+(cd "$work" && "$native" --product topo --departed-members --output-dir native a.gml b.gml \
+  Łódź.gml) >/dev/null
+for file in "$work"/native/*; do
+  name=$(basename "$file")
+  if ! cmp -s "$file" "$work/wyjście/$name"; then
+    echo "FAIL the window's $name differs from the native quarvel-cli's (or is missing)"
+    status=1
+  fi
+done
 if [[ -s $work/window-after-run.bmp ]]; then
   python3 scripts/bmp-to-png.py "$work/window-after-run.bmp" "$cross/screenshots/window-after-run.png"
   echo "Screenshot: $cross/screenshots/window-after-run.png"

@@ -253,6 +253,26 @@ void Win32Form::Layout() {
                  : control.spec->Has(shell::kBold)      ? bold_
                                                         : font_;
     SendMessageW(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (control.spec->kind == ControlKind::DriveList) FitDropDown(control.hwnd, Scale(r.height));
+  }
+}
+
+void Win32Form::FitDropDown(HWND combo, int height) const {
+  // A drop-down list's height is its list's when open; closed, its field's, which follows
+  // the field's item height. The list gets room for a few drives, the field the table's height.
+  RECT place;
+  GetWindowRect(combo, &place);
+  SetWindowPos(combo, nullptr, 0, 0, place.right - place.left, height + Scale(160),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // How the field grows with its item height is the theme's: it is found by steps.
+  auto item = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+  for (int step = 0; step < 8; ++step) {
+    GetWindowRect(combo, &place);
+    const int closed = place.bottom - place.top;
+    if (closed == height) break;
+    item += closed < height ? 1 : -1;
+    if (item < 1) break;
+    SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), static_cast<LPARAM>(item));
   }
 }
 

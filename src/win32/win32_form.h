@@ -85,6 +85,7 @@ class Win32Form : public virtual shell::FormView {
   // Places the form and every control at the current DPI.
   void Layout();
   HBRUSH BackgroundOf(HWND control) const;
+  void FitDropDown(HWND combo, int height) const;
 
   const shell::FormSpec& spec_;
   HWND hwnd_ = nullptr;

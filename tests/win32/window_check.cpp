@@ -1,18 +1,20 @@
-// Checks quarvel.exe from outside, as a user would see it: starts it with a file to list,
-// finds its main window and every control of the main form's table by control identifier,
-// compares captions, visibility and places, converts the file, reads the statistics, tries
-// New File and the empty-list error box, closes the window and reads the stored folder.
+// Checks quarvel.exe from outside, as a user sees and works it: the window and its forms are
+// found by their captions, every control by the identifier the form tables give it, and the
+// checks read what Windows shows (captions, visibility, places, list items, message boxes).
+// The file dialog is answered by typing names into it, as a user does.
 //
-//   quarvel-window-check QUARVEL_EXE INPUT_GML OUTPUT_FOLDER [SCREENSHOT_BMP]
+//   quarvel-window-check QUARVEL_EXE [SCREENSHOT_BMP]
 //
-// Prints every failed step, a timing line and "N passed, N failed"; exit status 1 on any
-// failure.
+// Run in a folder holding a.gml, b.gml, Łódź.gml, the long-named
+// a_rather_long_tile_name_0123456.gml and an empty folder wyjście. Prints every failed step,
+// the start time and "N passed, N failed"; exit status 1 on any failure.
 // clang-format off
 #include <windows.h>
 // clang-format on
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -26,7 +28,9 @@ namespace {
 
 using quarvel::shell::ControlKind;
 using quarvel::shell::ControlSpec;
+using quarvel::shell::FormSpec;
 constexpr int kFirstControlId = 1000;  // as the window numbers its controls
+constexpr char kLongName[] = "a_rather_long_tile_name_0123456.gml";
 
 int passed = 0;
 int failed = 0;
@@ -39,7 +43,15 @@ std::string Utf8(const std::wstring& wide) {
   return utf8;
 }
 
-void Check(bool ok, const std::string& what) {
+std::wstring Wide(const std::string& utf8) {
+  std::wstring wide(utf8.size() + 1, L'\0');
+  wide.resize(static_cast<std::size_t>(
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
+                          static_cast<int>(wide.size()))));
+  return wide;
+}
+
+bool Check(bool ok, const std::string& what) {
   if (ok) {
     ++passed;
   } else {
@@ -47,20 +59,15 @@ void Check(bool ok, const std::string& what) {
     std::printf("FAIL %s\n", what.c_str());
     std::fflush(stdout);
   }
+  return ok;
 }
 
 std::string TextOf(HWND window) {
-  std::wstring text(512, L'\0');
+  std::wstring text(1024, L'\0');
   const LRESULT length =
       SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
   text.resize(static_cast<std::size_t>(length));
   return Utf8(text);
-}
-
-std::string ClassOf(HWND window) {
-  wchar_t name[64] = {};
-  GetClassNameW(window, name, 64);
-  return Utf8(name);
 }
 
 // Waits up to seconds for done to hold, looking every 50 ms.
@@ -73,67 +80,146 @@ bool WaitFor(const std::function<bool()>& done, double seconds) {
   return true;
 }
 
-struct Window {
-  HWND form = nullptr;
-  DWORD process = 0;
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A visible top-level window of the process of the class and caption given (any caption
+// when empty).
+HWND TopWindow(DWORD process, const wchar_t* windowClass, const std::string& caption) {
+  struct Search {
+    DWORD process;
+    const wchar_t* windowClass;
+    std::string caption;
+    HWND found;
+  } search{process, windowClass, caption, nullptr};
+  EnumWindows(
+      [](HWND top, LPARAM data) -> BOOL {
+        auto* wanted = reinterpret_cast<Search*>(data);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(top, &owner);
+        wchar_t name[32] = {};
+        GetClassNameW(top, name, 32);
+        if (owner != wanted->process || !IsWindowVisible(top) ||
+            std::wstring(name) != wanted->windowClass ||
+            (!wanted->caption.empty() && TextOf(top) != wanted->caption)) {
+          return TRUE;
+        }
+        wanted->found = top;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The child of parent (at any depth) with the control identifier id.
+HWND ChildById(HWND parent, int id) {
+  std::pair<int, HWND> wanted{id, nullptr};
+  EnumChildWindows(
+      parent,
+      [](HWND child, LPARAM data) -> BOOL {
+        auto* search = reinterpret_cast<std::pair<int, HWND>*>(data);
+        if (GetDlgCtrlID(child) != search->first) return TRUE;
+        search->second = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&wanted));
+  return wanted.second;
+}
+
+// One form of the program, its controls found through its table.
+struct Form {
+  const FormSpec& spec;
+  HWND hwnd = nullptr;
 
   HWND Control(std::string_view name) const {
-    const auto& controls = quarvel::shell::MainForm().controls;
-    for (std::size_t i = 0; i < controls.size(); ++i) {
-      if (controls[i].name == name) {
-        // Controls inside panels and group boxes are children of those.
-        const int id = kFirstControlId + static_cast<int>(i);
-        std::pair<int, HWND> wanted{id, nullptr};
-        EnumChildWindows(
-            form,
-            [](HWND child, LPARAM data) -> BOOL {
-              auto* search = reinterpret_cast<std::pair<int, HWND>*>(data);
-              if (GetDlgCtrlID(child) != search->first) return TRUE;
-              search->second = child;
-              return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&wanted));
-        return wanted.second;
+    for (std::size_t i = 0; i < spec.controls.size(); ++i) {
+      if (spec.controls[i].name == name) {
+        return ChildById(hwnd, kFirstControlId + static_cast<int>(i));
       }
     }
     return nullptr;
   }
   std::string Text(std::string_view name) const { return TextOf(Control(name)); }
   bool Visible(std::string_view name) const { return IsWindowVisible(Control(name)) != FALSE; }
-
+  void SetText(std::string_view name, const std::string& text) const {
+    SendMessageW(Control(name), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(text).c_str()));
+  }
+  bool Checked(std::string_view name) const {
+    return SendMessageW(Control(name), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  }
   // A click as the user makes one: refused for a control hidden or disabled.
   bool Click(std::string_view name) const {
     HWND button = Control(name);
-    if (button == nullptr || !IsWindowVisible(button) || !IsWindowEnabled(button)) {
-      Check(false, "click " + std::string(name) + ": hidden, disabled or missing");
+    if (!Check(button != nullptr && IsWindowVisible(button) && IsWindowEnabled(button),
+               "click " + std::string(name) + ": hidden, disabled or missing")) {
       return false;
     }
-    PostMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
-                 reinterpret_cast<LPARAM>(button));
+    PostMessageW(button, BM_CLICK, 0, 0);
     return true;
   }
+  std::vector<std::string> Items(std::string_view name) const {
+    HWND list = Control(name);
+    std::vector<std::string> items;
+    const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+      std::wstring item(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)) + 1,
+                        L'\0');
+      item.resize(static_cast<std::size_t>(
+          SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item.data()))));
+      items.push_back(Utf8(item));
+    }
+    return items;
+  }
 
-  // A message box of the program, if one shows.
-  HWND Box() const {
-    std::pair<DWORD, HWND> search{process, nullptr};
-    EnumWindows(
-        [](HWND top, LPARAM data) -> BOOL {
-          auto* wanted = reinterpret_cast<std::pair<DWORD, HWND>*>(data);
-          DWORD owner = 0;
-          GetWindowThreadProcessId(top, &owner);
-          if (owner != wanted->first || !IsWindowVisible(top)) return TRUE;
-          wchar_t name[16] = {};
-          GetClassNameW(top, name, 16);
-          if (std::wstring(name) != L"#32770") return TRUE;
-          wanted->second = top;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.second;
+  // Every control of the table: there, captioned, shown or hidden, and placed as the table
+  // says at the window's DPI. shownNow names the controls whose visibility has changed from
+  // the table's by now.
+  void CheckControls(const std::vector<std::pair<std::string, bool>>& shownNow) const {
+    const UINT dpi = GetDpiForWindow(hwnd);
+    const auto scale = [&](int pixels) { return MulDiv(pixels, static_cast<int>(dpi), 96); };
+    RECT client;
+    GetClientRect(hwnd, &client);
+    Check(client.right == scale(spec.width) && client.bottom == scale(spec.height),
+          std::string(spec.name) + " client area " + std::to_string(client.right) + "x" +
+              std::to_string(client.bottom));
+    Check(TextOf(hwnd) == spec.caption, std::string(spec.name) + " caption");
+    for (const ControlSpec& control : spec.controls) {
+      const std::string name(control.name);
+      HWND window = Control(control.name);
+      if (!Check(window != nullptr, name + " missing")) continue;
+      const bool captioned =
+          control.kind == ControlKind::Label || control.kind == ControlKind::Button ||
+          control.kind == ControlKind::CheckBox || control.kind == ControlKind::RadioButton ||
+          control.kind == ControlKind::GroupBox;
+      if (captioned) {
+        Check(TextOf(window) == control.caption, name + " caption: " + TextOf(window));
+      }
+      bool shown = !control.Has(quarvel::shell::kHidden);
+      for (const auto& [changed, now] : shownNow) {
+        if (changed == name) shown = now;
+      }
+      if (IsWindowVisible(GetParent(window))) {
+        Check((IsWindowVisible(window) != FALSE) == shown, name + " visibility");
+      }
+      RECT place;
+      GetWindowRect(window, &place);
+      MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&place), 2);
+      const quarvel::shell::Rect& r = control.rect;
+      Check(place.left == scale(r.left) && place.top == scale(r.top) &&
+                place.right - place.left == scale(r.width) &&
+                place.bottom - place.top == scale(r.height),
+            name + " at " + std::to_string(place.left) + "," + std::to_string(place.top) + " " +
+                std::to_string(place.right - place.left) + "x" +
+                std::to_string(place.bottom - place.top));
+    }
   }
 };
 
-// The text of a message box: its static control showing the message.
+// The text of a message box: its static controls' text.
 std::string BoxText(HWND box) {
   std::string text;
   EnumChildWindows(
@@ -150,6 +236,116 @@ std::string BoxText(HWND box) {
       reinterpret_cast<LPARAM>(&text));
   return text;
 }
+
+class Program {
+ public:
+  explicit Program(std::wstring exe) : exe_(std::move(exe)) {}
+  ~Program() {
+    if (process_.hProcess != nullptr) {
+      if (WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0) {
+        TerminateProcess(process_.hProcess, 1);
+      }
+      CloseHandle(process_.hThread);
+      CloseHandle(process_.hProcess);
+    }
+  }
+
+  // Starts the program with files to list and waits for its window and the splash's end.
+  bool Start(const std::vector<std::string>& files) {
+    std::wstring command = L"\"" + exe_ + L"\"";
+    for (const std::string& file : files) command += L" \"" + Wide(file) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    const auto started = std::chrono::steady_clock::now();
+    if (!Check(CreateProcessW(exe_.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                              nullptr, &startup, &process_) != FALSE,
+               "start " + Utf8(exe_))) {
+      return false;
+    }
+    const bool appeared = WaitFor(
+        [&] {
+          main.hwnd = TopWindow(process_.dwProcessId, L"QuarvelForm", "QUARVEL");
+          return main.hwnd != nullptr;
+        },
+        60);
+    if (!Check(appeared, "main window shown")) return false;
+    startSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    Check(!IsWindowEnabled(main.hwnd) && main.Visible("PanelSplash"), "disabled behind the splash");
+    return Check(WaitFor([&] { return IsWindowEnabled(main.hwnd) != FALSE; }, 10),
+                 "enabled after the splash");
+  }
+
+  // A form of the program shown over the main window.
+  Form WaitForm(const FormSpec& spec) {
+    Form form{spec};
+    WaitFor(
+        [&] {
+          form.hwnd = TopWindow(process_.dwProcessId, L"QuarvelForm", std::string(spec.caption));
+          return form.hwnd != nullptr;
+        },
+        10);
+    Check(form.hwnd != nullptr, "form " + std::string(spec.caption) + " shown");
+    return form;
+  }
+
+  // Waits for a message box, checks its caption and text, and presses button.
+  void AnswerBox(const std::string& caption, const std::string& text, int button = IDOK) {
+    HWND box = nullptr;
+    WaitFor([&] { return (box = TopWindow(process_.dwProcessId, L"#32770", "")) != nullptr; }, 10);
+    if (!Check(box != nullptr, "box \"" + text + "\" shown")) return;
+    Check(TextOf(box) == caption && BoxText(box) == text,
+          "box " + TextOf(box) + ": " + BoxText(box) + " (wanted " + caption + ": " + text + ")");
+    PostMessageW(box, WM_COMMAND, button, 0);
+    Check(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 10),
+          "box closes with its button");
+  }
+
+  // Answers the file dialog with the names typed into its name box.
+  void AnswerFileDialog(const std::string& names) {
+    HWND dialog = nullptr;
+    WaitFor(
+        [&] {
+          return (dialog = TopWindow(process_.dwProcessId, L"#32770", "Open GML File")) != nullptr;
+        },
+        15);
+    if (!Check(dialog != nullptr, "file dialog \"Open GML File\" shown")) return;
+    // The name box: a combo box (cmb13) in the dialogs of today, an edit box (edt1) before.
+    HWND name = ChildById(dialog, 0x47C);
+    if (name == nullptr) name = ChildById(dialog, 0x480);
+    if (!Check(name != nullptr, "file dialog's name box")) return;
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(names).c_str()));
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    Check(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 10),
+          "file dialog closes");
+  }
+
+  // Waits for the run to end: New File shown, or a box.
+  bool WaitRun() {
+    HWND box = nullptr;
+    const bool ended = WaitFor(
+        [&] {
+          box = TopWindow(process_.dwProcessId, L"#32770", "");
+          return box != nullptr || main.Visible("BitBtnNewFile");
+        },
+        60);
+    return Check(ended && box == nullptr,
+                 "run ends with its statistics" + (box ? ": box " + BoxText(box) : ""));
+  }
+
+  bool Ended(double seconds) {
+    return WaitForSingleObject(process_.hProcess, static_cast<DWORD>(seconds * 1000)) ==
+           WAIT_OBJECT_0;
+  }
+  DWORD Id() const { return process_.dwProcessId; }
+
+  Form main{quarvel::shell::MainForm()};
+  double startSeconds = 0;
+
+ private:
+  std::wstring exe_;
+  PROCESS_INFORMATION process_{};
+};
 
 // The client area of window as a 24-bit BMP file.
 void SaveScreenshot(HWND window, const std::wstring& path) {
@@ -186,168 +382,194 @@ void SaveScreenshot(HWND window, const std::wstring& path) {
   ReleaseDC(window, source);
 }
 
-// Every control of the table: there, of its kind, captioned, shown or hidden, and placed as
-// the table says at the window's DPI.
-void CheckControls(const Window& window) {
-  const UINT dpi = GetDpiForWindow(window.form);
-  const auto scale = [&](int pixels) { return MulDiv(pixels, static_cast<int>(dpi), 96); };
-  RECT client;
-  GetClientRect(window.form, &client);
-  Check(client.right == scale(540) && client.bottom == scale(322),
-        "client area " + std::to_string(client.right) + "x" + std::to_string(client.bottom));
-  Check(TextOf(window.form) == "QUARVEL", "window caption");
-  for (const ControlSpec& spec : quarvel::shell::MainForm().controls) {
-    const std::string name(spec.name);
-    HWND control = window.Control(spec.name);
-    if (control == nullptr) {
-      Check(false, name + " missing");
-      continue;
+std::string FileNameOf(const std::string& path) {
+  return Utf8(std::filesystem::path(Wide(path)).filename().wstring());
+}
+
+// The output folder dialog: opens folder (a line of its list) and presses button.
+void ChooseFolder(Program& program, const std::string& folder, const char* button) {
+  Form& main = program.main;
+  if (!main.Click("BitBtnDirectory")) return;
+  Form dialog = program.WaitForm(quarvel::shell::OutputDirForm());
+  if (dialog.hwnd == nullptr) return;
+  dialog.CheckControls({});
+  HWND list = dialog.Control("DirectoryListBox1");
+  // A double click on a line opens its folder.
+  const auto open = [&](LRESULT line) {
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(line), 0);
+    SendMessageW(dialog.hwnd, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_DBLCLK),
+                 reinterpret_cast<LPARAM>(list));
+  };
+  const auto lineOf = [&] {
+    const std::vector<std::string> lines = dialog.Items("DirectoryListBox1");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::size_t text = lines[i].find_first_not_of(' ');
+      if (text != std::string::npos && lines[i].substr(text) == folder) {
+        return static_cast<LRESULT>(i);
+      }
     }
-    const std::string kind = ClassOf(control);
-    const bool captioned = spec.kind == ControlKind::Label || spec.kind == ControlKind::Button ||
-                           spec.kind == ControlKind::CheckBox ||
-                           spec.kind == ControlKind::RadioButton ||
-                           spec.kind == ControlKind::GroupBox;
-    // LabelSelect shows once the splash is over, PanelSplash is gone by then.
-    bool shown = !spec.Has(quarvel::shell::kHidden);
-    if (name == "LabelSelect") shown = true;
-    if (name == "PanelSplash") shown = false;
-    if (captioned) Check(TextOf(control) == spec.caption, name + " caption: " + TextOf(control));
-    const bool parentShown = IsWindowVisible(GetParent(control)) != FALSE;
-    if (parentShown) {
-      Check((IsWindowVisible(control) != FALSE) == shown, name + " visibility");
-    }
-    RECT place;
-    GetWindowRect(control, &place);
-    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
-    const quarvel::shell::Rect& r = spec.rect;
-    Check(place.left == scale(r.left) && place.top == scale(r.top) &&
-              place.right - place.left == scale(r.width) &&
-              place.bottom - place.top == scale(r.height),
-          name + " at " + std::to_string(place.left) + "," + std::to_string(place.top) + " " +
-              std::to_string(place.right - place.left) + "x" +
-              std::to_string(place.bottom - place.top) + " (" + kind + ")");
-  }
-  Check(SendMessageW(window.Control("RadioButtonTopo"), BM_GETCHECK, 0, 0) == BST_CHECKED,
-        "Topo selected at start");
+    return LRESULT{-1};
+  };
+  // Not in the open folder: up one folder, the line above the open one.
+  if (lineOf() < 0) open(SendMessageW(list, LB_GETCURSEL, 0, 0) - 1);
+  const LRESULT line = lineOf();
+  if (!Check(line >= 0, "folder " + folder + " in the folder list")) return;
+  open(line);
+  dialog.Click(button);
+  Check(WaitFor([&] { return !IsWindowVisible(dialog.hwnd); }, 10), "folder dialog closes");
+  Check(FileNameOf(main.Text("EditOutputDirectory")) == folder,
+        "output folder " + main.Text("EditOutputDirectory"));
+}
+
+void NewFile(Program& program) {
+  Form& main = program.main;
+  if (!main.Click("BitBtnNewFile")) return;
+  Check(WaitFor([&] { return main.Visible("BitBtnConvert"); }, 10), "New File shows Convert");
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc < 4) {
-    std::fprintf(stderr,
-                 "usage: quarvel-window-check QUARVEL_EXE INPUT_GML OUTPUT_FOLDER "
-                 "[SCREENSHOT_BMP]\n");
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: quarvel-window-check QUARVEL_EXE [SCREENSHOT_BMP]\n");
     return 2;
   }
   const std::wstring exe = argv[1];
-  const std::wstring input = argv[2];
-  const std::wstring output = argv[3];
+  const std::filesystem::path settings = std::filesystem::path(exe).replace_extension(L".ini");
+  std::error_code ignored;
+  const std::string here = Utf8(std::filesystem::current_path(ignored).wstring());
+  double startSeconds = 0;
 
-  const auto started = std::chrono::steady_clock::now();
-  std::wstring command = L"\"" + exe + L"\" \"" + input + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process)) {
-    std::printf("FAIL cannot start %s\n0 passed, 1 failed\n", Utf8(exe).c_str());
-    return 1;
-  }
-  Window window;
-  window.process = process.dwProcessId;
-  const bool appeared = WaitFor(
-      [&] {
-        window.form = FindWindowW(L"QuarvelForm", L"QUARVEL");
-        return window.form != nullptr && IsWindowVisible(window.form);
-      },
-      60);
-  Check(appeared, "main window shown");
-  if (!appeared) {
-    TerminateProcess(process.hProcess, 1);
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return 1;
-  }
-  const double startSeconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  Check(!IsWindowEnabled(window.form) && window.Visible("PanelSplash"),
-        "disabled behind the splash");
-  Check(WaitFor([&] { return IsWindowEnabled(window.form) != FALSE; }, 10),
-        "enabled after the splash");
-  CheckControls(window);
+  {
+    Program program(exe);
+    Form& main = program.main;
+    if (program.Start({"b.gml", "Łódź.gml", "a.gml"})) {
+      startSeconds = program.startSeconds;
+      main.CheckControls({{"LabelSelect", true}});
+      Check(main.Checked("RadioButtonTopo"), "Topo selected at start");
 
-  // The file named on the command line is listed.
-  HWND list = window.Control("ListBoxGMLFiles");
-  Check(SendMessageW(list, LB_GETCOUNT, 0, 0) == 1, "the file given is listed");
+      // The files named at the start, sorted as the list sorts.
+      std::vector<std::string> names;
+      for (const std::string& item : main.Items("ListBoxGMLFiles")) {
+        names.push_back(FileNameOf(item));
+      }
+      Check(names == std::vector<std::string>{"a.gml", "b.gml", "Łódź.gml"}, "sorted list");
 
-  // A conversion with the departed members list, into the folder given.
-  SendMessageW(window.Control("EditOutputDirectory"), WM_SETTEXT, 0,
-               reinterpret_cast<LPARAM>(output.c_str()));
-  SendMessageW(window.Control("CheckBoxDepartedMembers"), BM_SETCHECK, BST_CHECKED, 0);
-  if (window.Click("BitBtnConvert")) {
-    HWND box = nullptr;
-    const bool done = WaitFor(
-        [&] {
-          box = window.Box();
-          return box != nullptr || window.Visible("BitBtnNewFile");
-        },
-        60);
-    Check(done && box == nullptr,
-          "conversion ends with its statistics" + (box ? ": box " + BoxText(box) : ""));
-    if (box != nullptr) PostMessageW(box, WM_COMMAND, IDOK, 0);
-  }
-  const std::pair<const char*, const char*> statistics[] = {
-      {"LabelTranslationComplete", "Files closed - translation complete"},
-      {"LabelNumOfLinesRead", "Number of lines read: 69"},
-      {"LabelPolys", "Polygon objects created:  2"},
-      {"LabelCartoSymbols", "Cartographic symbols created:  0"},
-      {"LabelTotalDMs", "Departed members listed:  1"},
-  };
-  for (const auto& [label, text] : statistics) {
-    Check(window.Text(label) == text && window.Visible(label),
-          std::string(label) + ": " + window.Text(label));
-  }
-  Check(!window.Visible("BitBtnConvert") && !window.Visible("GroupBoxOpenFile") &&
-            window.Visible("GroupBoxStats"),
-        "Convert and the file group hidden, statistics shown");
-  if (argc > 4) SaveScreenshot(window.form, argv[4]);
+      // The output folder with Set as Default: stored at once.
+      ChooseFolder(program, "wyjście", "BitBtnDefault");
+      Check(FileText(settings).find("DefaultPath=") != std::string::npos &&
+                FileText(settings).find("wyjście") != std::string::npos,
+            "Set as Default stores the folder: " + FileText(settings));
+      const std::string output = main.Text("EditOutputDirectory");
 
-  // New File keeps the folder and the box, empties the list and the statistics.
-  if (window.Click("BitBtnNewFile")) {
-    Check(WaitFor([&] { return window.Visible("BitBtnConvert"); }, 10), "New File shows Convert");
-    Check(SendMessageW(list, LB_GETCOUNT, 0, 0) == 0, "New File empties the list");
-    Check(window.Text("LabelPolys") == "Polygon objects created: ", "statistics reset");
-    Check(TextOf(window.Control("EditOutputDirectory")) == Utf8(output), "folder kept");
-  }
+      // A conversion of the three files with the departed members list.
+      SendMessageW(main.Control("CheckBoxDepartedMembers"), BM_CLICK, 0, 0);
+      if (main.Click("BitBtnConvert") && program.WaitRun()) {
+        const std::pair<const char*, const char*> statistics[] = {
+            {"LabelTranslationComplete", "Files closed - translation complete"},
+            {"LabelNumOfLinesRead", "Number of lines read: 207"},
+            {"LabelPolys", "Polygon objects created:  6"},
+            {"LabelCartoSymbols", "Cartographic symbols created:  0"},
+            {"LabelTotalDMs", "Departed members listed:  1"},
+        };
+        for (const auto& [label, text] : statistics) {
+          Check(main.Text(label) == text && main.Visible(label),
+                std::string(label) + ": " + main.Text(label));
+        }
+        Check(!main.Visible("BitBtnConvert") && !main.Visible("GroupBoxOpenFile") &&
+                  main.Visible("GroupBoxStats"),
+              "Convert and the file group hidden, statistics shown");
+        if (argc > 2) SaveScreenshot(main.hwnd, argv[2]);
+      }
 
-  // Convert with an empty list: the error box, and nothing else changes.
-  if (window.Click("BitBtnConvert")) {
-    HWND box = nullptr;
-    Check(WaitFor([&] { return (box = window.Box()) != nullptr; }, 10), "empty list: a box");
-    if (box != nullptr) {
-      Check(BoxText(box) == "GML file(s) not selected!" && TextOf(box) == "Error",
-            "empty list box: " + TextOf(box) + ": " + BoxText(box));
-      PostMessageW(box, WM_COMMAND, IDOK, 0);
-      Check(WaitFor([&] { return window.Box() == nullptr; }, 10), "the box closes with OK");
+      // New File keeps product, box and folder; empties the list and the statistics.
+      NewFile(program);
+      Check(main.Items("ListBoxGMLFiles").empty(), "New File empties the list");
+      Check(main.Text("LabelPolys") == "Polygon objects created: " && !main.Visible("LabelPolys"),
+            "statistics reset");
+      Check(main.Text("EditOutputDirectory") == output && main.Checked("CheckBoxDepartedMembers") &&
+                main.Checked("RadioButtonTopo"),
+            "New File keeps the folder, the box and the product");
+
+      // The product buttons: an Address run of a Topography file finds nothing.
+      SendMessageW(main.Control("CheckBoxDepartedMembers"), BM_CLICK, 0, 0);
+      SendMessageW(main.Control("RadioButtonAddress"), BM_CLICK, 0, 0);
+      Check(main.Checked("RadioButtonAddress") && !main.Checked("RadioButtonTopo"),
+            "Address chosen");
+      if (main.Click("BitBtnSelectFiles")) program.AnswerFileDialog("a.gml");
+      if (main.Click("BitBtnConvert") && program.WaitRun()) {
+        Check(main.Text("LabelTranslationComplete") == "Error - no address objects found",
+              "Address run: " + main.Text("LabelTranslationComplete"));
+      }
+      NewFile(program);
+      SendMessageW(main.Control("RadioButtonTopo"), BM_CLICK, 0, 0);
+
+      // A long name: the warning, a refused unsafe name, then a short name; then Don't Change.
+      for (const char* answer : {"short", ""}) {
+        if (main.Click("BitBtnSelectFiles")) program.AnswerFileDialog(kLongName);
+        if (!main.Click("BitBtnConvert")) break;
+        program.AnswerBox("Warning",
+                          "The filenames should be shortened to avoid import problems in "
+                          "MapInfo. Click OK to fix this.");
+        Form dialog = program.WaitForm(quarvel::shell::FixFilenameForm());
+        if (dialog.hwnd == nullptr) break;
+        if (*answer != '\0') {
+          dialog.CheckControls({});
+          dialog.SetText("EditNewFileName", "../escape");
+          dialog.Click("ButtonUseNewFilename");
+          program.AnswerBox("Error",
+                            "The new filename cannot contain \"/\" or \"\\\": the files are "
+                            "always created in the output directory.");
+          Check(IsWindowVisible(dialog.hwnd) != FALSE, "the dialog stays after a refusal");
+          dialog.SetText("EditNewFileName", answer);
+          dialog.Click("ButtonUseNewFilename");
+        } else {
+          dialog.Click("ButtonDontChange");
+        }
+        if (program.WaitRun()) {
+          const std::string base =
+              *answer != '\0' ? answer : std::string(kLongName, sizeof kLongName - 5);
+          const std::filesystem::path written =
+              std::filesystem::path(Wide(output)) / Wide(base + "_ta.mif");
+          Check(std::filesystem::exists(written), "written: " + base + "_ta.mif");
+        }
+        NewFile(program);
+      }
+
+      // Convert with an empty list: the error box, and nothing else changes.
+      if (main.Click("BitBtnConvert")) {
+        program.AnswerBox("Error", "GML file(s) not selected!");
+        Check(main.Visible("GroupBoxOpenFile") && main.Visible("BitBtnConvert") &&
+                  !main.Visible("GroupBoxStats"),
+              "the window is as it was");
+      }
+
+      // Another folder with OK; closing stores it.
+      ChooseFolder(program, "keep", "BitBtnOK");
+      PostMessageW(main.hwnd, WM_CLOSE, 0, 0);
+      Check(program.Ended(10), "closes");
+      Check(FileText(settings) == "[Files]\r\nDefaultPath=" + here + "\\keep\r\n",
+            "closing stores the folder: " + FileText(settings));
     }
-    Check(window.Visible("GroupBoxOpenFile") && window.Visible("BitBtnConvert"),
-          "the window is as it was");
   }
 
-  // Closing stores the output folder beside the program.
-  PostMessageW(window.form, WM_CLOSE, 0, 0);
-  const bool closed = WaitForSingleObject(process.hProcess, 10000) == WAIT_OBJECT_0;
-  Check(closed, "closes");
-  if (!closed) TerminateProcess(process.hProcess, 1);
-  std::wstring settings = exe.substr(0, exe.size() - 4) + L".ini";
-  std::ifstream stored(settings.c_str(), std::ios::binary);
-  std::stringstream text;
-  text << stored.rdbuf();
-  Check(text.str() == "[Files]\r\nDefaultPath=" + Utf8(output) + "\r\n",
-        "settings file: " + text.str());
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  // The next start offers the stored folder; closing during a run stops it when confirmed.
+  {
+    Program program(exe);
+    Form& main = program.main;
+    if (program.Start({"a.gml"})) {
+      Check(main.Text("EditOutputDirectory") == here + "\\keep",
+            "the stored folder at the next start: " + main.Text("EditOutputDirectory"));
+      // The close box is handled inside the run, at its first look at the messages.
+      if (main.Click("BitBtnConvert")) {
+        PostMessageW(main.hwnd, WM_CLOSE, 0, 0);
+        program.AnswerBox("QUARVEL", "A conversion is in progress. Stop it and close QUARVEL?",
+                          IDYES);
+        Check(program.Ended(10), "stopped and closed");
+        Check(TopWindow(program.Id(), L"#32770", "") == nullptr, "no failure box");
+      }
+    }
+  }
 
   std::printf("main window shown after %.2f s\n", startSeconds);
   std::printf("%d passed, %d failed\n", passed, failed);
