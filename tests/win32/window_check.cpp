@@ -434,6 +434,8 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "usage: quarvel-window-check QUARVEL_EXE [SCREENSHOT_BMP]\n");
     return 2;
   }
+  // Places are read in physical pixels, as the window (per-monitor aware) lays them out.
+  SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
   const std::wstring exe = argv[1];
   const std::filesystem::path settings = std::filesystem::path(exe).replace_extension(L".ini");
   std::error_code ignored;
@@ -571,7 +573,7 @@ int wmain(int argc, wchar_t** argv) {
     }
   }
 
-  std::printf("main window shown after %.2f s\n", startSeconds);
+  std::printf("main window shown after %.2f s at %u DPI\n", startSeconds, GetDpiForSystem());
   std::printf("%d passed, %d failed\n", passed, failed);
   return failed == 0 ? 0 : 1;
 }
