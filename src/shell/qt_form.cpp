@@ -24,7 +24,7 @@ namespace {
 using shell::ControlKind;
 using shell::ControlSpec;
 
-QString Latin(std::string_view text) {
+QString FromView(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -56,7 +56,7 @@ void Fill(QWidget* widget, const QColor& colour) {
 }
 
 QWidget* MakeWidget(const ControlSpec& spec, QWidget* owner) {
-  const QString caption = Latin(spec.caption);
+  const QString caption = FromView(spec.caption);
   switch (spec.kind) {
     case ControlKind::Panel: {
       auto* panel = new QFrame(owner);
@@ -139,7 +139,7 @@ QWidget* MakeWidget(const ControlSpec& spec, QWidget* owner) {
 }
 
 QWidget* Find(const QWidget* form, std::string_view control) {
-  auto* widget = form->findChild<QWidget*>(Latin(control));
+  auto* widget = form->findChild<QWidget*>(FromView(control));
   Q_ASSERT_X(widget != nullptr, "QtForm", "a control named in the model is missing");
   return widget;
 }
@@ -147,8 +147,8 @@ QWidget* Find(const QWidget* form, std::string_view control) {
 }  // namespace
 
 void BuildForm(const shell::FormSpec& spec, QWidget* form) {
-  form->setObjectName(Latin(spec.name));
-  form->setWindowTitle(Latin(spec.caption));
+  form->setObjectName(FromView(spec.name));
+  form->setWindowTitle(FromView(spec.caption));
   Qt::WindowFlags flags = Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint;
   switch (spec.border) {
     case shell::FormBorder::Fixed:
@@ -169,10 +169,10 @@ void BuildForm(const shell::FormSpec& spec, QWidget* form) {
   for (const ControlSpec& control : spec.controls) {
     QWidget* owner = control.owner.empty() ? form : Find(form, control.owner);
     QWidget* widget = MakeWidget(control, owner);
-    widget->setObjectName(Latin(control.name));
+    widget->setObjectName(FromView(control.name));
     widget->setGeometry(control.rect.left, control.rect.top, control.rect.width,
                         control.rect.height);
-    if (!control.hint.empty()) widget->setToolTip(Latin(control.hint));
+    if (!control.hint.empty()) widget->setToolTip(FromView(control.hint));
     if (control.Has(shell::kHidden)) widget->hide();
   }
 }

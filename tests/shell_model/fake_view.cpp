@@ -26,6 +26,10 @@ FakeControl& FakeForm::operator[](std::string_view control) {
 }
 
 bool FakeForm::Shown(std::string_view control) const {
+  if (form_.Find(control) == nullptr) {
+    ADD_FAILURE() << "no control " << control << " in " << form_.name;
+    return false;
+  }
   for (const ControlSpec* spec = form_.Find(control); spec != nullptr;
        spec = form_.Find(spec->owner)) {
     if (!controls_.find(spec->name)->second.visible) return false;

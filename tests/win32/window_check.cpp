@@ -32,9 +32,6 @@ using quarvel::shell::FormSpec;
 constexpr int kFirstControlId = 1000;  // as the window numbers its controls
 constexpr char kLongName[] = "a_rather_long_tile_name_0123456.gml";
 
-int passed = 0;
-int failed = 0;
-
 std::string Utf8(const std::wstring& wide) {
   std::string utf8(wide.size() * 4 + 1, '\0');
   utf8.resize(static_cast<std::size_t>(
@@ -51,16 +48,22 @@ std::wstring Wide(const std::string& utf8) {
   return wide;
 }
 
-bool Check(bool ok, const std::string& what) {
-  if (ok) {
-    ++passed;
-  } else {
-    ++failed;
-    std::printf("FAIL %s\n", what.c_str());
-    std::fflush(stdout);
+// The steps' outcomes; a failed one is printed at once.
+struct Tally {
+  int passed = 0;
+  int failed = 0;
+
+  bool Check(bool ok, const std::string& what) {
+    if (ok) {
+      ++passed;
+    } else {
+      ++failed;
+      std::printf("FAIL %s\n", what.c_str());
+      std::fflush(stdout);
+    }
+    return ok;
   }
-  return ok;
-}
+};
 
 std::string TextOf(HWND window) {
   std::wstring text(1024, L'\0');
@@ -132,6 +135,7 @@ HWND ChildById(HWND parent, int id) {
 
 // One form of the program, its controls found through its table.
 struct Form {
+  Tally& tally;
   const FormSpec& spec;
   HWND hwnd = nullptr;
 
@@ -154,8 +158,8 @@ struct Form {
   // A click as the user makes one: refused for a control hidden or disabled.
   bool Click(std::string_view name) const {
     HWND button = Control(name);
-    if (!Check(button != nullptr && IsWindowVisible(button) && IsWindowEnabled(button),
-               "click " + std::string(name) + ": hidden, disabled or missing")) {
+    if (!tally.Check(button != nullptr && IsWindowVisible(button) && IsWindowEnabled(button),
+                     "click " + std::string(name) + ": hidden, disabled or missing")) {
       return false;
     }
     PostMessageW(button, BM_CLICK, 0, 0);
@@ -183,38 +187,38 @@ struct Form {
     const auto scale = [&](int pixels) { return MulDiv(pixels, static_cast<int>(dpi), 96); };
     RECT client;
     GetClientRect(hwnd, &client);
-    Check(client.right == scale(spec.width) && client.bottom == scale(spec.height),
-          std::string(spec.name) + " client area " + std::to_string(client.right) + "x" +
-              std::to_string(client.bottom));
-    Check(TextOf(hwnd) == spec.caption, std::string(spec.name) + " caption");
+    tally.Check(client.right == scale(spec.width) && client.bottom == scale(spec.height),
+                std::string(spec.name) + " client area " + std::to_string(client.right) + "x" +
+                    std::to_string(client.bottom));
+    tally.Check(TextOf(hwnd) == spec.caption, std::string(spec.name) + " caption");
     for (const ControlSpec& control : spec.controls) {
       const std::string name(control.name);
       HWND window = Control(control.name);
-      if (!Check(window != nullptr, name + " missing")) continue;
+      if (!tally.Check(window != nullptr, name + " missing")) continue;
       const bool captioned =
           control.kind == ControlKind::Label || control.kind == ControlKind::Button ||
           control.kind == ControlKind::CheckBox || control.kind == ControlKind::RadioButton ||
           control.kind == ControlKind::GroupBox;
       if (captioned) {
-        Check(TextOf(window) == control.caption, name + " caption: " + TextOf(window));
+        tally.Check(TextOf(window) == control.caption, name + " caption: " + TextOf(window));
       }
       bool shown = !control.Has(quarvel::shell::kHidden);
       for (const auto& [changed, now] : shownNow) {
         if (changed == name) shown = now;
       }
       if (IsWindowVisible(GetParent(window))) {
-        Check((IsWindowVisible(window) != FALSE) == shown, name + " visibility");
+        tally.Check((IsWindowVisible(window) != FALSE) == shown, name + " visibility");
       }
       RECT place;
       GetWindowRect(window, &place);
       MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&place), 2);
       const quarvel::shell::Rect& r = control.rect;
-      Check(place.left == scale(r.left) && place.top == scale(r.top) &&
-                place.right - place.left == scale(r.width) &&
-                place.bottom - place.top == scale(r.height),
-            name + " at " + std::to_string(place.left) + "," + std::to_string(place.top) + " " +
-                std::to_string(place.right - place.left) + "x" +
-                std::to_string(place.bottom - place.top));
+      tally.Check(place.left == scale(r.left) && place.top == scale(r.top) &&
+                      place.right - place.left == scale(r.width) &&
+                      place.bottom - place.top == scale(r.height),
+                  name + " at " + std::to_string(place.left) + "," + std::to_string(place.top) +
+                      " " + std::to_string(place.right - place.left) + "x" +
+                      std::to_string(place.bottom - place.top));
     }
   }
 };
@@ -239,7 +243,8 @@ std::string BoxText(HWND box) {
 
 class Program {
  public:
-  explicit Program(std::wstring exe) : exe_(std::move(exe)) {}
+  Program(Tally& results, std::wstring exe)
+      : tally(results), main{results, quarvel::shell::MainForm()}, exe_(std::move(exe)) {}
   ~Program() {
     if (process_.hProcess != nullptr) {
       if (WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0) {
@@ -257,9 +262,9 @@ class Program {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     const auto started = std::chrono::steady_clock::now();
-    if (!Check(CreateProcessW(exe_.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                              nullptr, &startup, &process_) != FALSE,
-               "start " + Utf8(exe_))) {
+    if (!tally.Check(CreateProcessW(exe_.c_str(), command.data(), nullptr, nullptr, FALSE, 0,
+                                    nullptr, nullptr, &startup, &process_) != FALSE,
+                     "start " + Utf8(exe_))) {
       return false;
     }
     const bool appeared = WaitFor(
@@ -268,24 +273,25 @@ class Program {
           return main.hwnd != nullptr;
         },
         60);
-    if (!Check(appeared, "main window shown")) return false;
+    if (!tally.Check(appeared, "main window shown")) return false;
     startSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    Check(!IsWindowEnabled(main.hwnd) && main.Visible("PanelSplash"), "disabled behind the splash");
-    return Check(WaitFor([&] { return IsWindowEnabled(main.hwnd) != FALSE; }, 10),
-                 "enabled after the splash");
+    tally.Check(!IsWindowEnabled(main.hwnd) && main.Visible("PanelSplash"),
+                "disabled behind the splash");
+    return tally.Check(WaitFor([&] { return IsWindowEnabled(main.hwnd) != FALSE; }, 10),
+                       "enabled after the splash");
   }
 
   // A form of the program shown over the main window.
   Form WaitForm(const FormSpec& spec) {
-    Form form{spec};
+    Form form{tally, spec};
     WaitFor(
         [&] {
           form.hwnd = TopWindow(process_.dwProcessId, L"QuarvelForm", std::string(spec.caption));
           return form.hwnd != nullptr;
         },
         10);
-    Check(form.hwnd != nullptr, "form " + std::string(spec.caption) + " shown");
+    tally.Check(form.hwnd != nullptr, "form " + std::string(spec.caption) + " shown");
     return form;
   }
 
@@ -293,12 +299,13 @@ class Program {
   void AnswerBox(const std::string& caption, const std::string& text, int button = IDOK) {
     HWND box = nullptr;
     WaitFor([&] { return (box = TopWindow(process_.dwProcessId, L"#32770", "")) != nullptr; }, 10);
-    if (!Check(box != nullptr, "box \"" + text + "\" shown")) return;
-    Check(TextOf(box) == caption && BoxText(box) == text,
-          "box " + TextOf(box) + ": " + BoxText(box) + " (wanted " + caption + ": " + text + ")");
+    if (!tally.Check(box != nullptr, "box \"" + text + "\" shown")) return;
+    tally.Check(
+        TextOf(box) == caption && BoxText(box) == text,
+        "box " + TextOf(box) + ": " + BoxText(box) + " (wanted " + caption + ": " + text + ")");
     PostMessageW(box, WM_COMMAND, button, 0);
-    Check(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 10),
-          "box closes with its button");
+    tally.Check(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 10),
+                "box closes with its button");
   }
 
   // Answers the file dialog with the names typed into its name box.
@@ -309,15 +316,15 @@ class Program {
           return (dialog = TopWindow(process_.dwProcessId, L"#32770", "Open GML File")) != nullptr;
         },
         15);
-    if (!Check(dialog != nullptr, "file dialog \"Open GML File\" shown")) return;
+    if (!tally.Check(dialog != nullptr, "file dialog \"Open GML File\" shown")) return;
     // The name box: a combo box (cmb13) in the dialogs of today, an edit box (edt1) before.
     HWND name = ChildById(dialog, 0x47C);
     if (name == nullptr) name = ChildById(dialog, 0x480);
-    if (!Check(name != nullptr, "file dialog's name box")) return;
+    if (!tally.Check(name != nullptr, "file dialog's name box")) return;
     SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(names).c_str()));
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    Check(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 10),
-          "file dialog closes");
+    tally.Check(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 10),
+                "file dialog closes");
   }
 
   // Waits for the run to end: New File shown, or a box.
@@ -329,8 +336,8 @@ class Program {
           return box != nullptr || main.Visible("BitBtnNewFile");
         },
         60);
-    return Check(ended && box == nullptr,
-                 "run ends with its statistics" + (box ? ": box " + BoxText(box) : ""));
+    return tally.Check(ended && box == nullptr,
+                       "run ends with its statistics" + (box ? ": box " + BoxText(box) : ""));
   }
 
   bool Ended(double seconds) {
@@ -339,7 +346,8 @@ class Program {
   }
   DWORD Id() const { return process_.dwProcessId; }
 
-  Form main{quarvel::shell::MainForm()};
+  Tally& tally;
+  Form main;
   double startSeconds = 0;
 
  private:
@@ -413,18 +421,20 @@ void ChooseFolder(Program& program, const std::string& folder, const char* butto
   // Not in the open folder: up one folder, the line above the open one.
   if (lineOf() < 0) open(SendMessageW(list, LB_GETCURSEL, 0, 0) - 1);
   const LRESULT line = lineOf();
-  if (!Check(line >= 0, "folder " + folder + " in the folder list")) return;
+  if (!program.tally.Check(line >= 0, "folder " + folder + " in the folder list")) return;
   open(line);
   dialog.Click(button);
-  Check(WaitFor([&] { return !IsWindowVisible(dialog.hwnd); }, 10), "folder dialog closes");
-  Check(FileNameOf(main.Text("EditOutputDirectory")) == folder,
-        "output folder " + main.Text("EditOutputDirectory"));
+  program.tally.Check(WaitFor([&] { return !IsWindowVisible(dialog.hwnd); }, 10),
+                      "folder dialog closes");
+  program.tally.Check(FileNameOf(main.Text("EditOutputDirectory")) == folder,
+                      "output folder " + main.Text("EditOutputDirectory"));
 }
 
 void NewFile(Program& program) {
   Form& main = program.main;
   if (!main.Click("BitBtnNewFile")) return;
-  Check(WaitFor([&] { return main.Visible("BitBtnConvert"); }, 10), "New File shows Convert");
+  program.tally.Check(WaitFor([&] { return main.Visible("BitBtnConvert"); }, 10),
+                      "New File shows Convert");
 }
 
 }  // namespace
@@ -441,27 +451,28 @@ int wmain(int argc, wchar_t** argv) {
   std::error_code ignored;
   const std::string here = Utf8(std::filesystem::current_path(ignored).wstring());
   double startSeconds = 0;
+  Tally tally;
 
   {
-    Program program(exe);
+    Program program(tally, exe);
     Form& main = program.main;
     if (program.Start({"b.gml", "Łódź.gml", "a.gml"})) {
       startSeconds = program.startSeconds;
       main.CheckControls({{"LabelSelect", true}});
-      Check(main.Checked("RadioButtonTopo"), "Topo selected at start");
+      tally.Check(main.Checked("RadioButtonTopo"), "Topo selected at start");
 
       // The files named at the start, sorted as the list sorts.
       std::vector<std::string> names;
       for (const std::string& item : main.Items("ListBoxGMLFiles")) {
         names.push_back(FileNameOf(item));
       }
-      Check(names == std::vector<std::string>{"a.gml", "b.gml", "Łódź.gml"}, "sorted list");
+      tally.Check(names == std::vector<std::string>{"a.gml", "b.gml", "Łódź.gml"}, "sorted list");
 
       // The output folder with Set as Default: stored at once.
       ChooseFolder(program, "wyjście", "BitBtnDefault");
-      Check(FileText(settings).find("DefaultPath=") != std::string::npos &&
-                FileText(settings).find("wyjście") != std::string::npos,
-            "Set as Default stores the folder: " + FileText(settings));
+      tally.Check(FileText(settings).find("DefaultPath=") != std::string::npos &&
+                      FileText(settings).find("wyjście") != std::string::npos,
+                  "Set as Default stores the folder: " + FileText(settings));
       const std::string output = main.Text("EditOutputDirectory");
 
       // A conversion of the three files with the departed members list.
@@ -475,33 +486,34 @@ int wmain(int argc, wchar_t** argv) {
             {"LabelTotalDMs", "Departed members listed:  1"},
         };
         for (const auto& [label, text] : statistics) {
-          Check(main.Text(label) == text && main.Visible(label),
-                std::string(label) + ": " + main.Text(label));
+          tally.Check(main.Text(label) == text && main.Visible(label),
+                      std::string(label) + ": " + main.Text(label));
         }
-        Check(!main.Visible("BitBtnConvert") && !main.Visible("GroupBoxOpenFile") &&
-                  main.Visible("GroupBoxStats"),
-              "Convert and the file group hidden, statistics shown");
+        tally.Check(!main.Visible("BitBtnConvert") && !main.Visible("GroupBoxOpenFile") &&
+                        main.Visible("GroupBoxStats"),
+                    "Convert and the file group hidden, statistics shown");
         if (argc > 2) SaveScreenshot(main.hwnd, argv[2]);
       }
 
       // New File keeps product, box and folder; empties the list and the statistics.
       NewFile(program);
-      Check(main.Items("ListBoxGMLFiles").empty(), "New File empties the list");
-      Check(main.Text("LabelPolys") == "Polygon objects created: " && !main.Visible("LabelPolys"),
-            "statistics reset");
-      Check(main.Text("EditOutputDirectory") == output && main.Checked("CheckBoxDepartedMembers") &&
-                main.Checked("RadioButtonTopo"),
-            "New File keeps the folder, the box and the product");
+      tally.Check(main.Items("ListBoxGMLFiles").empty(), "New File empties the list");
+      tally.Check(
+          main.Text("LabelPolys") == "Polygon objects created: " && !main.Visible("LabelPolys"),
+          "statistics reset");
+      tally.Check(main.Text("EditOutputDirectory") == output &&
+                      main.Checked("CheckBoxDepartedMembers") && main.Checked("RadioButtonTopo"),
+                  "New File keeps the folder, the box and the product");
 
       // The product buttons: an Address run of a Topography file finds nothing.
       SendMessageW(main.Control("CheckBoxDepartedMembers"), BM_CLICK, 0, 0);
       SendMessageW(main.Control("RadioButtonAddress"), BM_CLICK, 0, 0);
-      Check(main.Checked("RadioButtonAddress") && !main.Checked("RadioButtonTopo"),
-            "Address chosen");
+      tally.Check(main.Checked("RadioButtonAddress") && !main.Checked("RadioButtonTopo"),
+                  "Address chosen");
       if (main.Click("BitBtnSelectFiles")) program.AnswerFileDialog("a.gml");
       if (main.Click("BitBtnConvert") && program.WaitRun()) {
-        Check(main.Text("LabelTranslationComplete") == "Error - no address objects found",
-              "Address run: " + main.Text("LabelTranslationComplete"));
+        tally.Check(main.Text("LabelTranslationComplete") == "Error - no address objects found",
+                    "Address run: " + main.Text("LabelTranslationComplete"));
       }
       NewFile(program);
       SendMessageW(main.Control("RadioButtonTopo"), BM_CLICK, 0, 0);
@@ -522,7 +534,7 @@ int wmain(int argc, wchar_t** argv) {
           program.AnswerBox("Error",
                             "The new filename cannot contain \"/\" or \"\\\": the files are "
                             "always created in the output directory.");
-          Check(IsWindowVisible(dialog.hwnd) != FALSE, "the dialog stays after a refusal");
+          tally.Check(IsWindowVisible(dialog.hwnd) != FALSE, "the dialog stays after a refusal");
           dialog.SetText("EditNewFileName", answer);
           dialog.Click("ButtonUseNewFilename");
         } else {
@@ -533,7 +545,7 @@ int wmain(int argc, wchar_t** argv) {
               *answer != '\0' ? answer : std::string(kLongName, sizeof kLongName - 5);
           const std::filesystem::path written =
               std::filesystem::path(Wide(output)) / Wide(base + "_ta.mif");
-          Check(std::filesystem::exists(written), "written: " + base + "_ta.mif");
+          tally.Check(std::filesystem::exists(written), "written: " + base + "_ta.mif");
         }
         NewFile(program);
       }
@@ -541,39 +553,39 @@ int wmain(int argc, wchar_t** argv) {
       // Convert with an empty list: the error box, and nothing else changes.
       if (main.Click("BitBtnConvert")) {
         program.AnswerBox("Error", "GML file(s) not selected!");
-        Check(main.Visible("GroupBoxOpenFile") && main.Visible("BitBtnConvert") &&
-                  !main.Visible("GroupBoxStats"),
-              "the window is as it was");
+        tally.Check(main.Visible("GroupBoxOpenFile") && main.Visible("BitBtnConvert") &&
+                        !main.Visible("GroupBoxStats"),
+                    "the window is as it was");
       }
 
       // Another folder with OK; closing stores it.
       ChooseFolder(program, "keep", "BitBtnOK");
       PostMessageW(main.hwnd, WM_CLOSE, 0, 0);
-      Check(program.Ended(10), "closes");
-      Check(FileText(settings) == "[Files]\r\nDefaultPath=" + here + "\\keep\r\n",
-            "closing stores the folder: " + FileText(settings));
+      tally.Check(program.Ended(10), "closes");
+      tally.Check(FileText(settings) == "[Files]\r\nDefaultPath=" + here + "\\keep\r\n",
+                  "closing stores the folder: " + FileText(settings));
     }
   }
 
   // The next start offers the stored folder; closing during a run stops it when confirmed.
   {
-    Program program(exe);
+    Program program(tally, exe);
     Form& main = program.main;
     if (program.Start({"a.gml"})) {
-      Check(main.Text("EditOutputDirectory") == here + "\\keep",
-            "the stored folder at the next start: " + main.Text("EditOutputDirectory"));
+      tally.Check(main.Text("EditOutputDirectory") == here + "\\keep",
+                  "the stored folder at the next start: " + main.Text("EditOutputDirectory"));
       // The close box is handled inside the run, at its first look at the messages.
       if (main.Click("BitBtnConvert")) {
         PostMessageW(main.hwnd, WM_CLOSE, 0, 0);
         program.AnswerBox("QUARVEL", "A conversion is in progress. Stop it and close QUARVEL?",
                           IDYES);
-        Check(program.Ended(10), "stopped and closed");
-        Check(TopWindow(program.Id(), L"#32770", "") == nullptr, "no failure box");
+        tally.Check(program.Ended(10), "stopped and closed");
+        tally.Check(TopWindow(program.Id(), L"#32770", "") == nullptr, "no failure box");
       }
     }
   }
 
   std::printf("main window shown after %.2f s at %u DPI\n", startSeconds, GetDpiForSystem());
-  std::printf("%d passed, %d failed\n", passed, failed);
-  return failed == 0 ? 0 : 1;
+  std::printf("%d passed, %d failed\n", tally.passed, tally.failed);
+  return tally.failed == 0 ? 0 : 1;
 }
