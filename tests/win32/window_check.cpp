@@ -510,7 +510,14 @@ int wmain(int argc, wchar_t** argv) {
       SendMessageW(main.Control("RadioButtonAddress"), BM_CLICK, 0, 0);
       tally.Check(main.Checked("RadioButtonAddress") && !main.Checked("RadioButtonTopo"),
                   "Address chosen");
-      if (main.Click("BitBtnSelectFiles")) program.AnswerFileDialog("a.gml");
+      // Two files chosen at once come back as a folder and names; the list sorts them.
+      if (main.Click("BitBtnSelectFiles")) program.AnswerFileDialog("\"b.gml\" \"a.gml\"");
+      std::vector<std::string> chosen;
+      for (const std::string& item : main.Items("ListBoxGMLFiles")) {
+        chosen.push_back(FileNameOf(item));
+        tally.Check(std::filesystem::path(Wide(item)).is_absolute(), "full path: " + item);
+      }
+      tally.Check(chosen == std::vector<std::string>{"a.gml", "b.gml"}, "two files chosen");
       if (main.Click("BitBtnConvert") && program.WaitRun()) {
         tally.Check(main.Text("LabelTranslationComplete") == "Error - no address objects found",
                     "Address run: " + main.Text("LabelTranslationComplete"));
