@@ -21,8 +21,8 @@ namespace quarvel {
 
 namespace {
 
+using shell::ControlEntry;
 using shell::ControlKind;
-using shell::ControlSpec;
 
 QString FromView(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -55,31 +55,31 @@ void Fill(QWidget* widget, const QColor& colour) {
   widget->setPalette(palette);
 }
 
-QWidget* MakeWidget(const ControlSpec& spec, QWidget* owner) {
-  const QString caption = FromView(spec.caption);
-  switch (spec.kind) {
+QWidget* MakeWidget(const ControlEntry& entry, QWidget* owner) {
+  const QString caption = FromView(entry.caption);
+  switch (entry.kind) {
     case ControlKind::Panel: {
       auto* panel = new QFrame(owner);
-      if (spec.Has(shell::kSunken)) panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-      if (spec.Has(shell::kRaised)) panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-      if (spec.Has(shell::kWhite)) Fill(panel, Qt::white);
-      if (spec.Has(shell::kGrey)) Fill(panel, Qt::lightGray);
+      if (entry.Has(shell::kSunken)) panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      if (entry.Has(shell::kRaised)) panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+      if (entry.Has(shell::kWhite)) Fill(panel, Qt::white);
+      if (entry.Has(shell::kGrey)) Fill(panel, Qt::lightGray);
       return panel;
     }
     case ControlKind::Label:
     case ControlKind::Picture: {
       auto* label = new QLabel(caption, owner);
       QFont font = label->font();
-      if (spec.Has(shell::kBold) || spec.Has(shell::kLargeFont)) font.setBold(true);
-      if (spec.Has(shell::kLargeFont)) font.setPixelSize(13);
-      if (spec.Has(shell::kTitleFont)) {
+      if (entry.Has(shell::kBold) || entry.Has(shell::kLargeFont)) font.setBold(true);
+      if (entry.Has(shell::kLargeFont)) font.setPixelSize(13);
+      if (entry.Has(shell::kTitleFont)) {
         font = QFont("Arial");
         font.setPixelSize(16);
         font.setBold(true);
       }
       label->setFont(font);
-      if (spec.Has(shell::kAlignRight)) label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      if (spec.Has(shell::kWordWrap)) {
+      if (entry.Has(shell::kAlignRight)) label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      if (entry.Has(shell::kWordWrap)) {
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       }
@@ -91,18 +91,18 @@ QWidget* MakeWidget(const ControlSpec& spec, QWidget* owner) {
       return new QListWidget(owner);
     case ControlKind::Button: {
       auto* button = new QPushButton(caption, owner);
-      const QStyle::StandardPixmap picture = PictureOf(spec.picture);
+      const QStyle::StandardPixmap picture = PictureOf(entry.picture);
       if (picture != QStyle::SP_CustomBase) button->setIcon(owner->style()->standardIcon(picture));
       // Enter presses the form's default button, whichever button has the focus.
-      button->setDefault(spec.Has(shell::kDefaultButton));
-      button->setAutoDefault(spec.Has(shell::kDefaultButton));
+      button->setDefault(entry.Has(shell::kDefaultButton));
+      button->setAutoDefault(entry.Has(shell::kDefaultButton));
       return button;
     }
     case ControlKind::Edit: {
       auto* edit = new QLineEdit(owner);
-      edit->setReadOnly(spec.Has(shell::kReadOnly));
-      if (spec.maxLength > 0) edit->setMaxLength(spec.maxLength);
-      if (spec.Has(shell::kButtonFace)) {
+      edit->setReadOnly(entry.Has(shell::kReadOnly));
+      if (entry.maxLength > 0) edit->setMaxLength(entry.maxLength);
+      if (entry.Has(shell::kButtonFace)) {
         QPalette palette = edit->palette();
         palette.setColor(QPalette::Base, palette.color(QPalette::Button));
         edit->setPalette(palette);
@@ -111,12 +111,12 @@ QWidget* MakeWidget(const ControlSpec& spec, QWidget* owner) {
     }
     case ControlKind::CheckBox: {
       auto* box = new QCheckBox(caption, owner);
-      box->setChecked(spec.Has(shell::kChecked));
+      box->setChecked(entry.Has(shell::kChecked));
       return box;
     }
     case ControlKind::RadioButton: {
       auto* button = new QRadioButton(caption, owner);
-      button->setChecked(spec.Has(shell::kChecked));
+      button->setChecked(entry.Has(shell::kChecked));
       return button;
     }
     case ControlKind::ProgressBar: {
@@ -146,11 +146,11 @@ QWidget* Find(const QWidget* form, std::string_view control) {
 
 }  // namespace
 
-void BuildForm(const shell::FormSpec& spec, QWidget* form) {
-  form->setObjectName(FromView(spec.name));
-  form->setWindowTitle(FromView(spec.caption));
+void BuildForm(const shell::FormTable& table, QWidget* form) {
+  form->setObjectName(FromView(table.name));
+  form->setWindowTitle(FromView(table.caption));
   Qt::WindowFlags flags = Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint;
-  switch (spec.border) {
+  switch (table.border) {
     case shell::FormBorder::Fixed:
       flags |= Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                Qt::WindowCloseButtonHint;
@@ -163,10 +163,10 @@ void BuildForm(const shell::FormSpec& spec, QWidget* form) {
       break;
   }
   form->setWindowFlags(flags);
-  form->setFixedSize(spec.width, spec.height);
-  if ((spec.style & shell::kWhite) != 0) Fill(form, Qt::white);
+  form->setFixedSize(table.width, table.height);
+  if ((table.style & shell::kWhite) != 0) Fill(form, Qt::white);
 
-  for (const ControlSpec& control : spec.controls) {
+  for (const ControlEntry& control : table.controls) {
     QWidget* owner = control.owner.empty() ? form : Find(form, control.owner);
     QWidget* widget = MakeWidget(control, owner);
     widget->setObjectName(FromView(control.name));

@@ -12,8 +12,8 @@
 
 namespace quarvel {
 
-// Makes the widgets of spec's controls on form and sets the form's caption, size and border.
-void BuildForm(const shell::FormSpec& spec, QWidget* form);
+// Makes the widgets of entry's controls on form and sets the form's caption, size and border.
+void BuildForm(const shell::FormTable& table, QWidget* form);
 
 inline QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

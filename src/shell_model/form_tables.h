@@ -54,7 +54,7 @@ enum ControlStyle : std::uint32_t {
   kButtonFace = 1U << 13,  // a read-only box in the colour of a button
 };
 
-struct ControlSpec {
+struct ControlEntry {
   std::string_view name;
   ControlKind kind;
   std::string_view owner;  // empty: the form itself
@@ -74,7 +74,7 @@ enum class FormBorder {
   Bare,    // fixed single border without caption buttons
 };
 
-struct FormSpec {
+struct FormTable {
   std::string_view name;
   std::string_view caption;
   int width;  // client area at 96 DPI
@@ -82,17 +82,17 @@ struct FormSpec {
   FormBorder border;
   std::uint32_t style;  // kWhite for a white form
   // Owners come before the controls they hold.
-  std::span<const ControlSpec> controls;
+  std::span<const ControlEntry> controls;
 
   // The control named name; nullptr when the form has none of that name.
-  const ControlSpec* Find(std::string_view name) const;
+  const ControlEntry* Find(std::string_view name) const;
 };
 
-const FormSpec& MainForm();
-const FormSpec& AboutForm();
-const FormSpec& OutputDirForm();
-const FormSpec& FixFilenameForm();
-const FormSpec& MergeNameForm();
+const FormTable& MainForm();
+const FormTable& AboutForm();
+const FormTable& OutputDirForm();
+const FormTable& FixFilenameForm();
+const FormTable& MergeNameForm();
 
 // The main window's font: MS Sans Serif, 11 pixels high.
 inline constexpr std::string_view kWindowFontFamily = "MS Sans Serif";

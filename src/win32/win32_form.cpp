@@ -15,8 +15,8 @@ constexpr wchar_t kPanelClass[] = L"QuarvelPanel";
 // The panel's colour and edge are kept with the window, for painting.
 constexpr int kPanelStyleBytes = sizeof(LONG_PTR);
 
+using shell::ControlEntry;
 using shell::ControlKind;
-using shell::ControlSpec;
 
 DWORD FormStyle(shell::FormBorder border) {
   switch (border) {
@@ -41,15 +41,15 @@ struct ControlClass {
   DWORD exStyle;
 };
 
-ControlClass ClassOf(const ControlSpec& spec, bool firstRadio) {
-  switch (spec.kind) {
+ControlClass ClassOf(const ControlEntry& entry, bool firstRadio) {
+  switch (entry.kind) {
     case ControlKind::Panel:
       return {kPanelClass, WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT};
     case ControlKind::Label: {
       DWORD style = SS_NOPREFIX;
-      if (spec.Has(shell::kAlignRight)) {
+      if (entry.Has(shell::kAlignRight)) {
         style |= SS_RIGHT;
-      } else if (!spec.Has(shell::kWordWrap)) {
+      } else if (!entry.Has(shell::kWordWrap)) {
         style |= SS_LEFTNOWORDWRAP;
       }
       return {L"STATIC", style, 0};
@@ -64,13 +64,13 @@ ControlClass ClassOf(const ControlSpec& spec, bool firstRadio) {
     case ControlKind::Button:
       return {
           L"BUTTON",
-          static_cast<DWORD>((spec.Has(shell::kDefaultButton) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) |
+          static_cast<DWORD>((entry.Has(shell::kDefaultButton) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) |
                              WS_TABSTOP),
           0};
     case ControlKind::Edit:
       return {L"EDIT",
               static_cast<DWORD>(ES_AUTOHSCROLL | WS_TABSTOP |
-                                 (spec.Has(shell::kReadOnly) ? ES_READONLY : 0)),
+                                 (entry.Has(shell::kReadOnly) ? ES_READONLY : 0)),
               WS_EX_CLIENTEDGE};
     case ControlKind::CheckBox:
       return {L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP, 0};
@@ -150,8 +150,8 @@ bool Win32Form::RegisterClasses(HINSTANCE instance) {
   return RegisterClassExW(&form) != 0 && RegisterClassExW(&panel) != 0;
 }
 
-Win32Form::Win32Form(const shell::FormSpec& spec, HINSTANCE instance)
-    : instance_(instance), spec_(spec) {
+Win32Form::Win32Form(const shell::FormTable& table, HINSTANCE instance)
+    : instance_(instance), table_(table) {
   white_ = CreateSolidBrush(RGB(255, 255, 255));
   grey_ = CreateSolidBrush(RGB(192, 192, 192));
 }
@@ -165,39 +165,39 @@ Win32Form::~Win32Form() {
 
 void Win32Form::Create(HWND owner) {
   owner_ = owner;
-  const DWORD style = FormStyle(spec_.border);
-  hwnd_ = CreateWindowExW(FormExStyle(spec_.border), kFormClass, Wide(spec_.caption).c_str(), style,
-                          CW_USEDEFAULT, CW_USEDEFAULT, spec_.width, spec_.height, owner, nullptr,
-                          instance_, this);
+  const DWORD style = FormStyle(table_.border);
+  hwnd_ = CreateWindowExW(FormExStyle(table_.border), kFormClass, Wide(table_.caption).c_str(),
+                          style, CW_USEDEFAULT, CW_USEDEFAULT, table_.width, table_.height, owner,
+                          nullptr, instance_, this);
   dpi_ = GetDpiForWindow(hwnd_);
   if (dpi_ == 0) dpi_ = 96;
   MakeFonts();
 
   bool radioSeen = false;
   int id = kFirstControlId;
-  for (const ControlSpec& spec : spec_.controls) {
-    const Placed* holder = spec.owner.empty() ? nullptr : Find(spec.owner);
-    const bool firstRadio = spec.kind == ControlKind::RadioButton && !radioSeen;
-    radioSeen = radioSeen || spec.kind == ControlKind::RadioButton;
-    const ControlClass kind = ClassOf(spec, firstRadio);
+  for (const ControlEntry& entry : table_.controls) {
+    const Placed* holder = entry.owner.empty() ? nullptr : Find(entry.owner);
+    const bool firstRadio = entry.kind == ControlKind::RadioButton && !radioSeen;
+    radioSeen = radioSeen || entry.kind == ControlKind::RadioButton;
+    const ControlClass kind = ClassOf(entry, firstRadio);
     const DWORD controlStyle =
-        WS_CHILD | kind.style | (spec.Has(shell::kHidden) ? 0 : static_cast<DWORD>(WS_VISIBLE));
+        WS_CHILD | kind.style | (entry.Has(shell::kHidden) ? 0 : static_cast<DWORD>(WS_VISIBLE));
     HWND control =
-        CreateWindowExW(kind.exStyle, kind.name, Wide(spec.caption).c_str(), controlStyle, 0, 0, 0,
+        CreateWindowExW(kind.exStyle, kind.name, Wide(entry.caption).c_str(), controlStyle, 0, 0, 0,
                         0, holder != nullptr ? holder->hwnd : hwnd_,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance_, nullptr);
-    if (spec.kind == ControlKind::Panel) {
-      SetWindowLongPtrW(control, 0, static_cast<LONG_PTR>(spec.style));
+    if (entry.kind == ControlKind::Panel) {
+      SetWindowLongPtrW(control, 0, static_cast<LONG_PTR>(entry.style));
     }
-    if (spec.kind == ControlKind::GroupBox) {
+    if (entry.kind == ControlKind::GroupBox) {
       SetWindowSubclass(control, GroupProc, 1, 0);
     }
-    if (spec.kind == ControlKind::Edit && spec.maxLength > 0) {
-      SendMessageW(control, EM_LIMITTEXT, static_cast<WPARAM>(spec.maxLength), 0);
+    if (entry.kind == ControlKind::Edit && entry.maxLength > 0) {
+      SendMessageW(control, EM_LIMITTEXT, static_cast<WPARAM>(entry.maxLength), 0);
     }
-    if (spec.Has(shell::kChecked)) SendMessageW(control, BM_SETCHECK, BST_CHECKED, 0);
-    if (spec.kind == ControlKind::ProgressBar) SendMessageW(control, PBM_SETRANGE32, 0, 0);
-    controls_.push_back({&spec, control, spec.rect});
+    if (entry.Has(shell::kChecked)) SendMessageW(control, BM_SETCHECK, BST_CHECKED, 0);
+    if (entry.kind == ControlKind::ProgressBar) SendMessageW(control, PBM_SETRANGE32, 0, 0);
+    controls_.push_back({&entry, control, entry.rect});
   }
   Layout();
 
@@ -238,7 +238,7 @@ void Win32Form::FreeFonts() {
 }
 
 void Win32Form::Layout() {
-  RECT client{0, 0, Scale(spec_.width), Scale(spec_.height)};
+  RECT client{0, 0, Scale(table_.width), Scale(table_.height)};
   const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE));
   const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE));
   AdjustWindowRectExForDpi(&client, style, FALSE, exStyle, dpi_);
@@ -248,12 +248,12 @@ void Win32Form::Layout() {
     const shell::Rect& r = control.rect;
     SetWindowPos(control.hwnd, nullptr, Scale(r.left), Scale(r.top), Scale(r.width),
                  Scale(r.height), SWP_NOZORDER | SWP_NOACTIVATE);
-    HFONT font = control.spec->Has(shell::kTitleFont)   ? title_
-                 : control.spec->Has(shell::kLargeFont) ? large_
-                 : control.spec->Has(shell::kBold)      ? bold_
-                                                        : font_;
+    HFONT font = control.entry->Has(shell::kTitleFont)   ? title_
+                 : control.entry->Has(shell::kLargeFont) ? large_
+                 : control.entry->Has(shell::kBold)      ? bold_
+                                                         : font_;
     SendMessageW(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    if (control.spec->kind == ControlKind::DriveList) FitDropDown(control.hwnd, Scale(r.height));
+    if (control.entry->kind == ControlKind::DriveList) FitDropDown(control.hwnd, Scale(r.height));
   }
 }
 
@@ -278,14 +278,14 @@ void Win32Form::FitDropDown(HWND combo, int height) const {
 
 const Win32Form::Placed* Win32Form::Find(std::string_view name) const {
   for (const Placed& control : controls_) {
-    if (control.spec->name == name) return &control;
+    if (control.entry->name == name) return &control;
   }
   return nullptr;
 }
 
 Win32Form::Placed* Win32Form::Find(std::string_view name) {
   for (Placed& control : controls_) {
-    if (control.spec->name == name) return &control;
+    if (control.entry->name == name) return &control;
   }
   return nullptr;
 }
@@ -393,12 +393,12 @@ void Win32Form::CloseForm(bool accepted) {
 }
 
 HBRUSH Win32Form::BackgroundOf(HWND control) const {
-  if ((spec_.style & shell::kWhite) != 0) return white_;
+  if ((table_.style & shell::kWhite) != 0) return white_;
   const HWND parent = GetParent(control);
   for (const Placed& owner : controls_) {
     if (owner.hwnd != parent) continue;
-    if (owner.spec->Has(shell::kWhite)) return white_;
-    if (owner.spec->Has(shell::kGrey)) return grey_;
+    if (owner.entry->Has(shell::kWhite)) return white_;
+    if (owner.entry->Has(shell::kGrey)) return grey_;
   }
   return nullptr;
 }
@@ -427,8 +427,8 @@ LRESULT Win32Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
           return 0;
         }
         for (const Placed& control : controls_) {
-          if (control.spec->Has(shell::kDefaultButton) && IsWindowEnabled(control.hwnd)) {
-            OnCommand(control.spec->name, BN_CLICKED);
+          if (control.entry->Has(shell::kDefaultButton) && IsWindowEnabled(control.hwnd)) {
+            OnCommand(control.entry->name, BN_CLICKED);
             return 0;
           }
         }
@@ -436,7 +436,7 @@ LRESULT Win32Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       const std::size_t index = static_cast<std::size_t>(id - kFirstControlId);
       if (id >= kFirstControlId && index < controls_.size()) {
-        OnCommand(controls_[index].spec->name, HIWORD(wParam));
+        OnCommand(controls_[index].entry->name, HIWORD(wParam));
       }
       return 0;
     }
@@ -448,7 +448,7 @@ LRESULT Win32Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return reinterpret_cast<LRESULT>(brush);
     }
     case WM_ERASEBKGND:
-      if ((spec_.style & shell::kWhite) != 0) {
+      if ((table_.style & shell::kWhite) != 0) {
         RECT client;
         GetClientRect(hwnd_, &client);
         FillRect(reinterpret_cast<HDC>(wParam), &client, white_);

@@ -26,7 +26,7 @@ inline constexpr int kFirstControlId = 1000;
 
 class Win32Form : public virtual shell::FormView {
  public:
-  Win32Form(const shell::FormSpec& spec, HINSTANCE instance);
+  Win32Form(const shell::FormTable& table, HINSTANCE instance);
   ~Win32Form() override;
   Win32Form(const Win32Form&) = delete;
   Win32Form& operator=(const Win32Form&) = delete;
@@ -68,7 +68,7 @@ class Win32Form : public virtual shell::FormView {
 
  private:
   struct Placed {
-    const shell::ControlSpec* spec;
+    const shell::ControlEntry* entry;
     HWND hwnd;
     shell::Rect rect;  // at 96 DPI, as moved last
   };
@@ -87,7 +87,7 @@ class Win32Form : public virtual shell::FormView {
   HBRUSH BackgroundOf(HWND control) const;
   void FitDropDown(HWND combo, int height) const;
 
-  const shell::FormSpec& spec_;
+  const shell::FormTable& table_;
   HWND hwnd_ = nullptr;
   HWND owner_ = nullptr;
   UINT dpi_ = 96;

@@ -4,15 +4,15 @@
 
 namespace quarvel::shell::test {
 
-FakeForm::FakeForm(const FormSpec& form) : form_(form) {
-  for (const ControlSpec& spec : form.controls) {
+FakeForm::FakeForm(const FormTable& form) : form_(form) {
+  for (const ControlEntry& entry : form.controls) {
     FakeControl control;
-    control.visible = !spec.Has(kHidden);
-    control.checked = spec.Has(kChecked);
-    control.text = std::string(spec.caption);
-    control.left = spec.rect.left;
-    control.top = spec.rect.top;
-    controls_.emplace(std::string(spec.name), control);
+    control.visible = !entry.Has(kHidden);
+    control.checked = entry.Has(kChecked);
+    control.text = std::string(entry.caption);
+    control.left = entry.rect.left;
+    control.top = entry.rect.top;
+    controls_.emplace(std::string(entry.name), control);
   }
 }
 
@@ -30,9 +30,9 @@ bool FakeForm::Shown(std::string_view control) const {
     ADD_FAILURE() << "no control " << control << " in " << form_.name;
     return false;
   }
-  for (const ControlSpec* spec = form_.Find(control); spec != nullptr;
-       spec = form_.Find(spec->owner)) {
-    if (!controls_.find(spec->name)->second.visible) return false;
+  for (const ControlEntry* entry = form_.Find(control); entry != nullptr;
+       entry = form_.Find(entry->owner)) {
+    if (!controls_.find(entry->name)->second.visible) return false;
   }
   return true;
 }

@@ -29,7 +29,7 @@ struct Box {
 
 class FakeForm : public virtual FormView {
  public:
-  explicit FakeForm(const FormSpec& form);
+  explicit FakeForm(const FormTable& form);
 
   FakeControl& operator[](std::string_view control);
   // Seen as the user sees it: the control and every owner shown.
@@ -55,7 +55,7 @@ class FakeForm : public virtual FormView {
   std::function<void()> onEvents;  // runs at every pass, as a user acting during a run
 
  private:
-  const FormSpec& form_;
+  const FormTable& form_;
   std::map<std::string, FakeControl, std::less<>> controls_;
 };
 

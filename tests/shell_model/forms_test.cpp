@@ -44,15 +44,15 @@ std::string Contents(const fs::path& path) {
 // Builders make owners first and place controls inside them: a table that broke this would
 // build windows with controls lost outside their frames.
 TEST(FormTables, OwnersComeFirstAndHoldTheirControls) {
-  for (const FormSpec* form :
+  for (const FormTable* form :
        {&MainForm(), &AboutForm(), &OutputDirForm(), &FixFilenameForm(), &MergeNameForm()}) {
     std::set<std::string_view> seen;
-    for (const ControlSpec& control : form->controls) {
+    for (const ControlEntry& control : form->controls) {
       EXPECT_TRUE(seen.insert(control.name).second) << form->name << ": " << control.name;
       Rect area{0, 0, form->width, form->height};
       if (!control.owner.empty()) {
         EXPECT_TRUE(seen.contains(control.owner)) << form->name << ": " << control.name;
-        const ControlSpec* owner = form->Find(control.owner);
+        const ControlEntry* owner = form->Find(control.owner);
         ASSERT_NE(owner, nullptr);
         area = {0, 0, owner->rect.width, owner->rect.height};
       }
@@ -65,11 +65,11 @@ TEST(FormTables, OwnersComeFirstAndHoldTheirControls) {
 }
 
 TEST(FormTables, MainWindowAsTheUserKnowsIt) {
-  const FormSpec& form = MainForm();
+  const FormTable& form = MainForm();
   EXPECT_EQ(form.caption, "QUARVEL");
   EXPECT_EQ(form.width, 540);
   EXPECT_EQ(form.height, 322);
-  const ControlSpec* convert = form.Find("BitBtnConvert");
+  const ControlEntry* convert = form.Find("BitBtnConvert");
   ASSERT_NE(convert, nullptr);
   EXPECT_EQ(convert->caption, "&Convert");
   EXPECT_EQ(convert->hint, "Convert the file");

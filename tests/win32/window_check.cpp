@@ -26,9 +26,9 @@
 
 namespace {
 
+using quarvel::shell::ControlEntry;
 using quarvel::shell::ControlKind;
-using quarvel::shell::ControlSpec;
-using quarvel::shell::FormSpec;
+using quarvel::shell::FormTable;
 constexpr int kFirstControlId = 1000;  // as the window numbers its controls
 constexpr char kLongName[] = "a_rather_long_tile_name_0123456.gml";
 
@@ -136,12 +136,12 @@ HWND ChildById(HWND parent, int id) {
 // One form of the program, its controls found through its table.
 struct Form {
   Tally& tally;
-  const FormSpec& spec;
+  const FormTable& table;
   HWND hwnd = nullptr;
 
   HWND Control(std::string_view name) const {
-    for (std::size_t i = 0; i < spec.controls.size(); ++i) {
-      if (spec.controls[i].name == name) {
+    for (std::size_t i = 0; i < table.controls.size(); ++i) {
+      if (table.controls[i].name == name) {
         return ChildById(hwnd, kFirstControlId + static_cast<int>(i));
       }
     }
@@ -187,11 +187,11 @@ struct Form {
     const auto scale = [&](int pixels) { return MulDiv(pixels, static_cast<int>(dpi), 96); };
     RECT client;
     GetClientRect(hwnd, &client);
-    tally.Check(client.right == scale(spec.width) && client.bottom == scale(spec.height),
-                std::string(spec.name) + " client area " + std::to_string(client.right) + "x" +
+    tally.Check(client.right == scale(table.width) && client.bottom == scale(table.height),
+                std::string(table.name) + " client area " + std::to_string(client.right) + "x" +
                     std::to_string(client.bottom));
-    tally.Check(TextOf(hwnd) == spec.caption, std::string(spec.name) + " caption");
-    for (const ControlSpec& control : spec.controls) {
+    tally.Check(TextOf(hwnd) == table.caption, std::string(table.name) + " caption");
+    for (const ControlEntry& control : table.controls) {
       const std::string name(control.name);
       HWND window = Control(control.name);
       if (!tally.Check(window != nullptr, name + " missing")) continue;
@@ -283,15 +283,15 @@ class Program {
   }
 
   // A form of the program shown over the main window.
-  Form WaitForm(const FormSpec& spec) {
-    Form form{tally, spec};
+  Form WaitForm(const FormTable& table) {
+    Form form{tally, table};
     WaitFor(
         [&] {
-          form.hwnd = TopWindow(process_.dwProcessId, L"QuarvelForm", std::string(spec.caption));
+          form.hwnd = TopWindow(process_.dwProcessId, L"QuarvelForm", std::string(table.caption));
           return form.hwnd != nullptr;
         },
         10);
-    tally.Check(form.hwnd != nullptr, "form " + std::string(spec.caption) + " shown");
+    tally.Check(form.hwnd != nullptr, "form " + std::string(table.caption) + " shown");
     return form;
   }
 
