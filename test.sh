@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the suite as built for use, the Windows build under
-# Wine, the same suite under AddressSanitizer and UndefinedBehaviorSanitizer and under
+# Builds everything and runs every test: the suite as built for use, the Windows build (the
+# command line, the window and the installer) under Wine, the same suite under AddressSanitizer and UndefinedBehaviorSanitizer and under
 # ThreadSanitizer, and a bounded fuzzing pass per product.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -14,6 +14,8 @@ cmake --build build
 ctest --test-dir build --output-on-failure -j2 --no-tests=error
 # The Windows build of the command line, under Wine, must write the same files.
 scripts/windows-check.sh build/src/quarvel-cli
+# The Windows downloads: the zip and the installer, installed and removed again under Wine.
+scripts/windows-package.sh --check build/src/quarvel-cli
 scripts/sanitize.sh
 scripts/sanitize.sh --thread
 scripts/fuzz.sh "${QUARVEL_FUZZ_SECONDS:-60}"

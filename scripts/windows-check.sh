@@ -59,15 +59,17 @@ while IFS= read -r -d '' file; do inputs+=("$file"); done < <(
     \( -name '*.gml' -o -name '*.xml' -o -name '*.gz' \) -print0 | sort -z)
 
 checked=0 failed=0
-# compare LABEL ARGS... FILES...: one run of each build in its own folder under $work,
-# files given relative to $work; exit status, statistics and every output file must agree.
+# compare LABEL ARGS... FILES...: one run of each build in its own folder under $work (in
+# its subfolder $OUTPUT_FOLDER when set), files given relative to $work; exit status,
+# statistics and every output file, names included, must agree.
 compare() {
   local label=$1; shift
   local id=$checked native_status=0 windows_status=0 problem=
-  mkdir -p "$work/native/$id" "$work/windows/$id"
-  (cd "$work" && "$native" --output-dir "native/$id" "$@") >"$work/native.out" 2>/dev/null ||
-    native_status=$?
-  (cd "$work" && "$wine" "$exe" --output-dir "windows/$id" "$@") >"$work/windows.out" \
+  local out=${OUTPUT_FOLDER:+/$OUTPUT_FOLDER}
+  mkdir -p "$work/native/$id$out" "$work/windows/$id$out"
+  (cd "$work" && "$native" --output-dir "native/$id$out" "$@") >"$work/native.out" \
+    2>/dev/null || native_status=$?
+  (cd "$work" && "$wine" "$exe" --output-dir "windows/$id$out" "$@") >"$work/windows.out" \
     2>/dev/null || windows_status=$?
   if [[ $native_status != "$windows_status" ]]; then
     problem="exit status $windows_status, native $native_status"
@@ -75,6 +77,8 @@ compare() {
     problem="statistics differ"
   elif ! diff -r "$work/native/$id" "$work/windows/$id" >"$work/diff" 2>&1; then
     problem="output files differ: $(head -c 300 "$work/diff")"
+  elif [[ -n ${EXPECT_FILE:-} && ! -s $work/windows/$id$out/$EXPECT_FILE ]]; then
+    problem="$EXPECT_FILE was not written"
   fi
   if [[ -n $problem ]]; then
     echo "FAIL $label: $problem"
@@ -102,6 +106,18 @@ batch=()
 for file in "$work"/in/batch/*; do batch+=("in/batch/$(basename "$file")"); done
 compare "batch of ${#batch[@]} files, --jobs 2" --product topo --jobs 2 "${batch[@]}"
 
+# Names beyond any ANSI code page, for the input file and the output folder: Windows hands
+# them over as UTF-16.
+mkdir -p "$work/in/unicode"
+cp tests/fixtures/shell/two_areas.gml "$work/in/unicode/Łódź.gml"
+OUTPUT_FOLDER=wyjście EXPECT_FILE=Łódź_ta.mif compare "Łódź.gml into wyjście" --product topo \
+  --departed-members "in/unicode/Łódź.gml"
+
 echo "Windows build: $checked runs of quarvel-cli.exe under $("$wine" --version)," \
   "$failed differing from the native quarvel-cli"
-[[ $failed -eq 0 ]]
+
+# The window, quarvel.exe, on a virtual X server: with a server of its own.
+"$wineserver" -k 2>/dev/null || true
+window_status=0
+scripts/windows-window-check.sh "$native" || window_status=$?
+[[ $failed -eq 0 && $window_status -eq 0 ]]

@@ -9,6 +9,7 @@
 #include "cli/terminal_host.h"
 #include "engine/batch_run.h"
 #include "engine/conversion.h"
+#include "engine/native_path.h"
 #include "engine/output_paths.h"
 #include "engine/product_detection.h"
 #include "merge/merge_run.h"
@@ -187,7 +188,7 @@ int RunCommandLine(int argc, char** argv) {
 
   if (!outputDir.empty()) {
     std::error_code ignored;
-    if (!std::filesystem::is_directory(outputDir, ignored)) {
+    if (!std::filesystem::is_directory(quarvel::PathOf(outputDir), ignored)) {
       std::cerr << "error: Output directory does not exist!\n";
       return kExitUsage;
     }
@@ -267,7 +268,7 @@ int RunCommandLine(int argc, char** argv) {
 
 // What the run does not report itself (no memory, a failing system call outside a file's
 // conversion) ends in a message and the failure status rather than an abort.
-int main(int argc, char** argv) {
+static int RunGuarded(int argc, char** argv) {
   try {
     return RunCommandLine(argc, argv);
   } catch (const std::exception& error) {
@@ -277,3 +278,18 @@ int main(int argc, char** argv) {
   }
   return kExitFailed;
 }
+
+#ifdef _WIN32
+// Windows hands the arguments over as UTF-16 (built with -municode); from here on they are
+// UTF-8, as every name inside the program is.
+int wmain(int argc, wchar_t** wideArgv) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) arguments.push_back(quarvel::Utf8OfWide(wideArgv[i]));
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  return RunGuarded(argc, argv.data());
+}
+#else
+int main(int argc, char** argv) { return RunGuarded(argc, argv); }
+#endif

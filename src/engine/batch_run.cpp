@@ -22,6 +22,7 @@
 
 #include "engine/byte_source.h"
 #include "engine/conversion_error.h"
+#include "engine/native_path.h"
 #include "engine/output_paths.h"
 #include "merge/merge_index.h"
 
@@ -54,7 +55,7 @@ void MoveReplacing(const fs::path& from, const fs::path& to) {
 
 bool FitsInMemory(const std::string& path, std::uintmax_t limit) {
   std::error_code error;
-  const std::uintmax_t bytes = fs::file_size(path, error);
+  const std::uintmax_t bytes = fs::file_size(PathOf(path), error);
   if (error) return false;
   return (IsGzipName(path) ? 10 * bytes : bytes) <= limit;
 }
@@ -70,7 +71,7 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 FilePtr OpenFile(const std::string& path, const char* mode) {
-  FilePtr file(std::fopen(path.c_str(), mode));
+  FilePtr file(OpenUtf8File(path, mode));
   if (!file) throw ConversionError("cannot open " + path + ": " + std::strerror(errno));
   return file;
 }
@@ -130,8 +131,8 @@ class MergedSet {
   void Remove() noexcept {
     files_.clear();
     std::error_code ignored;
-    for (std::string_view suffix : suffixes_) fs::remove(Unfinished(suffix), ignored);
-    fs::remove(Unfinished("_dm.txt"), ignored);
+    for (std::string_view suffix : suffixes_) fs::remove(PathOf(Unfinished(suffix)), ignored);
+    fs::remove(PathOf(Unfinished("_dm.txt")), ignored);
   }
 
  private:
@@ -153,7 +154,7 @@ class MergedSet {
     return base_ + std::string(suffix) + std::string(kUnfinishedSuffix);
   }
   void Give(std::string_view suffix) {
-    MoveReplacing(Unfinished(suffix), base_ + std::string(suffix));
+    MoveReplacing(PathOf(Unfinished(suffix)), PathOf(base_ + std::string(suffix)));
   }
   static void Close(FilePtr& file, const std::string& path) {
     if (std::fclose(file.release()) != 0) {
@@ -378,7 +379,7 @@ BatchOutcome Batch::Run() {
   for (std::thread& worker : workers) worker.join();
   if (!stagingRoot_.empty()) {
     std::error_code ignored;
-    fs::remove_all(stagingRoot_, ignored);
+    fs::remove_all(PathOf(stagingRoot_), ignored);
   }
   if (!finished) return result;
 
@@ -397,7 +398,7 @@ void Batch::ResolveOutputDirectory() {
     return;
   }
   std::error_code ignored;
-  if (!fs::is_directory(outputDirectory_, ignored)) {
+  if (!fs::is_directory(PathOf(outputDirectory_), ignored)) {
     host_.Message(MessageKind::Error, "Output directory does not exist!");
     outputDirectory_ = host_.AskOutputDirectory(outputDirectory_);
   }
@@ -414,7 +415,7 @@ void Batch::OpenStagingRoot() {
     const std::string root =
         DirectoryPrefix(outputDirectory_) + ".quarvel-batch-" + std::to_string(random());
     std::error_code error;
-    if (fs::create_directory(root, error)) {
+    if (fs::create_directory(PathOf(root), error)) {
       stagingRoot_ = root;
       return;
     }
@@ -457,7 +458,7 @@ void Batch::ConvertOne(std::size_t index) {
   if (!stagingRoot_.empty()) {
     slot.stagingDir = DirectoryPrefix(stagingRoot_) + std::to_string(index);
     std::error_code error;
-    fs::create_directory(slot.stagingDir, error);
+    fs::create_directory(PathOf(slot.stagingDir), error);
     if (error) {
       FailSlot(index, "cannot create " + slot.stagingDir + ": " + error.message());
       return;
@@ -531,9 +532,9 @@ void Batch::Commit(std::size_t index) {
     outputsFreed_.notify_one();
   } else if (!slot.stagingDir.empty()) {
     try {
-      for (const fs::directory_entry& entry : fs::directory_iterator(slot.stagingDir)) {
+      for (const fs::directory_entry& entry : fs::directory_iterator(PathOf(slot.stagingDir))) {
         MoveReplacing(entry.path(),
-                      DirectoryPrefix(outputDirectory_) + entry.path().filename().string());
+                      PathOf(DirectoryPrefix(outputDirectory_) + Utf8Of(entry.path().filename())));
       }
     } catch (const fs::filesystem_error& error) {
       // Outputs that cannot be put in place must not pass for a converted file.

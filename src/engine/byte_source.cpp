@@ -9,17 +9,18 @@
 #include <system_error>
 
 #include "engine/conversion_error.h"
+#include "engine/native_path.h"
 
 namespace quarvel {
 
 std::FILE* OpenInputFile(const std::string& path, std::uint64_t& size) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = OpenUtf8File(path, "rb");
   if (file == nullptr) {
     throw ConversionError("cannot open " + path + ": " + std::strerror(errno));
   }
   std::setvbuf(file, nullptr, _IONBF, 0);
   std::error_code ignored;
-  const auto bytes = std::filesystem::file_size(path, ignored);
+  const auto bytes = std::filesystem::file_size(PathOf(path), ignored);
   size = ignored ? 0 : bytes;
   return file;
 }

@@ -8,6 +8,7 @@
 
 #include "engine/conversion.h"
 #include "engine/conversion_error.h"
+#include "engine/native_path.h"
 #include "engine/output_paths.h"
 #include "engine/thread_crew.h"
 #include "merge/merge_index.h"
@@ -73,7 +74,7 @@ std::string_view NoObjectsText(Product product) {
 
 bool DirectoryExists(const std::string& path) {
   std::error_code ignored;
-  return std::filesystem::is_directory(path, ignored);
+  return std::filesystem::is_directory(PathOf(path), ignored);
 }
 
 }  // namespace
@@ -272,7 +273,7 @@ void Conversion::FinishMergedSet() {
   if (closeFailed_) throw ConversionError("the merged layer set could not be closed completely");
   if (Settings.memoryOutputs != nullptr) return;  // handed over by TakeOutputs
   auto give = [this](std::string_view suffix) {
-    std::filesystem::rename(OutputPath(suffix), OutputBase + std::string(suffix));
+    std::filesystem::rename(PathOf(OutputPath(suffix)), PathOf(OutputBase + std::string(suffix)));
   };
   for (const SlotFile& file : FilesOf(ProductType)) give(file.suffix);
   if (Settings.departedMembers) give(kDepartedMembersFile.suffix);
@@ -282,9 +283,9 @@ void Conversion::RemoveMergedSet() noexcept {
   if (Settings.memoryOutputs != nullptr) return;
   std::error_code ignored;
   for (const SlotFile& file : FilesOf(ProductType)) {
-    std::filesystem::remove(OutputPath(file.suffix), ignored);
+    std::filesystem::remove(PathOf(OutputPath(file.suffix)), ignored);
   }
-  std::filesystem::remove(OutputPath(kDepartedMembersFile.suffix), ignored);
+  std::filesystem::remove(PathOf(OutputPath(kDepartedMembersFile.suffix)), ignored);
 }
 
 void Conversion::CloseOutputFiles() {
@@ -348,7 +349,12 @@ std::vector<std::string_view> OutputSuffixes(Product product) {
 }
 
 void SortFileList(std::vector<std::string>& files) {
-  auto lower = [](unsigned char c) { return static_cast<char>(std::tolower(c)); };
+  // Names sort as their bytes, unsigned, with ASCII case ignored: "Łódź.gml" after "a.gml",
+  // whatever the locale.
+  const auto lower = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
+  };
   std::stable_sort(files.begin(), files.end(), [&](const std::string& a, const std::string& b) {
     const auto mismatch = std::mismatch(a.begin(), a.end(), b.begin(), b.end(),
                                         [&](char x, char y) { return lower(x) == lower(y); });

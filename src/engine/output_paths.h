@@ -7,6 +7,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/native_path.h"
+
 namespace quarvel {
 
 inline bool IsPathSeparator(char c) {
@@ -26,7 +28,7 @@ inline std::string DirectoryPrefix(const std::string& directory) {
 // The folder of path, made absolute, ending in its separator.
 inline std::string FolderOf(const std::string& path) {
   std::error_code ignored;
-  return DirectoryPrefix(std::filesystem::absolute(path, ignored).parent_path().string());
+  return DirectoryPrefix(Utf8Of(std::filesystem::absolute(PathOf(path), ignored).parent_path()));
 }
 
 // Why a typed name cannot name output files, checked before any file is written: a name is

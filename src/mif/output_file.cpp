@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/conversion_error.h"
+#include "engine/native_path.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -29,7 +30,7 @@ void OutputFile::Create(const std::string& path) {
     buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
     capacity_ = kBufferSize;
   }
-  file_ = std::fopen(path.c_str(), "w+b");
+  file_ = OpenUtf8File(path, "w+b");
   if (file_ == nullptr) Fail("cannot create");
   std::setvbuf(file_, nullptr, _IONBF, 0);
 }
@@ -151,7 +152,7 @@ void OutputFile::CloseQuietly() noexcept {
 void OutputFile::Truncate() {
   used_ = 0;
   if (inMemory_) return;
-  std::FILE* reopened = std::freopen(path_.c_str(), "w+b", file_);
+  std::FILE* reopened = ReopenUtf8File(path_, "w+b", file_);
   file_ = reopened;
   if (file_ == nullptr) Fail("cannot empty");
   std::setvbuf(file_, nullptr, _IONBF, 0);

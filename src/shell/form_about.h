@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include "shell/qt_form.h"
+
 class QLabel;
 class QPushButton;
 

@@ -4,6 +4,9 @@
 
 #include <QDialog>
 
+#include "shell/qt_form.h"
+#include "shell_model/dialogs.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -11,14 +14,14 @@ class QPushButton;
 namespace quarvel {
 
 // The answer meaning "keep the input file's name".
-inline constexpr char kNoChange[] = "NoChange";
+inline constexpr const char* kNoChange = shell::kNoChange;
 
-class TFormFixFilename : public QDialog {
+class TFormFixFilename : public QtForm<QDialog> {
   Q_OBJECT
 
  public:
-  // handOffName is the main window's label through which the answer goes back to the run.
-  TFormFixFilename(QLabel* handOffName, QWidget* parent);
+  // main is the main window, through whose LabelNewFilename the answer goes back to the run.
+  TFormFixFilename(shell::FormView& main, QWidget* parent);
 
   // Why a typed name cannot be used; empty when it can.
   static QString RefusalOf(const QString& name);
@@ -33,11 +36,11 @@ class TFormFixFilename : public QDialog {
   QPushButton* ButtonDontChange;
 
  public Q_SLOTS:
-  void ButtonUseNewFilenameClick();
-  void ButtonDontChangeClick();
+  void ButtonUseNewFilenameClick() { model_.UseNewFilenameClick(); }
+  void ButtonDontChangeClick() { model_.DontChangeClick(); }
 
  private:
-  QLabel* handOffName_;
+  shell::FixFilenameModel model_;
 };
 
 }  // namespace quarvel

@@ -1,13 +1,14 @@
-// The main window: the file list, the output directory, the product, Convert, the run's
-// progress and statistics, New File, About, Help and Close.
+// The main window: Qt's widgets for the model's main form. What the window shows, enables and
+// stores is decided by shell::MainWindowModel; this class builds the widgets from the form's
+// table, forwards their events and shows what the model asks for.
 #pragma once
 
 #include <QWidget>
 #include <memory>
 
-#include "engine/conversion.h"
-#include "shell/qt_host.h"
+#include "shell/qt_form.h"
 #include "shell/settings_file.h"
+#include "shell_model/main_window_model.h"
 
 class QCheckBox;
 class QDialog;
@@ -25,17 +26,16 @@ class QTimer;
 
 namespace quarvel {
 
-struct MergePlan;
 class TFormAbout;
 class TFormFixFilename;
 class TFormMergeName;
 class TFormOutputDir;
 
-class TFormMain : public QWidget {
+class TFormMain : public QtForm<QWidget>, public shell::MainWindowView {
   Q_OBJECT
 
  public:
-  static constexpr int kSplashMilliseconds = 3000;
+  static constexpr int kSplashMilliseconds = shell::kSplashMilliseconds;
 
   explicit TFormMain(SettingsFile settings, int splashMilliseconds = kSplashMilliseconds);
   ~TFormMain() override;
@@ -44,16 +44,29 @@ class TFormMain : public QWidget {
   void SetFileList(const QStringList& files);
   QStringList FileList() const;
 
-  // What the run shows (called through the host).
-  void ShowStage(RunStage stage, const QString& text);
   void ShowProgress(std::int64_t lineIndex, std::int64_t lineCount, double fraction);
-  void ShowCoordinatePairs(std::int64_t pairs);
-  void ShowMessage(MessageKind kind, const QString& text);
-  bool StopRequested() const { return stopRequested_; }
-  bool Running() const { return running_; }
+  bool StopRequested() const { return model_->StopRequested(); }
+  bool Running() const { return model_->Running(); }
 
   const SettingsFile& Settings() const { return settings_; }
-  const QString& HelpFile() const { return helpFile_; }
+  QString HelpFile() const { return FromUtf8(model_->HelpFile()); }
+
+  // The view the model drives.
+  void SetFormEnabled(bool enabled) override { setEnabled(enabled); }
+  void SetFileItems(const std::vector<std::string>& files) override;
+  std::vector<std::string> FileItems() const override;
+  void SetProgress(int value, int maximum) override;
+  void SetStatusText(const std::string& text) override;
+  void SetWaitCursor(bool wait) override;
+  bool AskYesNo(const std::string& text) override;
+  char DecimalPoint() const override;
+  void CloseWindow() override { close(); }
+  std::optional<std::vector<std::string>> AskInputFiles() override;
+  void ShowOutputDirForm() override;
+  void ShowFixFilenameForm() override;
+  std::optional<std::string> ShowMergeNameForm() override;
+  void ShowAboutForm() override;
+  void OpenHelp(const std::string& helpFile) override;
 
   QFrame* Panel1;
   QLabel* LabelSelect;
@@ -120,28 +133,10 @@ class TFormMain : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void CreateControls();
-  void CreateRunControls();
-  void CreateButtons();
-  void FormCreate();
-  void FormShow();
-  void FormClose();
-  void ShowConverting();
-  void ShowFailed();
-  void ShowStatistics();
-  void SetWaitCursor(bool wait);
-  // Asks for the merged set's name and surveys the files for it; false when the user cancels.
-  bool PrepareMergedSet();
-  void ForgetMergedSet();
-  void ShowInformation(const QString& text);
+  void FindControls();
 
   SettingsFile settings_;
-  QString helpFile_;
-  QtHost host_;
-  Conversion conversion_;
-  std::unique_ptr<MergePlan> plan_;  // what a merged run keeps, alive for the run
-  bool running_ = false;
-  bool stopRequested_ = false;
+  std::unique_ptr<shell::MainWindowModel> model_;
   bool waitCursor_ = false;
 };
 

@@ -4,13 +4,16 @@
 
 #include <QDialog>
 
+#include "shell/qt_form.h"
+#include "shell_model/dialogs.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace quarvel {
 
-class TFormMergeName : public QDialog {
+class TFormMergeName : public QtForm<QDialog> {
   Q_OBJECT
 
  public:
@@ -26,7 +29,10 @@ class TFormMergeName : public QDialog {
 
  public Q_SLOTS:
   // Closes the dialog only for a name the engine can name a set with.
-  void accept() override;
+  void accept() override { model_.OkClick(); }
+
+ private:
+  shell::MergeNameModel model_;
 };
 
 }  // namespace quarvel

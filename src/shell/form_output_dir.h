@@ -4,27 +4,27 @@
 
 #include <QDialog>
 
+#include "shell/qt_form.h"
+#include "shell_model/dialogs.h"
+
 class QComboBox;
 class QFileSystemModel;
 class QLabel;
-class QLineEdit;
 class QModelIndex;
 class QPushButton;
 class QTreeView;
 
 namespace quarvel {
 
-class SettingsFile;
-
 // The folder itself when it exists, else its nearest existing parent.
 QString NearestExistingFolder(const QString& path);
 
-class TFormOutputDir : public QDialog {
+class TFormOutputDir : public QtForm<QDialog> {
   Q_OBJECT
 
  public:
-  // outputDirectory is the main window's box holding the output directory.
-  TFormOutputDir(QLineEdit* outputDirectory, const SettingsFile* settings, QWidget* parent);
+  // main is the main window, whose EditOutputDirectory the dialog sets.
+  TFormOutputDir(shell::FormView& main, const shell::SettingsFile& settings, QWidget* parent);
 
   // The folder open in the directory list: the one that counts, not a merely highlighted one.
   const QString& CurrentDirectory() const { return currentDirectory_; }
@@ -49,11 +49,9 @@ class TFormOutputDir : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void FormShow();
   void DirectoryListBox1Activated(const QModelIndex& index);
 
-  QLineEdit* outputDirectory_;
-  const SettingsFile* settings_;
+  shell::OutputDirModel model_;
   QFileSystemModel* folders_;
   QString currentDirectory_;
 };

@@ -1,7 +1,9 @@
-// The settings file: one value, the default output directory, kept in an INI file.
+// The settings file as the Qt window names it: the model's plain INI file, with Qt strings.
 #pragma once
 
 #include <QString>
+
+#include "shell_model/settings_file.h"
 
 namespace quarvel {
 
@@ -12,16 +14,13 @@ QString LocateSettingsFile(const QString& programPath);
 
 class SettingsFile {
  public:
-  explicit SettingsFile(QString path) : path_(std::move(path)) {}
+  explicit SettingsFile(const QString& path);
 
-  const QString& Path() const { return path_; }
-  // The stored default output directory; empty when the file or the key is missing.
-  QString ReadDefaultPath() const;
-  // Stores directory (also when empty); false when the file cannot be written.
-  bool WriteDefaultPath(const QString& directory) const;
+  QString Path() const;
+  const shell::SettingsFile& Model() const { return file_; }
 
  private:
-  QString path_;
+  shell::SettingsFile file_;
 };
 
 }  // namespace quarvel

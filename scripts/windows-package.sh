@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Makes the Windows downloads on Linux: a zip of quarvel.exe, quarvel-cli.exe, the help page,
+# the README and the licences of the runtime linked into the programs, and an installer made
+# with NSIS that adds a Start menu folder and an uninstaller.
+#
+#   scripts/windows-package.sh [--check [NATIVE_CLI]]
+#
+# The files go to build-windows/dist/. With --check the installer runs silently under Wine,
+# the installed quarvel-cli.exe converts the sample to the native quarvel-cli's bytes, the
+# Start menu entry must be there, and the uninstaller must remove everything again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+check=false
+if [[ ${1:-} == --check ]]; then
+  check=true
+  shift
+fi
+extra=()
+if $check; then extra=(wine64); fi
+scripts/install-deps.sh g++-mingw-w64-x86-64-posix libz-mingw-w64-dev nsis "${extra[@]}"
+
+cross=$root/build-windows
+cmake -S . -B "$cross" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+  -DQUARVEL_BUILD_TESTS=OFF -DQUARVEL_BUILD_GUI=OFF -DQUARVEL_BUILD_BENCH=OFF >/dev/null
+cmake --build "$cross" --target quarvel quarvel-cli
+
+version=$(sed -n 's/^project(quarvel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+dist=$cross/dist
+name=QUARVEL-$version-windows-x64
+stage=$dist/$name
+rm -rf "$dist"
+mkdir -p "$stage"
+cp "$cross/src/win32/quarvel.exe" "$cross/src/quarvel-cli.exe" src/shell/quarvel.html "$stage/"
+cp src/win32/quarvel.ico "$dist/"
+# Windows' own Notepad wants CR LF.
+sed 's/$/\r/' README.md >"$stage/README.txt"
+{
+  echo "quarvel.exe and quarvel-cli.exe contain, linked in, the GCC runtime (libstdc++ and"
+  echo "libgcc, under the GPL with the GCC Runtime Library Exception), the mingw-w64 runtime"
+  echo "and winpthreads, and zlib. Their licences follow."
+  for package in mingw-w64-x86-64-dev libz-mingw-w64-dev gcc-mingw-w64-base; do
+    echo
+    echo "======== $package ========"
+    cat "/usr/share/doc/$package/copyright"
+  done
+} | sed 's/$/\r/' >"$stage/runtime-licences.txt"
+
+(cd "$dist" && cmake -E tar cf "$name.zip" --format=zip "$name")
+makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$dist/QUARVEL-$version-setup.exe" \
+  packaging/windows/quarvel.nsi
+echo "Made $dist/$name.zip and $dist/QUARVEL-$version-setup.exe"
+$check || exit 0
+
+# The installer, silently under Wine, as an administrator would run it.
+native=$(realpath -m "${1:-$root/build/src/quarvel-cli}")
+if [[ ! -x $native ]]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build --target quarvel-cli
+fi
+wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+export WINEPREFIX=$cross/wine-install WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+work=$(mktemp -d)
+trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
+rm -rf "$WINEPREFIX"
+"$wine" wineboot --init >/dev/null 2>&1
+"$wineserver" -w
+
+failed=0
+fail() {
+  echo "FAIL $*"
+  failed=1
+}
+"$wine" "$dist/QUARVEL-$version-setup.exe" /S '/D=C:\QUARVEL' >/dev/null 2>&1 ||
+  fail "the installer ended with status $?"
+"$wineserver" -w
+installed=$WINEPREFIX/drive_c/QUARVEL
+for file in quarvel.exe quarvel-cli.exe quarvel.html uninstall.exe; do
+  [[ -s $installed/$file ]] || fail "$file not installed"
+done
+menu=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/QUARVEL
+[[ -s $menu/QUARVEL.lnk ]] || fail "no Start menu entry"
+
+mkdir -p "$work/native" "$work/windows"
+cp examples/topography-sample.gml "$work/"
+(cd "$work" && "$native" --product topo --output-dir native topography-sample.gml) >/dev/null
+(cd "$work" && "$wine" 'C:\QUARVEL\quarvel-cli.exe' --product topo --output-dir windows \
+  topography-sample.gml) >/dev/null 2>&1 || fail "the installed quarvel-cli.exe failed"
+diff -r "$work/native" "$work/windows" >/dev/null ||
+  fail "the installed quarvel-cli.exe wrote other files than the native one"
+
+"$wine" 'C:\QUARVEL\uninstall.exe' /S >/dev/null 2>&1 || fail "the uninstaller failed"
+"$wineserver" -w
+# The uninstaller copies itself away to delete its folder; it is given a moment.
+for _ in $(seq 50); do [[ -e $installed ]] || break; sleep 0.2; done
+[[ ! -e $installed ]] || fail "the uninstaller left $(ls "$installed" | tr '\n' ' ')"
+[[ ! -e $menu ]] || fail "the uninstaller left the Start menu folder"
+echo "Windows installer: installed, converted and uninstalled under Wine," \
+  "$([[ $failed -eq 0 ]] && echo "all as expected" || echo "with failures")"
+exit "$failed"

@@ -1,0 +1,74 @@
+// The behaviour of the three small forms: the output folder dialog, the filename-shortening
+// dialog and the merged set's name.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "shell_model/form_view.h"
+
+namespace quarvel::shell {
+
+class SettingsFile;
+
+// The hand-off value meaning "keep the input file's name".
+inline constexpr char kNoChange[] = "NoChange";
+
+// The folder itself when it exists, else its nearest existing parent; absolute, without a
+// trailing separator (but for a root). Empty when nothing of it exists.
+std::string NearestExistingFolder(const std::string& path);
+
+// A path as the user's system writes it: backslashes on Windows.
+std::string NativeSeparators(std::string path);
+
+// The output folder dialog. The folder that counts is the one open in the toolkit's folder
+// list, handed to the buttons' handlers.
+class OutputDirModel {
+ public:
+  OutputDirModel(FormView& dialog, FormView& main, const SettingsFile& settings)
+      : dialog_(dialog), main_(main), settings_(settings) {}
+
+  // The folder to open when the dialog shows: the main window's output folder, or its
+  // nearest existing parent; empty to leave the list where it was.
+  std::string FolderToOpen() const;
+  void OkClick(const std::string& openFolder);
+  void DefaultClick(const std::string& openFolder);
+
+ private:
+  FormView& dialog_;
+  FormView& main_;
+  const SettingsFile& settings_;
+};
+
+// Why a typed short name cannot be used; empty when it can. A typed name is only ever a name:
+// it must not lead the output files out of the output folder, nor make their creation fail
+// half-way through a run.
+std::string ShortNameRefusal(std::string_view name);
+
+// The filename-shortening dialog; its answer goes back through the main window's
+// LabelNewFilename: kNoChange, or the new name followed by ".gml".
+class FixFilenameModel {
+ public:
+  FixFilenameModel(FormView& dialog, FormView& main) : dialog_(dialog), main_(main) {}
+
+  void UseNewFilenameClick();
+  void DontChangeClick() { dialog_.CloseForm(false); }
+
+ private:
+  FormView& dialog_;
+  FormView& main_;
+};
+
+// The merged set's name, refused by the same rules as on the command line.
+class MergeNameModel {
+ public:
+  explicit MergeNameModel(FormView& dialog) : dialog_(dialog) {}
+
+  void OkClick();
+  void CancelClick() { dialog_.CloseForm(false); }
+
+ private:
+  FormView& dialog_;
+};
+
+}  // namespace quarvel::shell

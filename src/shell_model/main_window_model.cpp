@@ -1,0 +1,377 @@
+#include "shell_model/main_window_model.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "engine/native_path.h"
+#include "merge/merge_run.h"
+#include "shell_model/dialogs.h"
+#include "shell_model/form_tables.h"
+
+namespace quarvel::shell {
+
+namespace {
+
+// A statistics label: its caption after New File and the counter it shows.
+struct StatisticsLine {
+  std::string_view name;
+  std::string_view resetCaption;
+  std::int64_t RunCounters::*counter;
+};
+
+constexpr std::array kStatisticsLines = {
+    StatisticsLine{"LabelNumOfLinesRead", "Number of lines read: ", &RunCounters::linesRead},
+    StatisticsLine{"LabelPolys", "Polygon objects created: ", &RunCounters::polygonObjects},
+    StatisticsLine{"LabelLines", "Line objects created: ", &RunCounters::lineObjects},
+    StatisticsLine{"LabelPoints", "Point objects created: ", &RunCounters::pointObjects},
+    StatisticsLine{"LabelText", "Text objects created: ", &RunCounters::textObjects},
+    StatisticsLine{"LabelCartoSymbols",
+                   "Cartographic symbols created: ", &RunCounters::symbolObjects},
+    StatisticsLine{"LabelTotalDMs", "Departed members listed: ", &RunCounters::departedMembers},
+};
+
+constexpr std::array kRunDisplay = {"LabelProgress", "ProgressBarConvert", "LabelProgresspercent",
+                                    "LabelCoordsRead", "LabelCoordPairs"};
+// What a run disables and its end enables again.
+constexpr std::array kRunLockedButtons = {"BitBtnConvert", "BitBtnClose", "BitBtnHelp",
+                                          "BitBtnAbout"};
+
+}  // namespace
+
+std::string LocateHelpFile(const std::string& programFolder) {
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  const fs::path folder = PathOf(programFolder);
+  const fs::path beside = folder / "quarvel.html";
+  const fs::path installed = folder / ".." / "share" / "doc" / "quarvel" / "quarvel.html";
+  if (!fs::exists(beside, ignored) && fs::exists(installed, ignored)) {
+    return Utf8Of(installed.lexically_normal());
+  }
+  return Utf8Of(beside);
+}
+
+std::string PercentText(std::int64_t lineIndex, std::int64_t lineCount, double fraction,
+                        char decimalPoint) {
+  const double percent =
+      lineCount > 0 ? 100.0 * static_cast<double>(lineIndex) / static_cast<double>(lineCount)
+                    : 100.0 * fraction;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f %%", percent);
+  std::string shown = text;
+  // snprintf follows the C locale, which the program never changes.
+  std::replace(shown.begin(), shown.end(), '.', decimalPoint);
+  return shown;
+}
+
+// The model's side of a conversion. The run happens on the window's thread; the host keeps
+// the window alive by letting it process pending events, at most every kRefreshInterval, so
+// that coordinate reports do not turn into repaints.
+class MainWindowModel::Host final : public ConversionHost {
+ public:
+  Host(MainWindowModel& model, Clock clock) : model_(model), clock_(std::move(clock)) {}
+
+  void StageChanged(RunStage stage, std::string_view text) override {
+    if (stage == RunStage::ScanStarted) progressChanged_ = false;
+    // The last figures of a file are shown before its progress display goes.
+    if (stage == RunStage::ClosingFiles) Refresh(true);
+    model_.ShowStage(stage, std::string(text));
+    Refresh(true);
+  }
+
+  void Progress(std::int64_t lineIndex, std::int64_t lineCount, double fraction) override {
+    lineIndex_ = lineIndex;
+    lineCount_ = lineCount;
+    fraction_ = fraction;
+    progressChanged_ = true;
+    Refresh(false);
+  }
+
+  void CoordinatesRead(std::int64_t pairs) override {
+    pairs_ = pairs;
+    pairsChanged_ = true;
+    Refresh(false);
+  }
+
+  void Message(MessageKind kind, std::string_view text) override {
+    // A run stopped on the user's request ends quietly: the user asked for it.
+    if (kind == MessageKind::Error && model_.stopRequested_) return;
+    model_.view_.ShowBox(kind == MessageKind::Error ? BoxKind::Error : BoxKind::Warning,
+                         std::string(text));
+  }
+
+  std::string AskOutputDirectory(std::string_view /*missingDirectory*/) override {
+    model_.view_.ShowOutputDirForm();
+    return model_.view_.Text("EditOutputDirectory");
+  }
+
+  std::optional<std::string> AskShortName(std::string_view /*inputName*/) override {
+    MainWindowView& view = model_.view_;
+    view.SetText("LabelNewFilename", kNoChange);
+    view.ShowFixFilenameForm();
+    const std::string handOff = view.Text("LabelNewFilename");
+    // The answer carries ".gml" for the extension the run cuts off.
+    if (handOff == kNoChange || handOff.size() < 4) return std::nullopt;
+    return handOff.substr(0, handOff.size() - 4);
+  }
+
+ private:
+  void Refresh(bool force) {
+    const auto now = clock_();
+    if (!force && refreshed_ && now - lastRefresh_ < kRefreshInterval) return;
+    if (progressChanged_) model_.ShowProgress(lineIndex_, lineCount_, fraction_);
+    if (pairsChanged_) model_.view_.SetText("LabelCoordPairs", std::to_string(pairs_));
+    progressChanged_ = pairsChanged_ = false;
+    model_.view_.ProcessPendingEvents();
+    lastRefresh_ = clock_();
+    refreshed_ = true;
+  }
+
+  MainWindowModel& model_;
+  Clock clock_;
+  std::chrono::steady_clock::time_point lastRefresh_;
+  bool refreshed_ = false;
+  std::int64_t lineIndex_ = 0;
+  std::int64_t lineCount_ = 0;
+  double fraction_ = 0;
+  std::int64_t pairs_ = 0;
+  bool progressChanged_ = false;
+  bool pairsChanged_ = false;
+};
+
+MainWindowModel::MainWindowModel(MainWindowView& view, SettingsFile settings, std::string helpFile,
+                                 Clock clock)
+    : view_(view),
+      settings_(std::move(settings)),
+      helpFile_(std::move(helpFile)),
+      host_(std::make_unique<Host>(*this, std::move(clock))),
+      conversion_(*host_) {}
+
+MainWindowModel::~MainWindowModel() = default;
+
+void MainWindowModel::FormCreate() {
+  view_.SetText("EditOutputDirectory", settings_.ReadDefaultPath());
+  view_.SetFormEnabled(false);
+}
+
+void MainWindowModel::FormShow() {
+  view_.Move("PanelSplash", kSplashPlace.left, kSplashPlace.top);
+  view_.SetVisible("PanelSplash", true);
+}
+
+void MainWindowModel::Timer1Timer() {
+  view_.SetVisible("PanelSplash", false);
+  view_.SetVisible("LabelSelect", true);
+  view_.SetFormEnabled(true);
+}
+
+void MainWindowModel::SetFileList(std::vector<std::string> files) {
+  SortFileList(files);
+  view_.SetFileItems(files);
+}
+
+void MainWindowModel::BitBtnSelectFilesClick() {
+  if (auto files = view_.AskInputFiles()) SetFileList(std::move(*files));
+}
+
+void MainWindowModel::BitBtnConvertClick() {
+  if (running_) return;
+  RunSettings& run = conversion_.Settings;
+  run.files = view_.FileItems();
+  run.outputDirectory = view_.Text("EditOutputDirectory");
+  run.product = view_.Checked("RadioButtonAddress") ? Product::Address
+                : view_.Checked("RadioButtonITN")   ? Product::ITN
+                                                    : Product::Topo;
+  run.departedMembers = view_.Checked("CheckBoxDepartedMembers");
+  // One conversion serves every run: a plain run must not write into a former run's set.
+  ForgetMergedSet();
+  // An empty list is reported by the run, as without merging.
+  const bool merging = view_.Checked("CheckBoxMerge") && !run.files.empty();
+  if (merging && !PrepareMergedSet()) return;
+  if (!run.files.empty()) view_.SetVisible("LabelSelect", false);
+
+  running_ = true;
+  stopRequested_ = false;
+  // The engine counts repeats over the conversion's life; this run's are the difference.
+  const std::int64_t droppedBefore = conversion_.Stats().duplicatesDropped;
+  const RunOutcome outcome = conversion_.ConvertFiles();
+  running_ = false;
+  const std::int64_t dropped = conversion_.Stats().duplicatesDropped - droppedBefore;
+  ForgetMergedSet();
+  view_.SetText("EditOutputDirectory", conversion_.OutputDirectory());
+  if (outcome.completed) {
+    ShowStatistics();
+    if (merging) {
+      view_.ShowBox(BoxKind::Information, "Duplicate features dropped: " + std::to_string(dropped));
+    }
+  }
+  if (stopRequested_) view_.CloseWindow();
+}
+
+bool MainWindowModel::PrepareMergedSet() {
+  const std::optional<std::string> name = view_.ShowMergeNameForm();
+  if (!name) return false;
+  // The survey reads every file once before the run shows anything.
+  SetWaitCursor(true);
+  view_.SetStatusText("Surveying the files for the merged layer set...");
+  const unsigned jobs = std::max(1U, std::thread::hardware_concurrency());
+  plan_ = std::make_unique<MergePlan>();
+  PrepareMerge(conversion_.Settings, *name, jobs, *plan_);
+  view_.SetStatusText("");
+  SetWaitCursor(false);
+  return true;
+}
+
+void MainWindowModel::ForgetMergedSet() {
+  RunSettings& run = conversion_.Settings;
+  run.mergeName.clear();
+  run.merge = nullptr;
+  run.departedList = nullptr;
+  // A delivery's index can be large; it is of no use once its run is over.
+  plan_.reset();
+}
+
+void MainWindowModel::ShowStage(RunStage stage, const std::string& text) {
+  switch (stage) {
+    case RunStage::Loading:
+      view_.SetVisible("LabelLoading", true);
+      ShowConverting();
+      view_.SetText("LabelTranslating", "");
+      SetWaitCursor(true);
+      break;
+    case RunStage::Translating:
+      SetWaitCursor(false);
+      view_.SetVisible("LabelTranslationComplete", false);
+      view_.SetVisible("LabelLoading", false);
+      view_.SetText("LabelTranslating", text);
+      view_.SetVisible("LabelTranslating", true);
+      break;
+    case RunStage::ScanStarted:
+      for (const char* control : kRunDisplay) view_.SetVisible(control, true);
+      view_.SetProgress(0, progressMaximum_);
+      break;
+    case RunStage::ClosingFiles:
+      view_.SetVisible("LabelTranslating", false);
+      view_.SetText("LabelTranslationComplete", text);
+      view_.Move("LabelTranslationComplete", 10, 15);
+      view_.SetVisible("LabelTranslationComplete", true);
+      for (const char* control : kRunDisplay) {
+        // The percentage stays, showing how far the last file went.
+        if (std::string_view(control) != "LabelProgresspercent") {
+          view_.SetVisible(control, false);
+        }
+      }
+      break;
+    case RunStage::Completed:
+      view_.SetText("LabelTranslationComplete", text);
+      break;
+    case RunStage::Failed:
+      ShowFailed();
+      break;
+  }
+}
+
+void MainWindowModel::ShowConverting() {
+  view_.SetVisible("GroupBoxOpenFile", false);
+  view_.SetVisible("RadioGroupType", false);
+  for (const char* button : kRunLockedButtons) view_.SetEnabled(button, false);
+}
+
+void MainWindowModel::ShowFailed() {
+  SetWaitCursor(false);
+  for (const char* button : kRunLockedButtons) view_.SetEnabled(button, true);
+}
+
+void MainWindowModel::ShowStatistics() {
+  const RunCounters& stats = conversion_.Stats();
+  for (const StatisticsLine& line : kStatisticsLines) {
+    view_.SetText(line.name, view_.Text(line.name) + std::to_string(stats.*line.counter));
+    view_.SetVisible(line.name,
+                     line.name != "LabelTotalDMs" || view_.Checked("CheckBoxDepartedMembers"));
+  }
+  view_.SetVisible("GroupBoxStats", true);
+  view_.ProcessPendingEvents();
+  view_.Move("BitBtnNewFile", kConvertPlace.left, kConvertPlace.top);
+  view_.SetVisible("BitBtnNewFile", true);
+  view_.SetEnabled("BitBtnConvert", true);
+  view_.SetVisible("BitBtnConvert", false);
+  for (const char* button : {"BitBtnClose", "BitBtnHelp", "BitBtnAbout"}) {
+    view_.SetEnabled(button, true);
+  }
+}
+
+void MainWindowModel::ShowProgress(std::int64_t lineIndex, std::int64_t lineCount,
+                                   double fraction) {
+  constexpr int kFractionSteps = 1000;
+  if (lineCount > 0 && lineCount <= INT_MAX) {
+    progressMaximum_ = static_cast<int>(lineCount);
+    view_.SetProgress(static_cast<int>(std::min(lineIndex, lineCount)), progressMaximum_);
+  } else {
+    // Lines not known in advance (compressed input): the bar follows the bytes read.
+    progressMaximum_ = kFractionSteps;
+    view_.SetProgress(static_cast<int>(fraction * kFractionSteps), kFractionSteps);
+  }
+  view_.SetText("LabelProgresspercent",
+                PercentText(lineIndex, lineCount, fraction, view_.DecimalPoint()));
+}
+
+void MainWindowModel::SetWaitCursor(bool wait) {
+  if (wait == waitCursor_) return;
+  view_.SetWaitCursor(wait);
+  waitCursor_ = wait;
+}
+
+void MainWindowModel::BitBtnNewFileClick() {
+  view_.SetVisible("BitBtnConvert", true);
+  view_.SetVisible("LabelTranslationComplete", false);
+  view_.SetVisible("BitBtnDirectory", true);
+  view_.SetVisible("BitBtnNewFile", false);
+  view_.SetVisible("GroupBoxOpenFile", true);
+  view_.SetVisible("RadioGroupType", true);
+  view_.SetFileItems({});
+  view_.SetVisible("LabelSelect", true);
+  view_.SetVisible("GroupBoxStats", false);
+  view_.SetText("LabelCoordPairs", "0");
+  for (const StatisticsLine& line : kStatisticsLines) {
+    view_.SetVisible(line.name, false);
+    view_.SetText(line.name, std::string(line.resetCaption));
+  }
+  conversion_.ResetRunTotals();
+}
+
+void MainWindowModel::BitBtnHelpClick() {
+  std::error_code ignored;
+  if (!std::filesystem::exists(PathOf(helpFile_), ignored)) {
+    view_.ShowBox(BoxKind::Error,
+                  "The help file " + NativeSeparators(helpFile_) + " was not found.");
+    return;
+  }
+  view_.OpenHelp(helpFile_);
+}
+
+bool MainWindowModel::FormCloseQuery() {
+  if (running_) {
+    // The close box stays usable during a run: it stops the run, and the window closes once
+    // the current file's outputs are closed.
+    if (view_.AskYesNo("A conversion is in progress. Stop it and close QUARVEL?") && running_) {
+      stopRequested_ = true;
+      conversion_.RequestStop();
+    }
+    return false;
+  }
+  FormClose();
+  return true;
+}
+
+void MainWindowModel::FormClose() {
+  if (!settings_.WriteDefaultPath(view_.Text("EditOutputDirectory"))) {
+    view_.ShowBox(BoxKind::Warning,
+                  "The output directory could not be stored in the settings file " +
+                      NativeSeparators(settings_.Path()) + ".");
+  }
+}
+
+}  // namespace quarvel::shell

@@ -1,0 +1,282 @@
+// The main window's behaviour over a fake window: the splash, a run's states and statistics,
+// New File, a failed run, the empty list, closing during a run and the progress throttle.
+#include "shell_model/main_window_model.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "fake_view.h"
+
+namespace quarvel::shell::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MainWindowModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("quarvel_model_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "out");
+    input_ = (dir_ / "two_areas.gml").string();
+    fs::copy_file(fs::path(QUARVEL_FIXTURES) / "shell" / "two_areas.gml", input_);
+    output_ = (dir_ / "out").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // A model past its splash, on a settings file of its own.
+  std::unique_ptr<MainWindowModel> Open() {
+    auto model =
+        std::make_unique<MainWindowModel>(view_, SettingsFile((dir_ / "quarvel.ini").string()),
+                                          (dir_ / "help.html").string(), fake_now());
+    model->FormCreate();
+    model->FormShow();
+    model->Timer1Timer();
+    return model;
+  }
+  // A clock that stands still unless a test moves it.
+  MainWindowModel::Clock fake_now() {
+    return [this] { return std::chrono::steady_clock::time_point() + now_; };
+  }
+  void Convert(MainWindowModel& model, bool departed) {
+    model.SetFileList({input_});
+    view_.SetText("EditOutputDirectory", output_);
+    view_["CheckBoxDepartedMembers"].checked = departed;
+    model.BitBtnConvertClick();
+  }
+
+  fs::path dir_;
+  std::string input_;
+  std::string output_;
+  std::chrono::milliseconds now_{0};
+  FakeMainWindow view_;
+};
+
+TEST_F(MainWindowModelTest, SplashDisablesTheWindowUntilItsTimer) {
+  MainWindowModel model(view_, SettingsFile((dir_ / "quarvel.ini").string()), "");
+  model.FormCreate();
+  model.FormShow();
+  EXPECT_FALSE(view_.formEnabled);
+  EXPECT_TRUE(view_.Shown("PanelSplash"));
+  EXPECT_FALSE(view_.Shown("LabelSelect"));
+  model.Timer1Timer();
+  EXPECT_TRUE(view_.formEnabled);
+  EXPECT_FALSE(view_.Shown("PanelSplash"));
+  EXPECT_TRUE(view_.Shown("LabelSelect"));
+}
+
+TEST_F(MainWindowModelTest, CompletedRunShowsStatesAndStatistics) {
+  auto model = Open();
+  Convert(*model, true);
+
+  EXPECT_EQ(view_.shownStates,
+            (std::vector<std::string>{"LabelSelect: Select a MasterMap file, then click Convert...",
+                                      "LabelLoading: Loading file - please wait...",
+                                      "LabelTranslating: Translating  " + input_,
+                                      "LabelTranslationComplete: Closing files...please wait"}));
+  EXPECT_EQ(view_.Text("LabelTranslationComplete"), "Files closed - translation complete");
+  EXPECT_TRUE(view_.boxes.empty());
+  EXPECT_EQ(view_.progressValue, 69);
+  EXPECT_EQ(view_.progressMaximum, 69);
+  EXPECT_EQ(view_.Text("LabelProgresspercent"), "100.0 %");
+  EXPECT_TRUE(view_.Shown("LabelProgresspercent"));
+  EXPECT_FALSE(view_.Shown("ProgressBarConvert"));
+  EXPECT_EQ(view_.Text("LabelCoordPairs"), "10");
+
+  const std::pair<const char*, const char*> statistics[] = {
+      {"LabelNumOfLinesRead", "Number of lines read: 69"},
+      {"LabelPolys", "Polygon objects created:  2"},
+      {"LabelLines", "Line objects created: 0"},
+      {"LabelPoints", "Point objects created: 0"},
+      {"LabelText", "Text objects created: 0"},
+      {"LabelCartoSymbols", "Cartographic symbols created:  0"},
+      {"LabelTotalDMs", "Departed members listed:  1"},
+  };
+  for (const auto& [label, text] : statistics) {
+    EXPECT_EQ(view_.Text(label), text);
+    EXPECT_TRUE(view_.Shown(label)) << label;
+  }
+  EXPECT_FALSE(view_.Shown("BitBtnConvert"));
+  EXPECT_TRUE(view_.Shown("BitBtnNewFile"));
+  EXPECT_EQ(view_["BitBtnNewFile"].left, 292);
+  for (const char* button : {"BitBtnConvert", "BitBtnClose", "BitBtnHelp", "BitBtnAbout"}) {
+    EXPECT_TRUE(view_[button].enabled) << button;
+  }
+  EXPECT_FALSE(view_.Shown("GroupBoxOpenFile"));
+  EXPECT_FALSE(view_.Shown("RadioButtonTopo"));
+  EXPECT_FALSE(view_.waitCursor);
+  EXPECT_TRUE(fs::exists(fs::path(output_) / "two_areas_ta.mif"));
+}
+
+TEST_F(MainWindowModelTest, NewFileResetsAllButProductBoxAndFolder) {
+  auto model = Open();
+  view_["RadioButtonTopo"].checked = false;
+  view_["RadioButtonAddress"].checked = true;
+  Convert(*model, false);
+  EXPECT_EQ(view_.Text("LabelTranslationComplete"), "Error - no address objects found");
+  EXPECT_FALSE(view_.Shown("LabelTotalDMs"));  // the box was not ticked
+
+  model->BitBtnNewFileClick();
+  EXPECT_TRUE(view_.Shown("BitBtnConvert"));
+  EXPECT_FALSE(view_.Shown("BitBtnNewFile"));
+  EXPECT_TRUE(view_.Shown("RadioButtonITN"));
+  EXPECT_TRUE(view_.Shown("LabelSelect"));
+  EXPECT_FALSE(view_.Shown("GroupBoxStats"));
+  EXPECT_TRUE(view_.items.empty());
+  EXPECT_EQ(view_.Text("LabelCoordPairs"), "0");
+  EXPECT_EQ(view_.Text("LabelPolys"), "Polygon objects created: ");
+  EXPECT_EQ(view_.Text("LabelTotalDMs"), "Departed members listed: ");
+  EXPECT_TRUE(view_.Checked("RadioButtonAddress"));
+  EXPECT_EQ(view_.Text("EditOutputDirectory"), output_);
+
+  // The totals start again from zero.
+  view_["RadioButtonAddress"].checked = false;
+  view_["RadioButtonTopo"].checked = true;
+  Convert(*model, false);
+  EXPECT_EQ(view_.Text("LabelNumOfLinesRead"), "Number of lines read: 69");
+  EXPECT_EQ(view_.Text("LabelPolys"), "Polygon objects created: 2");
+}
+
+TEST_F(MainWindowModelTest, EmptyListIsAnErrorAndChangesNothing) {
+  auto model = Open();
+  model->BitBtnConvertClick();
+  EXPECT_EQ(view_.boxes, (std::vector<Box>{{BoxKind::Error, "GML file(s) not selected!"}}));
+  EXPECT_TRUE(view_.Shown("LabelSelect"));
+  EXPECT_TRUE(view_.Shown("GroupBoxOpenFile"));
+  EXPECT_TRUE(view_.Shown("BitBtnConvert"));
+  EXPECT_TRUE(view_["BitBtnConvert"].enabled);
+  EXPECT_FALSE(view_.Shown("GroupBoxStats"));
+}
+
+TEST_F(MainWindowModelTest, FailedRunLeavesConvertUsable) {
+  auto model = Open();
+  const std::string truncated = (dir_ / "truncated.gml").string();
+  std::ofstream(truncated) << "<osgb:FeatureCollection>\n<osgb:queryTime>x</osgb:queryTime>\n";
+  model->SetFileList({truncated});
+  view_.SetText("EditOutputDirectory", output_);
+  model->BitBtnConvertClick();
+
+  ASSERT_EQ(view_.boxes.size(), 1U);
+  EXPECT_EQ(view_.boxes[0].kind, BoxKind::Error);
+  EXPECT_TRUE(
+      view_.boxes[0].text.starts_with("Unable to continue processing GML file: " + truncated));
+  for (const char* button : {"BitBtnConvert", "BitBtnClose", "BitBtnHelp", "BitBtnAbout"}) {
+    EXPECT_TRUE(view_.Shown(button) && view_[button].enabled) << button;
+  }
+  EXPECT_FALSE(view_.Shown("GroupBoxOpenFile"));
+  EXPECT_FALSE(view_.Shown("GroupBoxStats"));
+  EXPECT_FALSE(view_.waitCursor);
+}
+
+TEST_F(MainWindowModelTest, ButtonsAreLockedWhileTheRunGoes) {
+  auto model = Open();
+  bool checked = false;
+  view_.onEvents = [&] {
+    if (checked || !model->Running() || !view_.Shown("LabelTranslating")) return;
+    checked = true;
+    for (const char* button : {"BitBtnConvert", "BitBtnClose", "BitBtnHelp", "BitBtnAbout"}) {
+      EXPECT_FALSE(view_[button].enabled) << button;
+    }
+    EXPECT_FALSE(view_.Shown("ListBoxGMLFiles"));
+    EXPECT_FALSE(view_.Shown("RadioButtonITN"));
+  };
+  Convert(*model, false);
+  EXPECT_TRUE(checked);
+}
+
+TEST_F(MainWindowModelTest, ClosingDuringARunStopsItOnlyWhenConfirmed) {
+  for (const bool confirm : {false, true}) {
+    FakeMainWindow view;
+    auto settings = dir_ / (confirm ? "yes.ini" : "no.ini");
+    MainWindowModel model(view, SettingsFile(settings.string()), "", fake_now());
+    model.Timer1Timer();
+    view.answerYes = confirm;
+    view.onEvents = [&] {
+      if (view.questions.empty()) {
+        EXPECT_FALSE(model.FormCloseQuery());
+      }
+    };
+    model.SetFileList({input_});
+    view.SetText("EditOutputDirectory", output_);
+    model.BitBtnConvertClick();
+
+    EXPECT_EQ(view.questions,
+              std::vector<std::string>{"A conversion is in progress. Stop it and close QUARVEL?"});
+    EXPECT_TRUE(view.boxes.empty());  // no failure box for a stop the user asked for
+    EXPECT_EQ(view.closeRequests, confirm ? 1 : 0);
+    EXPECT_EQ(view.Text("LabelTranslationComplete") == "Files closed - translation complete",
+              !confirm);
+    EXPECT_FALSE(fs::exists(settings));  // nothing is stored until the window closes
+    EXPECT_TRUE(model.FormCloseQuery());
+    EXPECT_EQ(SettingsFile(settings.string()).ReadDefaultPath(), output_);
+  }
+}
+
+// Coordinates are reported at every tenth pair; the window is refreshed for reports only
+// when its last refresh is 40 ms old, and always at a change of stage.
+TEST_F(MainWindowModelTest, ProgressIsShownAtMostEveryFortyMilliseconds) {
+  // The first ring of the fixture grows to 1001 pairs: a hundred reports.
+  std::ifstream in(input_);
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string gml = text.str();
+  const std::size_t start = gml.find("<gml:coordinates>") + 17;
+  std::string ring;
+  for (int i = 0; i < 1000; ++i) ring += std::to_string(437000 + i) + ".000,115000.000 ";
+  ring += "437000.000,115000.000";
+  gml.replace(start, gml.find("</gml:coordinates>") - start, ring);
+  std::ofstream(input_, std::ios::trunc) << gml;
+
+  auto standing = Open();
+  Convert(*standing, false);
+  const int standingPasses = view_.eventPasses;
+  // The last figures are shown before the display goes, whatever the clock.
+  EXPECT_EQ(view_.Text("LabelCoordPairs"), "1010");  // all the file's pairs
+  EXPECT_EQ(view_.progressValue, 69);
+  EXPECT_LT(standingPasses, 12);
+
+  FakeMainWindow view;
+  MainWindowModel moving(view, SettingsFile((dir_ / "moving.ini").string()), "", [this] {
+    now_ += std::chrono::milliseconds(41);
+    return std::chrono::steady_clock::time_point() + now_;
+  });
+  moving.SetFileList({input_});
+  view.SetText("EditOutputDirectory", output_);
+  moving.BitBtnConvertClick();
+  EXPECT_GT(view.eventPasses, standingPasses + 95);
+}
+
+TEST(PercentText, LinesOrBytes) {
+  struct Case {
+    std::int64_t line, lines;
+    double fraction;
+    char point;
+    const char* text;
+  };
+  for (const Case& c : {Case{1, 8, 0.125, '.', "12.5 %"}, Case{8, 8, 1.0, '.', "100.0 %"},
+                        Case{5000, 0, 0.425, '.', "42.5 %"}, Case{1, 3, 0.0, ',', "33,3 %"}}) {
+    EXPECT_EQ(PercentText(c.line, c.lines, c.fraction, c.point), c.text);
+  }
+}
+
+TEST(LocateHelpFile, BesideTheProgramElseWithTheDocumentation) {
+  const fs::path root = fs::temp_directory_path() / "quarvel_help_place";
+  fs::remove_all(root);
+  fs::create_directories(root / "bin");
+  fs::create_directories(root / "share/doc/quarvel");
+  EXPECT_EQ(LocateHelpFile((root / "bin").string()), (root / "bin/quarvel.html").string());
+  std::ofstream(root / "share/doc/quarvel/quarvel.html") << "x";
+  EXPECT_EQ(LocateHelpFile((root / "bin").string()),
+            (root / "share/doc/quarvel/quarvel.html").string());
+  std::ofstream(root / "bin/quarvel.html") << "x";
+  EXPECT_EQ(LocateHelpFile((root / "bin").string()), (root / "bin/quarvel.html").string());
+  fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace quarvel::shell::test

@@ -1,0 +1,598 @@
+// Checks quarvel.exe from outside, as a user sees and works it: the window and its forms are
+// found by their captions, every control by the identifier the form tables give it, and the
+// checks read what Windows shows (captions, visibility, places, list items, message boxes).
+// The file dialog is answered by typing names into it, as a user does.
+//
+//   quarvel-window-check QUARVEL_EXE [SCREENSHOT_BMP]
+//
+// Run in a folder holding a.gml, b.gml, Łódź.gml, the long-named
+// a_rather_long_tile_name_0123456.gml and an empty folder wyjście. Prints every failed step,
+// the start time and "N passed, N failed"; exit status 1 on any failure.
+// clang-format off
+#include <windows.h>
+// clang-format on
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shell_model/form_tables.h"
+
+namespace {
+
+using quarvel::shell::ControlEntry;
+using quarvel::shell::ControlKind;
+using quarvel::shell::FormTable;
+constexpr int kFirstControlId = 1000;  // as the window numbers its controls
+constexpr char kLongName[] = "a_rather_long_tile_name_0123456.gml";
+
+std::string Utf8(const std::wstring& wide) {
+  std::string utf8(wide.size() * 4 + 1, '\0');
+  utf8.resize(static_cast<std::size_t>(
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(),
+                          static_cast<int>(utf8.size()), nullptr, nullptr)));
+  return utf8;
+}
+
+std::wstring Wide(const std::string& utf8) {
+  std::wstring wide(utf8.size() + 1, L'\0');
+  wide.resize(static_cast<std::size_t>(
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
+                          static_cast<int>(wide.size()))));
+  return wide;
+}
+
+// The steps' outcomes; a failed one is printed at once.
+struct Tally {
+  int passed = 0;
+  int failed = 0;
+
+  bool Check(bool ok, const std::string& what) {
+    if (ok) {
+      ++passed;
+    } else {
+      ++failed;
+      std::printf("FAIL %s\n", what.c_str());
+      std::fflush(stdout);
+    }
+    return ok;
+  }
+};
+
+std::string TextOf(HWND window) {
+  std::wstring text(1024, L'\0');
+  const LRESULT length =
+      SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(length));
+  return Utf8(text);
+}
+
+// Waits up to seconds for done to hold, looking every 50 ms.
+bool WaitFor(const std::function<bool()>& done, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A visible top-level window of the process of the class and caption given (any caption
+// when empty).
+HWND TopWindow(DWORD process, const wchar_t* windowClass, const std::string& caption) {
+  struct Search {
+    DWORD process;
+    const wchar_t* windowClass;
+    std::string caption;
+    HWND found;
+  } search{process, windowClass, caption, nullptr};
+  EnumWindows(
+      [](HWND top, LPARAM data) -> BOOL {
+        auto* wanted = reinterpret_cast<Search*>(data);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(top, &owner);
+        wchar_t name[32] = {};
+        GetClassNameW(top, name, 32);
+        if (owner != wanted->process || !IsWindowVisible(top) ||
+            std::wstring(name) != wanted->windowClass ||
+            (!wanted->caption.empty() && TextOf(top) != wanted->caption)) {
+          return TRUE;
+        }
+        wanted->found = top;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The child of parent (at any depth) with the control identifier id.
+HWND ChildById(HWND parent, int id) {
+  std::pair<int, HWND> wanted{id, nullptr};
+  EnumChildWindows(
+      parent,
+      [](HWND child, LPARAM data) -> BOOL {
+        auto* search = reinterpret_cast<std::pair<int, HWND>*>(data);
+        if (GetDlgCtrlID(child) != search->first) return TRUE;
+        search->second = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&wanted));
+  return wanted.second;
+}
+
+// One form of the program, its controls found through its table.
+struct Form {
+  Tally& tally;
+  const FormTable& table;
+  HWND hwnd = nullptr;
+
+  HWND Control(std::string_view name) const {
+    for (std::size_t i = 0; i < table.controls.size(); ++i) {
+      if (table.controls[i].name == name) {
+        return ChildById(hwnd, kFirstControlId + static_cast<int>(i));
+      }
+    }
+    return nullptr;
+  }
+  std::string Text(std::string_view name) const { return TextOf(Control(name)); }
+  bool Visible(std::string_view name) const { return IsWindowVisible(Control(name)) != FALSE; }
+  void SetText(std::string_view name, const std::string& text) const {
+    SendMessageW(Control(name), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(text).c_str()));
+  }
+  bool Checked(std::string_view name) const {
+    return SendMessageW(Control(name), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  }
+  // A click as the user makes one: refused for a control hidden or disabled.
+  bool Click(std::string_view name) const {
+    HWND button = Control(name);
+    if (!tally.Check(button != nullptr && IsWindowVisible(button) && IsWindowEnabled(button),
+                     "click " + std::string(name) + ": hidden, disabled or missing")) {
+      return false;
+    }
+    PostMessageW(button, BM_CLICK, 0, 0);
+    return true;
+  }
+  std::vector<std::string> Items(std::string_view name) const {
+    HWND list = Control(name);
+    std::vector<std::string> items;
+    const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+      std::wstring item(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)) + 1,
+                        L'\0');
+      item.resize(static_cast<std::size_t>(
+          SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item.data()))));
+      items.push_back(Utf8(item));
+    }
+    return items;
+  }
+
+  // Every control of the table: there, captioned, shown or hidden, and placed as the table
+  // says at the window's DPI. shownNow names the controls whose visibility has changed from
+  // the table's by now.
+  void CheckControls(const std::vector<std::pair<std::string, bool>>& shownNow) const {
+    const UINT dpi = GetDpiForWindow(hwnd);
+    const auto scale = [&](int pixels) { return MulDiv(pixels, static_cast<int>(dpi), 96); };
+    RECT client;
+    GetClientRect(hwnd, &client);
+    tally.Check(client.right == scale(table.width) && client.bottom == scale(table.height),
+                std::string(table.name) + " client area " + std::to_string(client.right) + "x" +
+                    std::to_string(client.bottom));
+    tally.Check(TextOf(hwnd) == table.caption, std::string(table.name) + " caption");
+    for (const ControlEntry& control : table.controls) {
+      const std::string name(control.name);
+      HWND window = Control(control.name);
+      if (!tally.Check(window != nullptr, name + " missing")) continue;
+      const bool captioned =
+          control.kind == ControlKind::Label || control.kind == ControlKind::Button ||
+          control.kind == ControlKind::CheckBox || control.kind == ControlKind::RadioButton ||
+          control.kind == ControlKind::GroupBox;
+      if (captioned) {
+        tally.Check(TextOf(window) == control.caption, name + " caption: " + TextOf(window));
+      }
+      bool shown = !control.Has(quarvel::shell::kHidden);
+      for (const auto& [changed, now] : shownNow) {
+        if (changed == name) shown = now;
+      }
+      if (IsWindowVisible(GetParent(window))) {
+        tally.Check((IsWindowVisible(window) != FALSE) == shown, name + " visibility");
+      }
+      RECT place;
+      GetWindowRect(window, &place);
+      MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&place), 2);
+      const quarvel::shell::Rect& r = control.rect;
+      tally.Check(place.left == scale(r.left) && place.top == scale(r.top) &&
+                      place.right - place.left == scale(r.width) &&
+                      place.bottom - place.top == scale(r.height),
+                  name + " at " + std::to_string(place.left) + "," + std::to_string(place.top) +
+                      " " + std::to_string(place.right - place.left) + "x" +
+                      std::to_string(place.bottom - place.top));
+    }
+  }
+};
+
+// The text of a message box: its static controls' text.
+std::string BoxText(HWND box) {
+  std::string text;
+  EnumChildWindows(
+      box,
+      [](HWND child, LPARAM data) -> BOOL {
+        wchar_t name[16] = {};
+        GetClassNameW(child, name, 16);
+        const std::string shown = TextOf(child);
+        if (std::wstring(name) == L"Static" && !shown.empty()) {
+          *reinterpret_cast<std::string*>(data) += shown;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&text));
+  return text;
+}
+
+class Program {
+ public:
+  Program(Tally& results, std::wstring exe)
+      : tally(results), main{results, quarvel::shell::MainForm()}, exe_(std::move(exe)) {}
+  ~Program() {
+    if (process_.hProcess != nullptr) {
+      if (WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0) {
+        TerminateProcess(process_.hProcess, 1);
+      }
+      CloseHandle(process_.hThread);
+      CloseHandle(process_.hProcess);
+    }
+  }
+
+  // Starts the program with files to list and waits for its window and the splash's end.
+  bool Start(const std::vector<std::string>& files) {
+    std::wstring command = L"\"" + exe_ + L"\"";
+    for (const std::string& file : files) command += L" \"" + Wide(file) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    const auto started = std::chrono::steady_clock::now();
+    if (!tally.Check(CreateProcessW(exe_.c_str(), command.data(), nullptr, nullptr, FALSE, 0,
+                                    nullptr, nullptr, &startup, &process_) != FALSE,
+                     "start " + Utf8(exe_))) {
+      return false;
+    }
+    const bool appeared = WaitFor(
+        [&] {
+          main.hwnd = TopWindow(process_.dwProcessId, L"QuarvelForm", "QUARVEL");
+          return main.hwnd != nullptr;
+        },
+        60);
+    if (!tally.Check(appeared, "main window shown")) return false;
+    startSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    tally.Check(!IsWindowEnabled(main.hwnd) && main.Visible("PanelSplash"),
+                "disabled behind the splash");
+    return tally.Check(WaitFor([&] { return IsWindowEnabled(main.hwnd) != FALSE; }, 10),
+                       "enabled after the splash");
+  }
+
+  // A form of the program shown over the main window.
+  Form WaitForm(const FormTable& table) {
+    Form form{tally, table};
+    WaitFor(
+        [&] {
+          form.hwnd = TopWindow(process_.dwProcessId, L"QuarvelForm", std::string(table.caption));
+          return form.hwnd != nullptr;
+        },
+        10);
+    tally.Check(form.hwnd != nullptr, "form " + std::string(table.caption) + " shown");
+    return form;
+  }
+
+  // Waits for a message box, checks its caption and text, and presses button.
+  void AnswerBox(const std::string& caption, const std::string& text, int button = IDOK) {
+    HWND box = nullptr;
+    WaitFor([&] { return (box = TopWindow(process_.dwProcessId, L"#32770", "")) != nullptr; }, 10);
+    if (!tally.Check(box != nullptr, "box \"" + text + "\" shown")) return;
+    tally.Check(
+        TextOf(box) == caption && BoxText(box) == text,
+        "box " + TextOf(box) + ": " + BoxText(box) + " (wanted " + caption + ": " + text + ")");
+    PostMessageW(box, WM_COMMAND, button, 0);
+    tally.Check(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 10),
+                "box closes with its button");
+  }
+
+  // Answers the file dialog with the names typed into its name box.
+  void AnswerFileDialog(const std::string& names) {
+    HWND dialog = nullptr;
+    WaitFor(
+        [&] {
+          return (dialog = TopWindow(process_.dwProcessId, L"#32770", "Open GML File")) != nullptr;
+        },
+        15);
+    if (!tally.Check(dialog != nullptr, "file dialog \"Open GML File\" shown")) return;
+    // The name box: a combo box (cmb13) in the dialogs of today, an edit box (edt1) before.
+    HWND name = ChildById(dialog, 0x47C);
+    if (name == nullptr) name = ChildById(dialog, 0x480);
+    if (!tally.Check(name != nullptr, "file dialog's name box")) return;
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(names).c_str()));
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    tally.Check(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 10),
+                "file dialog closes");
+  }
+
+  // Waits for the run to end: New File shown, or a box.
+  bool WaitRun() {
+    HWND box = nullptr;
+    const bool ended = WaitFor(
+        [&] {
+          box = TopWindow(process_.dwProcessId, L"#32770", "");
+          return box != nullptr || main.Visible("BitBtnNewFile");
+        },
+        60);
+    return tally.Check(ended && box == nullptr,
+                       "run ends with its statistics" + (box ? ": box " + BoxText(box) : ""));
+  }
+
+  bool Ended(double seconds) {
+    return WaitForSingleObject(process_.hProcess, static_cast<DWORD>(seconds * 1000)) ==
+           WAIT_OBJECT_0;
+  }
+  DWORD Id() const { return process_.dwProcessId; }
+
+  Tally& tally;
+  Form main;
+  double startSeconds = 0;
+
+ private:
+  std::wstring exe_;
+  PROCESS_INFORMATION process_{};
+};
+
+// The client area of window as a 24-bit BMP file.
+void SaveScreenshot(HWND window, const std::wstring& path) {
+  RECT client;
+  GetClientRect(window, &client);
+  const int width = client.right;
+  const int height = client.bottom;
+  HDC source = GetDC(window);
+  HDC memory = CreateCompatibleDC(source);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
+  GdiFlush();
+  const DWORD stride = static_cast<DWORD>((width * 3 + 3) & ~3);
+  const DWORD size = stride * static_cast<DWORD>(height);
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+  file.bfSize = file.bfOffBits + size;
+  std::ofstream out(path.c_str(), std::ios::binary);
+  out.write(reinterpret_cast<const char*>(&file), sizeof file);
+  out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
+  out.write(static_cast<const char*>(bits), size);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(window, source);
+}
+
+std::string FileNameOf(const std::string& path) {
+  return Utf8(std::filesystem::path(Wide(path)).filename().wstring());
+}
+
+// The output folder dialog: opens folder (a line of its list) and presses button.
+void ChooseFolder(Program& program, const std::string& folder, const char* button) {
+  Form& main = program.main;
+  if (!main.Click("BitBtnDirectory")) return;
+  Form dialog = program.WaitForm(quarvel::shell::OutputDirForm());
+  if (dialog.hwnd == nullptr) return;
+  dialog.CheckControls({});
+  HWND list = dialog.Control("DirectoryListBox1");
+  // A double click on a line opens its folder.
+  const auto open = [&](LRESULT line) {
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(line), 0);
+    SendMessageW(dialog.hwnd, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_DBLCLK),
+                 reinterpret_cast<LPARAM>(list));
+  };
+  const auto lineOf = [&] {
+    const std::vector<std::string> lines = dialog.Items("DirectoryListBox1");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::size_t text = lines[i].find_first_not_of(' ');
+      if (text != std::string::npos && lines[i].substr(text) == folder) {
+        return static_cast<LRESULT>(i);
+      }
+    }
+    return LRESULT{-1};
+  };
+  // Not in the open folder: up one folder, the line above the open one.
+  if (lineOf() < 0) open(SendMessageW(list, LB_GETCURSEL, 0, 0) - 1);
+  const LRESULT line = lineOf();
+  if (!program.tally.Check(line >= 0, "folder " + folder + " in the folder list")) return;
+  open(line);
+  dialog.Click(button);
+  program.tally.Check(WaitFor([&] { return !IsWindowVisible(dialog.hwnd); }, 10),
+                      "folder dialog closes");
+  program.tally.Check(FileNameOf(main.Text("EditOutputDirectory")) == folder,
+                      "output folder " + main.Text("EditOutputDirectory"));
+}
+
+void NewFile(Program& program) {
+  Form& main = program.main;
+  if (!main.Click("BitBtnNewFile")) return;
+  program.tally.Check(WaitFor([&] { return main.Visible("BitBtnConvert"); }, 10),
+                      "New File shows Convert");
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: quarvel-window-check QUARVEL_EXE [SCREENSHOT_BMP]\n");
+    return 2;
+  }
+  // Places are read in physical pixels, as the window (per-monitor aware) lays them out.
+  SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+  const std::wstring exe = argv[1];
+  const std::filesystem::path settings = std::filesystem::path(exe).replace_extension(L".ini");
+  std::error_code ignored;
+  const std::string here = Utf8(std::filesystem::current_path(ignored).wstring());
+  double startSeconds = 0;
+  Tally tally;
+
+  {
+    Program program(tally, exe);
+    Form& main = program.main;
+    if (program.Start({"b.gml", "Łódź.gml", "a.gml"})) {
+      startSeconds = program.startSeconds;
+      main.CheckControls({{"LabelSelect", true}});
+      tally.Check(main.Checked("RadioButtonTopo"), "Topo selected at start");
+
+      // The files named at the start, sorted as the list sorts.
+      std::vector<std::string> names;
+      for (const std::string& item : main.Items("ListBoxGMLFiles")) {
+        names.push_back(FileNameOf(item));
+      }
+      tally.Check(names == std::vector<std::string>{"a.gml", "b.gml", "Łódź.gml"}, "sorted list");
+
+      // The output folder with Set as Default: stored at once.
+      ChooseFolder(program, "wyjście", "BitBtnDefault");
+      tally.Check(FileText(settings).find("DefaultPath=") != std::string::npos &&
+                      FileText(settings).find("wyjście") != std::string::npos,
+                  "Set as Default stores the folder: " + FileText(settings));
+      const std::string output = main.Text("EditOutputDirectory");
+
+      // A conversion of the three files with the departed members list.
+      SendMessageW(main.Control("CheckBoxDepartedMembers"), BM_CLICK, 0, 0);
+      if (main.Click("BitBtnConvert") && program.WaitRun()) {
+        const std::pair<const char*, const char*> statistics[] = {
+            {"LabelTranslationComplete", "Files closed - translation complete"},
+            {"LabelNumOfLinesRead", "Number of lines read: 207"},
+            {"LabelPolys", "Polygon objects created:  6"},
+            {"LabelCartoSymbols", "Cartographic symbols created:  0"},
+            {"LabelTotalDMs", "Departed members listed:  1"},
+        };
+        for (const auto& [label, text] : statistics) {
+          tally.Check(main.Text(label) == text && main.Visible(label),
+                      std::string(label) + ": " + main.Text(label));
+        }
+        tally.Check(!main.Visible("BitBtnConvert") && !main.Visible("GroupBoxOpenFile") &&
+                        main.Visible("GroupBoxStats"),
+                    "Convert and the file group hidden, statistics shown");
+        if (argc > 2) SaveScreenshot(main.hwnd, argv[2]);
+      }
+
+      // New File keeps product, box and folder; empties the list and the statistics.
+      NewFile(program);
+      tally.Check(main.Items("ListBoxGMLFiles").empty(), "New File empties the list");
+      tally.Check(
+          main.Text("LabelPolys") == "Polygon objects created: " && !main.Visible("LabelPolys"),
+          "statistics reset");
+      tally.Check(main.Text("EditOutputDirectory") == output &&
+                      main.Checked("CheckBoxDepartedMembers") && main.Checked("RadioButtonTopo"),
+                  "New File keeps the folder, the box and the product");
+
+      // The product buttons: an Address run of a Topography file finds nothing.
+      SendMessageW(main.Control("CheckBoxDepartedMembers"), BM_CLICK, 0, 0);
+      SendMessageW(main.Control("RadioButtonAddress"), BM_CLICK, 0, 0);
+      tally.Check(main.Checked("RadioButtonAddress") && !main.Checked("RadioButtonTopo"),
+                  "Address chosen");
+      // Two files chosen at once come back as a folder and names; the list sorts them.
+      if (main.Click("BitBtnSelectFiles")) program.AnswerFileDialog("\"b.gml\" \"a.gml\"");
+      std::vector<std::string> chosen;
+      for (const std::string& item : main.Items("ListBoxGMLFiles")) {
+        chosen.push_back(FileNameOf(item));
+        tally.Check(std::filesystem::path(Wide(item)).is_absolute(), "full path: " + item);
+      }
+      tally.Check(chosen == std::vector<std::string>{"a.gml", "b.gml"}, "two files chosen");
+      if (main.Click("BitBtnConvert") && program.WaitRun()) {
+        tally.Check(main.Text("LabelTranslationComplete") == "Error - no address objects found",
+                    "Address run: " + main.Text("LabelTranslationComplete"));
+      }
+      NewFile(program);
+      SendMessageW(main.Control("RadioButtonTopo"), BM_CLICK, 0, 0);
+
+      // A long name: the warning, a refused unsafe name, then a short name; then Don't Change.
+      for (const char* answer : {"short", ""}) {
+        if (main.Click("BitBtnSelectFiles")) program.AnswerFileDialog(kLongName);
+        if (!main.Click("BitBtnConvert")) break;
+        program.AnswerBox("Warning",
+                          "The filenames should be shortened to avoid import problems in "
+                          "MapInfo. Click OK to fix this.");
+        Form dialog = program.WaitForm(quarvel::shell::FixFilenameForm());
+        if (dialog.hwnd == nullptr) break;
+        if (*answer != '\0') {
+          dialog.CheckControls({});
+          dialog.SetText("EditNewFileName", "../escape");
+          dialog.Click("ButtonUseNewFilename");
+          program.AnswerBox("Error",
+                            "The new filename cannot contain \"/\" or \"\\\": the files are "
+                            "always created in the output directory.");
+          tally.Check(IsWindowVisible(dialog.hwnd) != FALSE, "the dialog stays after a refusal");
+          dialog.SetText("EditNewFileName", answer);
+          dialog.Click("ButtonUseNewFilename");
+        } else {
+          dialog.Click("ButtonDontChange");
+        }
+        if (program.WaitRun()) {
+          const std::string base =
+              *answer != '\0' ? answer : std::string(kLongName, sizeof kLongName - 5);
+          const std::filesystem::path written =
+              std::filesystem::path(Wide(output)) / Wide(base + "_ta.mif");
+          tally.Check(std::filesystem::exists(written), "written: " + base + "_ta.mif");
+        }
+        NewFile(program);
+      }
+
+      // Convert with an empty list: the error box, and nothing else changes.
+      if (main.Click("BitBtnConvert")) {
+        program.AnswerBox("Error", "GML file(s) not selected!");
+        tally.Check(main.Visible("GroupBoxOpenFile") && main.Visible("BitBtnConvert") &&
+                        !main.Visible("GroupBoxStats"),
+                    "the window is as it was");
+      }
+
+      // Another folder with OK; closing stores it.
+      ChooseFolder(program, "keep", "BitBtnOK");
+      PostMessageW(main.hwnd, WM_CLOSE, 0, 0);
+      tally.Check(program.Ended(10), "closes");
+      tally.Check(FileText(settings) == "[Files]\r\nDefaultPath=" + here + "\\keep\r\n",
+                  "closing stores the folder: " + FileText(settings));
+    }
+  }
+
+  // The next start offers the stored folder; closing during a run stops it when confirmed.
+  {
+    Program program(tally, exe);
+    Form& main = program.main;
+    if (program.Start({"a.gml"})) {
+      tally.Check(main.Text("EditOutputDirectory") == here + "\\keep",
+                  "the stored folder at the next start: " + main.Text("EditOutputDirectory"));
+      // The close box is handled inside the run, at its first look at the messages.
+      if (main.Click("BitBtnConvert")) {
+        PostMessageW(main.hwnd, WM_CLOSE, 0, 0);
+        program.AnswerBox("QUARVEL", "A conversion is in progress. Stop it and close QUARVEL?",
+                          IDYES);
+        tally.Check(program.Ended(10), "stopped and closed");
+        tally.Check(TopWindow(program.Id(), L"#32770", "") == nullptr, "no failure box");
+      }
+    }
+  }
+
+  std::printf("main window shown after %.2f s at %u DPI\n", startSeconds, GetDpiForSystem());
+  std::printf("%d passed, %d failed\n", tally.passed, tally.failed);
+  return tally.failed == 0 ? 0 : 1;
+}
