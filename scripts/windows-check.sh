@@ -113,6 +113,32 @@ cp tests/fixtures/shell/two_areas.gml "$work/in/unicode/Łódź.gml"
 OUTPUT_FOLDER=wyjście EXPECT_FILE=Łódź_ta.mif compare "Łódź.gml into wyjście" --product topo \
   --departed-members "in/unicode/Łódź.gml"
 
+# A merged set, then a change-only update of it, in a folder of such a name: the update's
+# new files take the place of the set's, which Windows does only when told to replace.
+mkdir -p "$work/in/update"
+cp examples/topography-sample.gml "$work/in/update/supply.gml"
+cp tests/fixtures/update/sample-changes.gml "$work/in/update/zmiany.gml"
+update_id=$checked
+for side in native windows; do
+  mkdir -p "$work/$side/$update_id/zbiór"
+  if [[ $side == native ]]; then run=("$native"); else run=("$wine" "$exe"); fi
+  status=0
+  (cd "$work" && "${run[@]}" --output-dir "$side/$update_id/zbiór" --merge mapa \
+    in/update/supply.gml >/dev/null 2>&1 &&
+    "${run[@]}" --output-dir "$side/$update_id/zbiór" --update mapa in/update/zmiany.gml) \
+    >"$work/$side.out" 2>/dev/null || status=$?
+  echo "$status" >>"$work/$side.out"
+done
+if ! diff <(tr -d '\r' <"$work/windows.out") "$work/native.out" >/dev/null; then
+  echo "FAIL merge and update: statistics or exit status differ"
+  failed=$((failed + 1))
+elif ! grep -q "Features replaced: 1" "$work/native.out" ||
+  ! diff -r "$work/native/$update_id" "$work/windows/$update_id" >/dev/null 2>&1; then
+  echo "FAIL merge and update: the updated sets differ"
+  failed=$((failed + 1))
+fi
+checked=$((checked + 1))
+
 echo "Windows build: $checked runs of quarvel-cli.exe under $("$wine" --version)," \
   "$failed differing from the native quarvel-cli"
 

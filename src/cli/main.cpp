@@ -71,15 +71,7 @@ std::optional<quarvel::MergeSettings> MergeOf(const quarvel::BatchSettings& batc
 }
 
 void PrintUpdateStatistics(const quarvel::UpdateCounters& stats, const std::string& resultText) {
-  std::cout << "Features replaced: " << stats.replaced << '\n'
-            << "Features added: " << stats.added << '\n'
-            << "Features removed: " << stats.removed << '\n'
-            << "Stale features left out: " << stats.stale << '\n'
-            << "Departed members not held: " << stats.departedNotHeld << '\n';
-  for (const quarvel::LayerCount& layer : stats.layers) {
-    std::cout << "Objects in " << layer.file << ": " << layer.objects << '\n';
-  }
-  std::cout << resultText << '\n';
+  std::cout << quarvel::UpdateReport(stats) << resultText << '\n';
 }
 
 // The update of the set name with the merge's files, or nothing (after saying why on

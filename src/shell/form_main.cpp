@@ -75,6 +75,8 @@ TFormMain::TFormMain(SettingsFile settings, int splashMilliseconds)
   connect(BitBtnSelectFiles, &QPushButton::clicked, this, &TFormMain::BitBtnSelectFilesClick);
   connect(BitBtnDirectory, &QPushButton::clicked, this, &TFormMain::BitBtnDirectoryClick);
   connect(BitBtnConvert, &QPushButton::clicked, this, &TFormMain::BitBtnConvertClick);
+  connect(Child<QPushButton>(this, "BitBtnUpdate"), &QPushButton::clicked, this,
+          &TFormMain::BitBtnUpdateClick);
   connect(BitBtnNewFile, &QPushButton::clicked, this, &TFormMain::BitBtnNewFileClick);
   connect(BitBtnHelp, &QPushButton::clicked, this, &TFormMain::BitBtnHelpClick);
   connect(BitBtnAbout, &QPushButton::clicked, this, &TFormMain::BitBtnAboutClick);
@@ -232,6 +234,17 @@ std::optional<std::vector<std::string>> TFormMain::AskInputFiles() {
   return files;
 }
 
+std::optional<std::string> TFormMain::AskLayerSetFile() {
+  QFileDialog dialog(this, "Update Layer Set");
+  dialog.setObjectName("OpenDialogLayerSet");
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters({"MapInfo layers [*.mif] (*.mif)", "All Files [*.*] (*)"});
+  dialog.setDirectory(EditOutputDirectory->text());
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return ToUtf8(dialog.selectedFiles().front());
+}
+
 void TFormMain::ShowOutputDirForm() { FormOutputDir->exec(); }
 
 void TFormMain::ShowFixFilenameForm() { FormFixFilename->exec(); }
@@ -267,6 +280,8 @@ void TFormMain::BitBtnSelectFilesClick() { model_->BitBtnSelectFilesClick(); }
 void TFormMain::BitBtnDirectoryClick() { model_->BitBtnDirectoryClick(); }
 
 void TFormMain::BitBtnConvertClick() { model_->BitBtnConvertClick(); }
+
+void TFormMain::BitBtnUpdateClick() { model_->BitBtnUpdateClick(); }
 
 void TFormMain::BitBtnNewFileClick() { model_->BitBtnNewFileClick(); }
 

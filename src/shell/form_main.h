@@ -62,6 +62,7 @@ class TFormMain : public QtForm<QWidget>, public shell::MainWindowView {
   char DecimalPoint() const override;
   void CloseWindow() override { close(); }
   std::optional<std::vector<std::string>> AskInputFiles() override;
+  std::optional<std::string> AskLayerSetFile() override;
   void ShowOutputDirForm() override;
   void ShowFixFilenameForm() override;
   std::optional<std::string> ShowMergeNameForm() override;
@@ -123,6 +124,7 @@ class TFormMain : public QtForm<QWidget>, public shell::MainWindowView {
   void BitBtnSelectFilesClick();
   void BitBtnDirectoryClick();
   void BitBtnConvertClick();
+  void BitBtnUpdateClick();
   void BitBtnNewFileClick();
   void BitBtnHelpClick();
   void BitBtnAboutClick();

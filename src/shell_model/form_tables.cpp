@@ -70,6 +70,14 @@ constexpr std::array kMainControls = {
                  {140, 98, 222, 20}},
 
     ControlEntry{"RadioGroupType", K::GroupBox, "", " Type: ", "", {388, 52, 144, 100}},
+    // Below the type: free while the files are chosen, and hidden with them during a run.
+    ControlEntry{"BitBtnUpdate",
+                 K::Button,
+                 "",
+                 "&Update layer set...",
+                 "Apply the listed change-only files to a layer set made with Merge: pick one "
+                 "of its .mif files",
+                 {388, 160, 144, 25}},
     ControlEntry{"RadioButtonTopo",
                  K::RadioButton,
                  "RadioGroupType",

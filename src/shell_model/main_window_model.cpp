@@ -11,6 +11,7 @@
 #include "merge/merge_run.h"
 #include "shell_model/dialogs.h"
 #include "shell_model/form_tables.h"
+#include "update/update_run.h"
 
 namespace quarvel::shell {
 
@@ -211,6 +212,41 @@ void MainWindowModel::BitBtnConvertClick() {
   if (stopRequested_) view_.CloseWindow();
 }
 
+void MainWindowModel::BitBtnUpdateClick() {
+  if (running_) return;
+  const std::vector<std::string> files = view_.FileItems();
+  if (files.empty()) {
+    view_.ShowBox(BoxKind::Error, "GML file(s) not selected!");
+    return;
+  }
+  const std::optional<std::string> layerFile = view_.AskLayerSetFile();
+  if (!layerFile) return;
+  const std::optional<HeldSet> held = HeldSetOf(*layerFile);
+  if (!held) {
+    view_.ShowBox(BoxKind::Error, *layerFile +
+                                      " is not a layer file of a set made with Merge: the set's "
+                                      "other layer files must be beside it.");
+    return;
+  }
+  UpdateSettings settings;
+  settings.files = files;
+  settings.outputDirectory = held->directory;
+  settings.name = held->name;
+  settings.product = held->product;
+  settings.jobs = 1;  // on this thread, which keeps the window answering between lines
+  view_.SetVisible("LabelSelect", false);
+  running_ = true;
+  stopRequested_ = false;
+  const UpdateOutcome outcome = RunUpdate(settings, *host_);
+  running_ = false;
+  SetWaitCursor(false);
+  ShowFileChoice();
+  if (outcome.run.completed) {
+    view_.ShowBox(BoxKind::Information, UpdateReport(outcome.stats) + outcome.run.resultText);
+  }
+  if (stopRequested_) view_.CloseWindow();
+}
+
 bool MainWindowModel::PrepareMergedSet() {
   const std::optional<std::string> name = view_.ShowMergeNameForm();
   if (!name) return false;
@@ -277,6 +313,7 @@ void MainWindowModel::ShowStage(RunStage stage, const std::string& text) {
 void MainWindowModel::ShowConverting() {
   view_.SetVisible("GroupBoxOpenFile", false);
   view_.SetVisible("RadioGroupType", false);
+  view_.SetVisible("BitBtnUpdate", false);
   for (const char* button : kRunLockedButtons) view_.SetEnabled(button, false);
 }
 
@@ -324,6 +361,20 @@ void MainWindowModel::SetWaitCursor(bool wait) {
   waitCursor_ = wait;
 }
 
+// The form as before a run, the file list kept: an update's end shows its statistics in a
+// box, not in the conversion's statistics lines.
+void MainWindowModel::ShowFileChoice() {
+  for (const char* control : kRunDisplay) view_.SetVisible(control, false);
+  view_.SetVisible("LabelLoading", false);
+  view_.SetVisible("LabelTranslating", false);
+  view_.SetVisible("LabelTranslationComplete", false);
+  view_.SetVisible("GroupBoxOpenFile", true);
+  view_.SetVisible("RadioGroupType", true);
+  view_.SetVisible("BitBtnUpdate", true);
+  view_.SetVisible("LabelSelect", true);
+  for (const char* button : kRunLockedButtons) view_.SetEnabled(button, true);
+}
+
 void MainWindowModel::BitBtnNewFileClick() {
   view_.SetVisible("BitBtnConvert", true);
   view_.SetVisible("LabelTranslationComplete", false);
@@ -331,6 +382,7 @@ void MainWindowModel::BitBtnNewFileClick() {
   view_.SetVisible("BitBtnNewFile", false);
   view_.SetVisible("GroupBoxOpenFile", true);
   view_.SetVisible("RadioGroupType", true);
+  view_.SetVisible("BitBtnUpdate", true);
   view_.SetFileItems({});
   view_.SetVisible("LabelSelect", true);
   view_.SetVisible("GroupBoxStats", false);

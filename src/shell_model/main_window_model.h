@@ -47,6 +47,8 @@ class MainWindowModel {
   void BitBtnSelectFilesClick();
   void BitBtnDirectoryClick() { view_.ShowOutputDirForm(); }
   void BitBtnConvertClick();
+  // Applies the listed files, change-only updates, to a layer set the user picks.
+  void BitBtnUpdateClick();
   void BitBtnNewFileClick();
   void BitBtnHelpClick();
   void BitBtnAboutClick() { view_.ShowAboutForm(); }
@@ -70,6 +72,7 @@ class MainWindowModel {
 
   void ShowStage(RunStage stage, const std::string& text);
   void ShowConverting();
+  void ShowFileChoice();
   void ShowFailed();
   void ShowStatistics();
   void SetWaitCursor(bool wait);

@@ -4,6 +4,7 @@
 
 #include "engine/byte_search.h"
 #include "engine/conversion_error.h"
+#include "engine/native_path.h"
 #include "update/layer_text.h"
 
 namespace quarvel {
@@ -13,7 +14,7 @@ BlockReader::~BlockReader() { Close(); }
 void BlockReader::Open(const std::string& path) {
   Close();
   path_ = path;
-  file_ = std::fopen(path.c_str(), "rb");
+  file_ = OpenUtf8File(path, "rb");
   if (file_ == nullptr) throw ConversionError("cannot open " + path);
   if (!buffer_) {
     buffer_ = std::make_unique_for_overwrite<char[]>(window_);

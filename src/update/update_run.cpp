@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "engine/conversion_error.h"
+#include "engine/native_path.h"
 #include "engine/output_paths.h"
 #include "merge/feature_survey.h"
 #include "merge/merge_run.h"
@@ -66,7 +67,7 @@ void SyncDirectory([[maybe_unused]] const std::string& directory) {
 }
 
 OutputCharset CharsetOfHeader(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(PathOf(path), std::ios::binary);
   if (!in) throw ConversionError("cannot open " + path);
   std::string line;
   std::getline(in, line);
@@ -142,7 +143,7 @@ class Updater {
 };
 
 void Updater::FinishInterruptedCommit() {
-  std::ifstream in(CommitFile(), std::ios::binary);
+  std::ifstream in(PathOf(CommitFile()), std::ios::binary);
   if (!in) return;
   std::vector<std::string> suffixes;
   bool complete = false;
@@ -156,14 +157,14 @@ void Updater::FinishInterruptedCommit() {
   // commit goes on. Incomplete: none took its name, and the old set stands.
   for (const std::string& suffix : suffixes) {
     std::error_code error;
-    if (complete && fs::exists(Part(suffix), error)) {
-      fs::rename(Part(suffix), Held(suffix));
+    if (complete && fs::exists(PathOf(Part(suffix)), error)) {
+      fs::rename(PathOf(Part(suffix)), PathOf(Held(suffix)));
     } else {
-      fs::remove(Part(suffix), error);
+      fs::remove(PathOf(Part(suffix)), error);
     }
   }
   SyncDirectory(directory_);
-  fs::remove(CommitFile());
+  fs::remove(PathOf(CommitFile()));
   if (complete) {
     host_.Message(MessageKind::Warning, "An update of the layer set " + settings_.name +
                                             " that was interrupted has been completed first.");
@@ -180,9 +181,25 @@ bool Updater::ConvertChanges(OutputCharset charset, UpdateOutcome& outcome) {
   merge.charset = charset;
   merge.jobs = settings_.jobs;
   merge.lineProgress = settings_.lineProgress;
-  const BatchOutcome converted = RunMerge(merge, host_);
-  outcome.run = converted.run;
-  return converted.run.completed;
+  if (settings_.jobs > 1) {
+    const BatchOutcome converted = RunMerge(merge, host_);
+    outcome.run = converted.run;
+    return converted.run.completed;
+  }
+  // One job: everything on the calling thread, which is the only one that talks to the host
+  // (the window's).
+  Conversion conversion(host_);
+  RunSettings& run = conversion.Settings;
+  run.files = merge.files;
+  run.outputDirectory = merge.outputDirectory;
+  run.product = merge.product;
+  run.departedMembers = true;
+  run.charset = merge.charset;
+  run.lineProgress = merge.lineProgress;
+  MergePlan plan;
+  PrepareMerge(run, merge.name, 1, plan);
+  outcome.run = conversion.ConvertFiles();
+  return outcome.run.completed;
 }
 
 void Updater::FindRevokedDepartures() {
@@ -217,7 +234,7 @@ void Updater::IndexChanges() {
       index_.AddChange(key_.toid, static_cast<unsigned>(layer), objectOffset, rowOffset);
     }
   }
-  std::ifstream departed(Changes(std::string(kDepartedMembersSuffix)), std::ios::binary);
+  std::ifstream departed(PathOf(Changes(std::string(kDepartedMembersSuffix))), std::ios::binary);
   std::string line;
   std::getline(departed, line);  // the heading
   while (std::getline(departed, line)) {
@@ -248,7 +265,7 @@ void Updater::ForEachLayer(const std::function<void(Lane&, std::size_t)>& work) 
   for (std::size_t layer = 0; layer < layers_.size(); ++layer) {
     order[layer] = layer;
     std::error_code unknown;
-    sizes[layer] = fs::file_size(Held(layers_[layer].mif), unknown);
+    sizes[layer] = fs::file_size(PathOf(Held(layers_[layer].mif)), unknown);
   }
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
@@ -366,11 +383,11 @@ void Updater::Commit() {
   commit.CloseDurably();
   SyncDirectory(directory_);
   for (const Layer& layer : layers_) {
-    fs::rename(Part(layer.mif), Held(layer.mif));
-    fs::rename(Part(layer.mid), Held(layer.mid));
+    fs::rename(PathOf(Part(layer.mif)), PathOf(Held(layer.mif)));
+    fs::rename(PathOf(Part(layer.mid)), PathOf(Held(layer.mid)));
   }
   SyncDirectory(directory_);
-  fs::remove(CommitFile());
+  fs::remove(PathOf(CommitFile()));
 }
 
 void Updater::RemoveParts() noexcept {
@@ -378,8 +395,8 @@ void Updater::RemoveParts() noexcept {
   for (auto& file : partMids_) file->CloseQuietly();
   std::error_code ignored;
   for (const Layer& layer : layers_) {
-    fs::remove(Part(layer.mif), ignored);
-    fs::remove(Part(layer.mid), ignored);
+    fs::remove(PathOf(Part(layer.mif)), ignored);
+    fs::remove(PathOf(Part(layer.mid)), ignored);
   }
 }
 
@@ -387,9 +404,9 @@ void Updater::RemoveChanges() noexcept {
   lanes_.clear();  // closes their readers
   std::error_code ignored;
   for (const std::string_view suffix : OutputSuffixes(settings_.product)) {
-    fs::remove(Changes(std::string(suffix)), ignored);
+    fs::remove(PathOf(Changes(std::string(suffix))), ignored);
   }
-  fs::remove(Changes(std::string(kDepartedMembersSuffix)), ignored);
+  fs::remove(PathOf(Changes(std::string(kDepartedMembersSuffix))), ignored);
 }
 
 UpdateOutcome Updater::Run() {
@@ -398,7 +415,7 @@ UpdateOutcome Updater::Run() {
     FinishInterruptedCommit();
     for (const Layer& layer : layers_) {
       for (const std::string* suffix : {&layer.mif, &layer.mid}) {
-        if (!fs::is_regular_file(Held(*suffix))) {
+        if (!fs::is_regular_file(PathOf(Held(*suffix)))) {
           throw ConversionError("the layer set has no " + Held(*suffix));
         }
       }
@@ -412,7 +429,7 @@ UpdateOutcome Updater::Run() {
     FindRevokedDepartures();
     IndexChanges();
     for (const Layer& layer : layers_) {
-      counters_.layers.push_back({fs::path(Held(layer.mif)).filename().string(), 0});
+      counters_.layers.push_back({settings_.name + layer.mif, 0});
       partMifs_.push_back(std::make_unique<OutputFile>());
       partMifs_.back()->Create(Part(layer.mif));
       partMifs_.back()->WriteBackEarly();
@@ -460,12 +477,40 @@ std::optional<Product> HeldProduct(const std::string& directory, const std::stri
     bool all = true;
     for (const Layer& layer : LayersOf(product)) {
       std::error_code ignored;
-      all = all && fs::is_regular_file(base + layer.mif, ignored) &&
-            fs::is_regular_file(base + layer.mid, ignored);
+      all = all && fs::is_regular_file(PathOf(base + layer.mif), ignored) &&
+            fs::is_regular_file(PathOf(base + layer.mid), ignored);
     }
     if (all) return product;
   }
   return std::nullopt;
+}
+
+std::optional<HeldSet> HeldSetOf(const std::string& layerFile) {
+  const std::string name = FileNamePart(layerFile);
+  const std::string directory = layerFile.substr(0, layerFile.size() - name.size());
+  for (const Product product : kProducts) {
+    for (const Layer& layer : LayersOf(product)) {
+      if (name.size() <= layer.mif.size() || !name.ends_with(layer.mif)) continue;
+      const std::string setName = name.substr(0, name.size() - layer.mif.size());
+      if (HeldProduct(directory.empty() ? "." : directory, setName) == product) {
+        return HeldSet{directory.empty() ? "." : directory, setName, product};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+std::string UpdateReport(const UpdateCounters& stats) {
+  std::string report = "Features replaced: " + std::to_string(stats.replaced) +
+                       "\nFeatures added: " + std::to_string(stats.added) +
+                       "\nFeatures removed: " + std::to_string(stats.removed) +
+                       "\nStale features left out: " + std::to_string(stats.stale) +
+                       "\nDeparted members not held: " + std::to_string(stats.departedNotHeld) +
+                       "\n";
+  for (const LayerCount& layer : stats.layers) {
+    report += "Objects in " + layer.file + ": " + std::to_string(layer.objects) + "\n";
+  }
+  return report;
 }
 
 UpdateOutcome RunUpdate(const UpdateSettings& settings, ConversionHost& host) {

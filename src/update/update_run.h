@@ -48,6 +48,19 @@ struct UpdateOutcome {
 // The product whose layer files of the set name are all in directory, or nothing.
 std::optional<Product> HeldProduct(const std::string& directory, const std::string& name);
 
+// The set that a layer file (NAME_ta.mif, ...) belongs to, when all its layer files are
+// there; the window picks a set by one of its files.
+struct HeldSet {
+  std::string directory;
+  std::string name;
+  Product product = Product::Topo;
+};
+std::optional<HeldSet> HeldSetOf(const std::string& layerFile);
+
+// The statistics of an update, one line each, as the command line prints them and the
+// window shows them.
+std::string UpdateReport(const UpdateCounters& stats);
+
 // Applies the files to the set. On failure the set is left exactly as it was: the failure's
 // message has reached host, and outcome.run says what failed.
 UpdateOutcome RunUpdate(const UpdateSettings& settings, ConversionHost& host);

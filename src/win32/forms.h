@@ -81,6 +81,7 @@ class MainForm final : public Win32Form, public shell::MainWindowView {
   char DecimalPoint() const override;
   void CloseWindow() override;
   std::optional<std::vector<std::string>> AskInputFiles() override;
+  std::optional<std::string> AskLayerSetFile() override;
   void ShowOutputDirForm() override;
   void ShowFixFilenameForm() override;
   std::optional<std::string> ShowMergeNameForm() override;

@@ -92,6 +92,7 @@ void MainForm::OnCommand(std::string_view control, int notification) {
   if (control == "BitBtnSelectFiles") model_.BitBtnSelectFilesClick();
   if (control == "BitBtnDirectory") model_.BitBtnDirectoryClick();
   if (control == "BitBtnConvert") model_.BitBtnConvertClick();
+  if (control == "BitBtnUpdate") model_.BitBtnUpdateClick();
   if (control == "BitBtnNewFile") model_.BitBtnNewFileClick();
   if (control == "BitBtnHelp") model_.BitBtnHelpClick();
   if (control == "BitBtnAbout") model_.BitBtnAboutClick();
@@ -208,6 +209,21 @@ std::optional<std::vector<std::string>> MainForm::AskInputFiles() {
     for (std::size_t i = 1; i < parts.size(); ++i) files.push_back(Utf8(folder + parts[i]));
   }
   return files;
+}
+
+std::optional<std::string> MainForm::AskLayerSetFile() {
+  std::wstring buffer(32 * 1024, L'\0');
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = Handle();
+  dialog.lpstrFilter = L"MapInfo layers [*.mif]\0*.mif\0All Files [*.*]\0*.*\0";
+  dialog.lpstrFile = buffer.data();
+  dialog.nMaxFile = static_cast<DWORD>(buffer.size());
+  dialog.lpstrTitle = L"Update Layer Set";
+  dialog.lpstrDefExt = L"mif";
+  dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLESIZING;
+  if (!GetOpenFileNameW(&dialog)) return std::nullopt;
+  return Utf8(buffer.c_str());
 }
 
 void MainForm::ShowOutputDirForm() { outputDir_.ShowModal(); }

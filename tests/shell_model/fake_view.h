@@ -74,6 +74,7 @@ class FakeMainWindow final : public FakeForm, public MainWindowView {
   char DecimalPoint() const override { return '.'; }
   void CloseWindow() override { ++closeRequests; }
   std::optional<std::vector<std::string>> AskInputFiles() override { return chosenFiles; }
+  std::optional<std::string> AskLayerSetFile() override { return chosenLayerFile; }
   void ShowOutputDirForm() override;
   void ShowFixFilenameForm() override;
   std::optional<std::string> ShowMergeNameForm() override;
@@ -87,6 +88,7 @@ class FakeMainWindow final : public FakeForm, public MainWindowView {
   int progressMaximum = -1;
   std::vector<std::string> statusTexts;
   std::optional<std::vector<std::string>> chosenFiles;
+  std::optional<std::string> chosenLayerFile;
   std::vector<std::string> questions;
   bool answerYes = false;
   int closeRequests = 0;

@@ -15,6 +15,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 class MainWindowModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -249,6 +256,67 @@ TEST_F(MainWindowModelTest, ProgressIsShownAtMostEveryFortyMilliseconds) {
   view.SetText("EditOutputDirectory", output_);
   moving.BitBtnConvertClick();
   EXPECT_GT(view.eventPasses, standingPasses + 95);
+}
+
+// Update layer set: the listed files applied to the set of the layer file picked, its
+// statistics in a box, and the form back as before the run with the list kept.
+TEST_F(MainWindowModelTest, UpdateAppliesTheListToThePickedSet) {
+  const fs::path fixtures = QUARVEL_FIXTURES;
+  const std::string supply = (dir_ / "supply.gml").string();
+  const std::string changes = (dir_ / "changes.gml").string();
+  fs::copy_file(fixtures / ".." / ".." / "examples" / "topography-sample.gml", supply);
+  fs::copy_file(fixtures / "update" / "sample-changes.gml", changes);
+  auto model = Open();
+  model->SetFileList({supply});
+  view_.SetText("EditOutputDirectory", output_);
+  view_["CheckBoxMerge"].checked = true;
+  view_.answerMergeName = [] { return std::optional<std::string>("set"); };
+  model->BitBtnConvertClick();
+  model->BitBtnNewFileClick();
+  view_["CheckBoxMerge"].checked = false;
+  const std::string areasBefore = ReadAll(dir_ / "out" / "set_ta.mid");
+
+  struct Case {
+    std::vector<std::string> list;
+    std::optional<std::string> picked;
+    std::optional<Box> box;  // the last box shown; nothing: none
+  };
+  const std::string layer = (dir_ / "out" / "set_tl.mif").string();
+  const std::vector<Case> refusals = {
+      {{}, layer, Box{BoxKind::Error, "GML file(s) not selected!"}},
+      {{changes}, std::nullopt, std::nullopt},
+      {{changes},
+       supply,
+       Box{BoxKind::Error, supply + " is not a layer file of a set made with "
+                                    "Merge: the set's other layer files "
+                                    "must be beside it."}},
+  };
+  for (const Case& c : refusals) {
+    view_.boxes.clear();
+    model->SetFileList(c.list);
+    view_.chosenLayerFile = c.picked;
+    model->BitBtnUpdateClick();
+    EXPECT_EQ(view_.boxes.empty() ? std::nullopt : std::optional<Box>(view_.boxes.back()), c.box);
+    EXPECT_EQ(ReadAll(dir_ / "out" / "set_ta.mid"), areasBefore);
+  }
+
+  view_.boxes.clear();
+  model->SetFileList({changes});
+  view_.chosenLayerFile = layer;
+  model->BitBtnUpdateClick();
+  ASSERT_FALSE(view_.boxes.empty());
+  EXPECT_EQ(view_.boxes.back().kind, BoxKind::Information);
+  EXPECT_TRUE(view_.boxes.back().text.starts_with(
+      "Features replaced: 1\nFeatures added: 1\nFeatures removed: 1\n"))
+      << view_.boxes.back().text;
+  EXPECT_TRUE(view_.boxes.back().text.ends_with("Objects in set_cs.mif: 1\nLayer set set updated"))
+      << view_.boxes.back().text;
+  EXPECT_NE(ReadAll(dir_ / "out" / "set_ta.mid"), areasBefore);
+  for (const char* shown : {"GroupBoxOpenFile", "RadioGroupType", "BitBtnUpdate"}) {
+    EXPECT_TRUE(view_.Shown(shown)) << shown;
+  }
+  EXPECT_TRUE(view_["BitBtnConvert"].enabled);
+  EXPECT_EQ(view_.FileItems(), std::vector<std::string>{changes});
 }
 
 TEST(PercentText, LinesOrBytes) {
