@@ -22,7 +22,6 @@ const ElementRuleSet kRoadLinkElements = {
 // The common rules, then this feature's own, as one set: one lookup per line.
 const ElementRuleSet kRoadLinkRules{kNetworkCommonElements, kRoadLinkElements};
 
-constexpr std::string_view kCoordinatesTag = "<gml:coordinates>";
 
 constexpr std::array<ColumnSpec, 11> kRoadLinkColumns = [] {
   std::array<ColumnSpec, 11> columns{};

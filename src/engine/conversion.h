@@ -395,6 +395,11 @@ class Conversion {
 // Sorts a file list as the window's sorted list does: without regard to letter case.
 void SortFileList(std::vector<std::string>& files);
 
+// The first line of the message of a file whose conversion failed; the file and the cause
+// follow.
+inline constexpr std::string_view kUnableToContinue = "Unable to continue processing GML file: ";
+// Where a coordinate list begins.
+inline constexpr std::string_view kCoordinatesTag = "<gml:coordinates>";
 // The first line of a departed members list.
 inline constexpr std::string_view kDepartedMembersHeading = "Departed_members_TOIDs";
 // The suffix of a departed members list.

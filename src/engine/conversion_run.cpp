@@ -17,7 +17,6 @@ namespace quarvel {
 
 namespace {
 
-constexpr std::string_view kUnableToContinue = "Unable to continue processing GML file: ";
 constexpr std::size_t kLongNameLimit = 30;
 
 struct SlotFile {

@@ -15,7 +15,6 @@ namespace quarvel {
 
 namespace {
 
-constexpr std::string_view kCoordinatesTag = "<gml:coordinates>";
 constexpr std::int64_t kSpillBatch = 1000;
 constexpr std::size_t kInitialRoom = std::size_t{64} << 10;
 constexpr int kReadAheadLines = 3;

@@ -23,7 +23,6 @@ const ElementRuleSet kLineRules{kTopoCommonElements, kLineElements};
 
 // Only a line that begins with the tag holds a line's coordinates; a tag behind another one
 // on the same line (the LineString tag) is not looked for.
-constexpr std::string_view kCoordinatesTag = "<gml:coordinates>";
 
 constexpr auto kPolylineColumns =
     TopoColumns(std::array{ColumnSpec{"AccuracyOfPosition", "char (10)"}}, kNoColumns);
