@@ -17,6 +17,7 @@
 
 #include "engine/conversion.h"
 #include "engine/conversion_host.h"
+#include "fuzz_support.h"
 
 #ifndef QUARVEL_FUZZ_PRODUCT
 #error "QUARVEL_FUZZ_PRODUCT must name the product to convert as"
@@ -24,15 +25,9 @@
 
 namespace {
 
-class QuietHost final : public quarvel::ConversionHost {
- public:
-  void StageChanged(quarvel::RunStage, std::string_view) override {}
-  void Progress(std::int64_t, std::int64_t, double) override {}
-  void CoordinatesRead(std::int64_t) override {}
-  void Message(quarvel::MessageKind, std::string_view) override {}
-  std::string AskOutputDirectory(std::string_view missing) override { return std::string(missing); }
-  std::optional<std::string> AskShortName(std::string_view) override { return std::nullopt; }
-};
+using quarvel::fuzz::Check;
+using quarvel::fuzz::QuietHost;
+using quarvel::fuzz::ReadAll;
 
 // The engine reads files by name, so each input goes through a file in a private folder,
 // in memory where the system offers a memory file system.
@@ -63,26 +58,6 @@ void WriteInput(const std::string& path, const std::uint8_t* data, std::size_t s
     std::perror("quarvel fuzz: cannot write the input file");
     std::abort();
   }
-}
-
-// A finding the sanitizers cannot see: the run's outcome contradicts itself.
-void Check(bool holds, const char* what) {
-  if (!holds) {
-    std::fprintf(stderr, "quarvel fuzz: %s\n", what);
-    std::abort();
-  }
-}
-
-std::string ReadAll(const std::filesystem::path& path) {
-  std::string content;
-  if (std::FILE* file = std::fopen(path.string().c_str(), "rb")) {
-    char block[65536];
-    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
-      content.append(block, got);
-    }
-    std::fclose(file);
-  }
-  return content;
 }
 
 quarvel::RunOutcome Convert(quarvel::Conversion& conversion, const Workspace& workspace,
@@ -124,13 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             partsOutcome.failureCause == outcome.failureCause &&
             partsOutcome.resultText == outcome.resultText,
         "the run in parts ends otherwise than the serial run");
-  const quarvel::RunCounters& serial = conversion.Stats();
-  const quarvel::RunCounters& parts = inParts.Stats();
-  Check(serial.polygonObjects == parts.polygonObjects && serial.lineObjects == parts.lineObjects &&
-            serial.pointObjects == parts.pointObjects && serial.textObjects == parts.textObjects &&
-            serial.symbolObjects == parts.symbolObjects &&
-            serial.departedMembers == parts.departedMembers &&
-            serial.coordinatePairs == parts.coordinatePairs && serial.linesRead == parts.linesRead,
+  Check(conversion.Stats() == inParts.Stats(),
         "the run in parts counts otherwise than the serial run");
   for (const auto& entry : std::filesystem::directory_iterator(workspace.folder)) {
     if (!entry.is_regular_file() || entry.path().string() == workspace.input) continue;

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +35,19 @@ class MemoryInput final : public InputOpener {
   }
   std::string_view bytes;
 };
+
+// The bytes of a file of the workspace; empty when it cannot be read.
+inline std::string ReadAll(const std::filesystem::path& path) {
+  std::string content;
+  if (std::FILE* file = std::fopen(path.string().c_str(), "rb")) {
+    char block[65536];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
+      content.append(block, got);
+    }
+    std::fclose(file);
+  }
+  return content;
+}
 
 // A finding the sanitizers cannot see: the run's outcome contradicts itself.
 inline void Check(bool holds, const char* what) {

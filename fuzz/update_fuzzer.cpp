@@ -55,22 +55,10 @@ void Write(const fs::path& path, const std::string& text) {
         "cannot write a file of the workspace");
 }
 
-std::string Read(const fs::path& path) {
-  std::string content;
-  if (std::FILE* file = std::fopen(path.string().c_str(), "rb")) {
-    char block[65536];
-    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
-      content.append(block, got);
-    }
-    std::fclose(file);
-  }
-  return content;
-}
-
 std::map<std::string, std::string> Contents(const fs::path& dir) {
   std::map<std::string, std::string> contents;
   for (const auto& entry : fs::directory_iterator(dir)) {
-    contents[entry.path().filename().string()] = Read(entry.path());
+    contents[entry.path().filename().string()] = quarvel::fuzz::ReadAll(entry.path());
   }
   return contents;
 }
@@ -173,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Damage: a byte of the area layer changed, or its end cut off.
   if (damage >= 0x80) {
     const fs::path layer = updated / ((damage & 1U) != 0 ? "set_ta.mif" : "set_ta.mid");
-    std::string text = Read(layer);
+    std::string text = quarvel::fuzz::ReadAll(layer);
     if (!text.empty()) {
       const std::size_t at = (damage * 7919) % text.size();
       if ((damage & 2U) != 0) {

@@ -12,6 +12,7 @@
 #include "merge/feature_survey.h"
 #include "merge/merge_index.h"
 #include "merge/merge_run.h"
+#include "support/area_gml.h"
 #include "support/cli_run.h"
 #include "support/ogr_readback.h"
 #include "support/test_host.h"
@@ -20,34 +21,6 @@ namespace quarvel::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// An area whose x tells its occurrence apart in the written set.
-struct Area {
-  std::string toid;
-  int version;
-  int x;
-};
-
-std::string AreaFeature(const Area& area) {
-  return "<osgb:topographicMember>\n<osgb:TopographicArea fid='osgb" + area.toid +
-         "'>\n<osgb:featureCode>10021</osgb:featureCode>\n<osgb:version>" +
-         std::to_string(area.version) +
-         "</osgb:version>\n<gml:outerBoundaryIs>\n<gml:LinearRing>\n<gml:coordinates>" +
-         std::to_string(area.x) + ",0 " + std::to_string(area.x) + ",1 " +
-         std::to_string(area.x + 1) + ",1 " + std::to_string(area.x) +
-         ",0</gml:coordinates>\n</gml:LinearRing>\n</gml:outerBoundaryIs>\n"
-         "</osgb:TopographicArea>\n</osgb:topographicMember>\n";
-}
-
-std::string Chunk(const std::vector<Area>& areas, const std::vector<std::string>& departed = {}) {
-  std::string text = "<?xml version='1.0' encoding='UTF-8'?>\n<osgb:FeatureCollection fid='c'>\n";
-  for (const Area& area : areas) text += AreaFeature(area);
-  for (const std::string& toid : departed) {
-    text += "<osgb:departedMember><osgb:TopographicArea fid='osgb" + toid +
-            "'/></osgb:departedMember>\n";
-  }
-  return text + "</osgb:FeatureCollection>\n";
-}
 
 // The TOID and the x of every area of a merged _ta layer, in order.
 std::vector<std::string> WrittenAreas(const fs::path& dir, const std::string& name) {
@@ -114,7 +87,7 @@ TEST_P(MergeCases, EachToidOnceWhereItsKeptOccurrenceStands) {
     std::vector<fs::path> files;
     for (std::size_t i = 0; i < c.chunks.size(); ++i) {
       files.push_back(dir / ("chunk" + std::to_string(i) + ".gml"));
-      WriteFile(files.back(), Chunk(c.chunks[i]));
+      WriteFile(files.back(), AreaDelivery(c.chunks[i]));
     }
     const MergeRun run = Merge(files, dir.path(), workers);
     ASSERT_TRUE(run.outcome.completed) << run.outcome.failureCause;
@@ -173,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Merge, RepeatedDepartedMembersAreListedOnce) {
   TempDir dir;
-  WriteFile(dir / "a.gml", Chunk({{kA, 1, 1}}, {kB, kC}));
-  WriteFile(dir / "b.gml", Chunk({}, {kC, kB, "1000000000000009"}));
+  WriteFile(dir / "a.gml", AreaDelivery({{kA, 1, 1}}, {kB, kC}));
+  WriteFile(dir / "b.gml", AreaDelivery({}, {kC, kB, "1000000000000009"}));
   const MergeRun run = Merge({dir / "a.gml", dir / "b.gml"}, dir.path(), 1, true);
   ASSERT_TRUE(run.outcome.completed) << run.outcome.failureCause;
   EXPECT_EQ(ReadFile(dir / "set_dm.txt"),
@@ -191,7 +164,7 @@ TEST(Merge, AFailureInTheThirdOfFourFilesLeavesNoMergedSet) {
     WriteFile(files.back(), i == 2 ? "<osgb:FeatureCollection>\n<osgb:topographicMember>\n"
                                      "<osgb:TopographicArea fid='osgb1'>\n"
                                      "<osgb:version>x</osgb:version>\n"
-                                   : Chunk({{std::to_string(1000000000000010 + i), 1, i}}));
+                                   : AreaDelivery({{std::to_string(1000000000000010 + i), 1, i}}));
   }
   const MergeRun run = Merge(files, dir.path(), 2);
   EXPECT_FALSE(run.outcome.completed);
@@ -276,8 +249,8 @@ TEST(Merge, OneFileAloneGivesItsPlainConversion) {
 
 TEST(Merge, GdalReadsOneRowPerDistinctToid) {
   TempDir dir;
-  WriteFile(dir / "a.gml", Chunk({{kA, 1, 1}, {kB, 1, 2}}));
-  WriteFile(dir / "b.gml", Chunk({{kB, 2, 22}, {kC, 1, 3}, {kA, 1, 11}}));
+  WriteFile(dir / "a.gml", AreaDelivery({{kA, 1, 1}, {kB, 1, 2}}));
+  WriteFile(dir / "b.gml", AreaDelivery({{kB, 2, 22}, {kC, 1, 3}, {kA, 1, 11}}));
   ASSERT_TRUE(Merge({dir / "a.gml", dir / "b.gml"}, dir.path()).outcome.completed);
   const OgrReport report = ReadBackWithOgr(dir / "set_ta.mif");
   ASSERT_EQ(report.status, 0) << report.text;
@@ -287,8 +260,8 @@ TEST(Merge, GdalReadsOneRowPerDistinctToid) {
 
 TEST(MergeCli, MergesWithTheSameBytesOnOneOrTwoCoresAndCountsTheDrops) {
   TempDir dir;
-  WriteFile(dir / "a.gml", Chunk({{kA, 1, 1}, {kB, 1, 2}}));
-  WriteFile(dir / "b.gml", Chunk({{kB, 2, 22}, {kC, 1, 3}}));
+  WriteFile(dir / "a.gml", AreaDelivery({{kA, 1, 1}, {kB, 1, 2}}));
+  WriteFile(dir / "b.gml", AreaDelivery({{kB, 2, 22}, {kC, 1, 3}}));
   std::vector<std::vector<std::pair<std::string, std::string>>> outputs;
   for (const char* jobs : {"1", "2"}) {
     const fs::path out = dir / (std::string("out") + jobs);
@@ -310,7 +283,7 @@ TEST(MergeCli, MergesWithTheSameBytesOnOneOrTwoCoresAndCountsTheDrops) {
 
 TEST(MergeCli, UsageErrorsWriteNothing) {
   TempDir dir;
-  WriteFile(dir / "a.gml", Chunk({{kA, 1, 1}}));
+  WriteFile(dir / "a.gml", AreaDelivery({{kA, 1, 1}}));
   WriteFile(dir / "roads.gml",
             "<osgb:FeatureCollection>\n<osgb:networkMember>\n<osgb:RoadNode fid='osgb4'>\n"
             "</osgb:RoadNode>\n</osgb:networkMember>\n</osgb:FeatureCollection>\n");

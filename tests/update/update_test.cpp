@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "merge/merge_run.h"
+#include "support/area_gml.h"
 #include "support/cli_run.h"
 #include "support/ogr_readback.h"
 #include "support/test_host.h"
@@ -27,40 +28,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An area whose x tells its occurrence apart; a landform goes to the _tf layer.
-struct Area {
-  std::string toid;
-  int version;
-  int x;
-  bool landform = false;
-};
-
 struct Delivery {
   std::vector<Area> areas;
   std::vector<std::string> departed;
 };
 
-std::string AreaFeature(const Area& area) {
-  const std::string x = std::to_string(area.x);
-  const std::string x1 = std::to_string(area.x + 1);
-  return "<osgb:topographicMember>\n<osgb:TopographicArea fid='osgb" + area.toid +
-         "'>\n<osgb:featureCode>10021</osgb:featureCode>\n<osgb:version>" +
-         std::to_string(area.version) + "</osgb:version>\n<osgb:descriptiveGroup>" +
-         (area.landform ? "Landform" : "Building") +
-         "</osgb:descriptiveGroup>\n<gml:outerBoundaryIs>\n<gml:LinearRing>\n<gml:coordinates>" +
-         x + ",0 " + x + ",1 " + x1 + ",1 " + x +
-         ",0</gml:coordinates>\n</gml:LinearRing>\n</gml:outerBoundaryIs>\n"
-         "</osgb:TopographicArea>\n</osgb:topographicMember>\n";
-}
-
 std::string Gml(const Delivery& delivery) {
-  std::string text = "<?xml version='1.0' encoding='UTF-8'?>\n<osgb:FeatureCollection fid='c'>\n";
-  for (const Area& area : delivery.areas) text += AreaFeature(area);
-  for (const std::string& toid : delivery.departed) {
-    text += "<osgb:departedMember><osgb:TopographicArea fid='osgb" + toid +
-            "'/></osgb:departedMember>\n";
-  }
-  return text + "</osgb:FeatureCollection>\n";
+  return AreaDelivery(delivery.areas, delivery.departed);
 }
 
 void WriteGml(const fs::path& path, const Delivery& delivery) { WriteFile(path, Gml(delivery)); }
