@@ -168,6 +168,8 @@ int RunCommandLine(int argc, char** argv) {
           ->type_name("NAME");
   app.get_option("--merge")->excludes(updateOption);
   app.get_option("--departed-members")->excludes(updateOption);
+  // An update writes in the character set of the set it updates.
+  app.get_option("--charset")->excludes(updateOption);
   std::vector<std::string> files;
   app.add_option("FILE", files, "OS MasterMap GML files")->required();
 

@@ -411,6 +411,7 @@ TEST(UpdateCommandLine, PrintsTheCountsAndRefusesWhatItCannotUpdate) {
       {{"--update", "../set", (dir / "cou.gml").string()}, "cannot contain"},
       {{"--update", "set", "--merge", "set", (dir / "cou.gml").string()}, "excludes"},
       {{"--update", "set", "--departed-members", (dir / "cou.gml").string()}, "excludes"},
+      {{"--update", "set", "--charset", "utf-8", (dir / "cou.gml").string()}, "excludes"},
   };
   for (const Refusal& refusal : refusals) {
     const CliResult result = RunCli(refusal.args, dir.path());
