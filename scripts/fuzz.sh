@@ -54,15 +54,17 @@ for target in "${targets[@]}"; do
   found=$build/corpus/$target
   kept=fuzz/corpus/$target
   mkdir -p "$found" "$kept"
-  time=$seconds from=$seeds
+  # Inputs of up to 64 KB reach every rule of a conversion and keep the search fast; the
+  # target through files takes the long inputs (several parts of 256 KB on disk).
+  time=$seconds from=$seeds max_len=65536
   case $target in
     topo|address|itn) ;;
-    files) time=$short ;;
+    files) time=$short max_len=400000 ;;
     charset) time=$short ;;
     *) time=$short from=$empty ;;
   esac
   "$build/fuzz/quarvel_fuzz_$target" "$found" "$kept" "$from" \
-    -max_total_time="$time" -timeout=10 -rss_limit_mb=2048 -max_len=200000 \
+    -max_total_time="$time" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" \
     -artifact_prefix="$build/artifacts/$target-" -print_final_stats=1 2>"$build/fuzz-$target.log" ||
     { tail -n 60 "$build/fuzz-$target.log"; echo "fuzzing $target found a fault"; exit 1; }
   runs=$(awk '/stat::number_of_executed_units/ {print $2}' "$build/fuzz-$target.log")
