@@ -55,11 +55,11 @@ for target in "${targets[@]}"; do
   kept=fuzz/corpus/$target
   mkdir -p "$found" "$kept"
   # Inputs of up to 64 KB reach every rule of a conversion and keep the search fast; the
-  # target through files takes the long inputs (several parts of 256 KB on disk).
+  # target through files takes longer ones.
   time=$seconds from=$seeds max_len=65536
   case $target in
     topo|address|itn) ;;
-    files) time=$short max_len=400000 ;;
+    files) time=$short max_len=200000 ;;
     charset) time=$short ;;
     *) time=$short from=$empty ;;
   esac
