@@ -53,15 +53,15 @@ check_at() {
   fi
   "$wineserver" -w
   # The program alone in a folder of its own, as installed: its settings file goes beside it.
-  mkdir -p "$pass/prog" "$pass/wyjście" "$pass/keep" "$pass/native"
+  mkdir -p "$pass/prog" "$pass/wyjście" "$pass/keep" "$pass/native" "$pass/pictures"
   cp "$cross/src/win32/quarvel.exe" "$cross/src/win32/quarvel.html" "$pass/prog/"
   for name in a.gml b.gml Łódź.gml a_rather_long_tile_name_0123456.gml; do
     cp tests/fixtures/shell/two_areas.gml "$pass/$name"
   done
   # Bounded: a window that hangs must not hold the run.
   (cd "$pass" && timeout 100 xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$wine" "$cross/tests/win32/quarvel-window-check.exe" 'prog\quarvel.exe' \
-    'window-after-run.bmp') 2>/dev/null | tr -d '\r' || status=1
+    "$wine" "$cross/tests/win32/quarvel-window-check.exe" 'prog\quarvel.exe' 'pictures') \
+    2>/dev/null | tr -d '\r' || status=1
 
   # The window's run of the three files wrote what the native command line writes.
   (cd "$pass" && "$native" --product topo --departed-members --output-dir native a.gml b.gml \
@@ -74,11 +74,13 @@ check_at() {
       status=1
     fi
   done
-  if [[ -s $pass/window-after-run.bmp ]]; then
-    python3 scripts/bmp-to-png.py "$pass/window-after-run.bmp" \
-      "$cross/screenshots/window-after-run-${dpi}dpi.png"
-    echo "Screenshot: $cross/screenshots/window-after-run-${dpi}dpi.png"
-  fi
+  local picture
+  for picture in "$pass"/pictures/*.bmp; do
+    [[ -s $picture ]] || continue
+    python3 scripts/bmp-to-png.py "$picture" \
+      "$cross/screenshots/$(basename "$picture" .bmp)-${dpi}dpi.png"
+  done
+  echo "Screenshots: $cross/screenshots/*-${dpi}dpi.png"
 }
 
 mkdir -p "$cross/screenshots"

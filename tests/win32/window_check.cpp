@@ -3,7 +3,7 @@
 // checks read what Windows shows (captions, visibility, places, list items, message boxes).
 // The file dialog is answered by typing names into it, as a user does.
 //
-//   quarvel-window-check QUARVEL_EXE [SCREENSHOT_BMP]
+//   quarvel-window-check QUARVEL_EXE [SCREENSHOT_FOLDER]
 //
 // Run in a folder holding a.gml, b.gml, Łódź.gml, the long-named
 // a_rather_long_tile_name_0123456.gml and an empty folder wyjście. Prints every failed step,
@@ -241,6 +241,41 @@ std::string BoxText(HWND box) {
   return text;
 }
 
+// The client area of window as a 24-bit BMP file.
+void SaveScreenshot(HWND window, const std::wstring& path) {
+  RECT client;
+  GetClientRect(window, &client);
+  const int width = client.right;
+  const int height = client.bottom;
+  HDC source = GetDC(window);
+  HDC memory = CreateCompatibleDC(source);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
+  GdiFlush();
+  const DWORD stride = static_cast<DWORD>((width * 3 + 3) & ~3);
+  const DWORD size = stride * static_cast<DWORD>(height);
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+  file.bfSize = file.bfOffBits + size;
+  std::ofstream out(path.c_str(), std::ios::binary);
+  out.write(reinterpret_cast<const char*>(&file), sizeof file);
+  out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
+  out.write(static_cast<const char*>(bits), size);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(window, source);
+}
+
 class Program {
  public:
   Program(Tally& results, std::wstring exe)
@@ -296,10 +331,15 @@ class Program {
   }
 
   // Waits for a message box, checks its caption and text, and presses button.
-  void AnswerBox(const std::string& caption, const std::string& text, int button = IDOK) {
+  // With picture, a screenshot of the box is kept under that name.
+  void AnswerBox(const std::string& caption, const std::string& text, int button = IDOK,
+                 const wchar_t* picture = nullptr) {
     HWND box = nullptr;
     WaitFor([&] { return (box = TopWindow(process_.dwProcessId, L"#32770", "")) != nullptr; }, 10);
     if (!tally.Check(box != nullptr, "box \"" + text + "\" shown")) return;
+    if (picture != nullptr && !screenshots.empty()) {
+      SaveScreenshot(box, (std::filesystem::path(screenshots) / picture).wstring());
+    }
     tally.Check(
         TextOf(box) == caption && BoxText(box) == text,
         "box " + TextOf(box) + ": " + BoxText(box) + " (wanted " + caption + ": " + text + ")");
@@ -349,45 +389,18 @@ class Program {
   Tally& tally;
   Form main;
   double startSeconds = 0;
+  std::wstring screenshots;  // where pictures of the forms go; none when empty
 
  private:
   std::wstring exe_;
   PROCESS_INFORMATION process_{};
 };
 
-// The client area of window as a 24-bit BMP file.
-void SaveScreenshot(HWND window, const std::wstring& path) {
-  RECT client;
-  GetClientRect(window, &client);
-  const int width = client.right;
-  const int height = client.bottom;
-  HDC source = GetDC(window);
-  HDC memory = CreateCompatibleDC(source);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
-  GdiFlush();
-  const DWORD stride = static_cast<DWORD>((width * 3 + 3) & ~3);
-  const DWORD size = stride * static_cast<DWORD>(height);
-  BITMAPFILEHEADER file{};
-  file.bfType = 0x4D42;
-  file.bfOffBits = sizeof file + sizeof info.bmiHeader;
-  file.bfSize = file.bfOffBits + size;
-  std::ofstream out(path.c_str(), std::ios::binary);
-  out.write(reinterpret_cast<const char*>(&file), sizeof file);
-  out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
-  out.write(static_cast<const char*>(bits), size);
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(window, source);
+// A picture of window's client area named name in the program's screenshot folder.
+void Shoot(const Program& program, HWND window, const wchar_t* name) {
+  if (!program.screenshots.empty()) {
+    SaveScreenshot(window, (std::filesystem::path(program.screenshots) / name).wstring());
+  }
 }
 
 std::string FileNameOf(const std::string& path) {
@@ -420,6 +433,7 @@ void ChooseFolder(Program& program, const std::string& folder, const char* butto
   };
   // Not in the open folder: up one folder, the line above the open one.
   if (lineOf() < 0) open(SendMessageW(list, LB_GETCURSEL, 0, 0) - 1);
+  Shoot(program, dialog.hwnd, L"output-folder-dialog.bmp");
   const LRESULT line = lineOf();
   if (!program.tally.Check(line >= 0, "folder " + folder + " in the folder list")) return;
   open(line);
@@ -441,7 +455,7 @@ void NewFile(Program& program) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: quarvel-window-check QUARVEL_EXE [SCREENSHOT_BMP]\n");
+    std::fprintf(stderr, "usage: quarvel-window-check QUARVEL_EXE [SCREENSHOT_FOLDER]\n");
     return 2;
   }
   // Places are read in physical pixels, as the window (per-monitor aware) lays them out.
@@ -455,6 +469,7 @@ int wmain(int argc, wchar_t** argv) {
 
   {
     Program program(tally, exe);
+    if (argc > 2) program.screenshots = argv[2];
     Form& main = program.main;
     if (program.Start({"b.gml", "Łódź.gml", "a.gml"})) {
       startSeconds = program.startSeconds;
@@ -492,7 +507,7 @@ int wmain(int argc, wchar_t** argv) {
         tally.Check(!main.Visible("BitBtnConvert") && !main.Visible("GroupBoxOpenFile") &&
                         main.Visible("GroupBoxStats"),
                     "Convert and the file group hidden, statistics shown");
-        if (argc > 2) SaveScreenshot(main.hwnd, argv[2]);
+        Shoot(program, main.hwnd, L"window-after-run.bmp");
       }
 
       // New File keeps product, box and folder; empties the list and the statistics.
@@ -536,6 +551,7 @@ int wmain(int argc, wchar_t** argv) {
         if (dialog.hwnd == nullptr) break;
         if (*answer != '\0') {
           dialog.CheckControls({});
+          Shoot(program, dialog.hwnd, L"filename-dialog.bmp");
           dialog.SetText("EditNewFileName", "../escape");
           dialog.Click("ButtonUseNewFilename");
           program.AnswerBox("Error",
@@ -559,7 +575,7 @@ int wmain(int argc, wchar_t** argv) {
 
       // Convert with an empty list: the error box, and nothing else changes.
       if (main.Click("BitBtnConvert")) {
-        program.AnswerBox("Error", "GML file(s) not selected!");
+        program.AnswerBox("Error", "GML file(s) not selected!", IDOK, L"error-box.bmp");
         tally.Check(main.Visible("GroupBoxOpenFile") && main.Visible("BitBtnConvert") &&
                         !main.Visible("GroupBoxStats"),
                     "the window is as it was");
