@@ -10,6 +10,7 @@
 // the start time and "N passed, N failed"; exit status 1 on any failure.
 // clang-format off
 #include <windows.h>
+#include <shellapi.h>
 // clang-format on
 
 #include <chrono>
@@ -466,6 +467,29 @@ int wmain(int argc, wchar_t** argv) {
   const std::string here = Utf8(std::filesystem::current_path(ignored).wstring());
   double startSeconds = 0;
   Tally tally;
+
+  // The program file itself: its version and icon resources.
+  DWORD ignoredHandle = 0;
+  std::vector<char> version(GetFileVersionInfoSizeW(exe.c_str(), &ignoredHandle));
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT fixedSize = 0;
+  const bool hasVersion =
+      !version.empty() &&
+      GetFileVersionInfoW(exe.c_str(), 0, static_cast<DWORD>(version.size()), version.data()) &&
+      VerQueryValueW(version.data(), L"\\", reinterpret_cast<void**>(&fixed), &fixedSize) &&
+      fixed != nullptr;
+  tally.Check(hasVersion && HIWORD(fixed->dwFileVersionMS) == 2 &&
+                  LOWORD(fixed->dwFileVersionMS) == 0 && HIWORD(fixed->dwFileVersionLS) == 1 &&
+                  LOWORD(fixed->dwFileVersionLS) == 8,
+              "version resource 2.0.1.8");
+  wchar_t* product = nullptr;
+  UINT productSize = 0;
+  tally.Check(hasVersion &&
+                  VerQueryValueW(version.data(), L"\\StringFileInfo\\080904B0\\ProductName",
+                                 reinterpret_cast<void**>(&product), &productSize) &&
+                  std::wstring(product) == L"QUARVEL",
+              "product name QUARVEL");
+  tally.Check(ExtractIconExW(exe.c_str(), -1, nullptr, nullptr, 0) >= 1, "an icon");
 
   {
     Program program(tally, exe);
