@@ -3,7 +3,7 @@
 // checks read what Windows shows (captions, visibility, places, list items, message boxes).
 // The file dialog is answered by typing names into it, as a user does.
 //
-//   quarvel-window-check QUARVEL_EXE [SCREENSHOT_FOLDER]
+//   quarvel-window-check [--layout] QUARVEL_EXE [SCREENSHOT_FOLDER]
 //
 // Run in a folder holding a.gml, b.gml, Łódź.gml, the long-named
 // a_rather_long_tile_name_0123456.gml and an empty folder wyjście. Prints every failed step,
@@ -455,8 +455,15 @@ void NewFile(Program& program) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  // --layout checks the forms' layout and one run only (a second DPI needs no more).
+  const bool layoutOnly = argc > 1 && std::wstring(argv[1]) == L"--layout";
+  if (layoutOnly) {
+    --argc;
+    ++argv;
+  }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: quarvel-window-check QUARVEL_EXE [SCREENSHOT_FOLDER]\n");
+    std::fprintf(stderr,
+                 "usage: quarvel-window-check [--layout] QUARVEL_EXE [SCREENSHOT_FOLDER]\n");
     return 2;
   }
   // Places are read in physical pixels, as the window (per-monitor aware) lays them out.
@@ -534,6 +541,29 @@ int wmain(int argc, wchar_t** argv) {
         Shoot(program, main.hwnd, L"window-after-run.bmp");
       }
 
+      if (layoutOnly) {
+        // Still the filename dialog's layout, and then the window closes.
+        NewFile(program);
+        if (main.Click("BitBtnSelectFiles")) program.AnswerFileDialog(kLongName);
+        if (main.Click("BitBtnConvert")) {
+          program.AnswerBox("Warning",
+                            "The filenames should be shortened to avoid import problems in "
+                            "MapInfo. Click OK to fix this.");
+          Form dialog = program.WaitForm(quarvel::shell::FixFilenameForm());
+          if (dialog.hwnd != nullptr) {
+            dialog.CheckControls({});
+            Shoot(program, dialog.hwnd, L"filename-dialog.bmp");
+            dialog.Click("ButtonDontChange");
+            program.WaitRun();
+          }
+        }
+        PostMessageW(main.hwnd, WM_CLOSE, 0, 0);
+        tally.Check(program.Ended(10), "closes");
+        std::printf("main window shown after %.2f s at %u DPI\n", startSeconds, GetDpiForSystem());
+        std::printf("%d passed, %d failed\n", tally.passed, tally.failed);
+        return tally.failed == 0 ? 0 : 1;
+      }
+
       // New File keeps product, box and folder; empties the list and the statistics.
       NewFile(program);
       tally.Check(main.Items("ListBoxGMLFiles").empty(), "New File empties the list");
@@ -563,6 +593,36 @@ int wmain(int argc, wchar_t** argv) {
       }
       NewFile(program);
       SendMessageW(main.Control("RadioButtonTopo"), BM_CLICK, 0, 0);
+
+      // Two copies of one file merged into one layer set: its name is asked for (an unsafe
+      // one refused), each feature is written once and the repeats are told.
+      SendMessageW(main.Control("CheckBoxMerge"), BM_CLICK, 0, 0);
+      if (main.Click("BitBtnSelectFiles")) program.AnswerFileDialog("\"a.gml\" \"b.gml\"");
+      if (main.Click("BitBtnConvert")) {
+        Form name = program.WaitForm(quarvel::shell::MergeNameForm());
+        if (name.hwnd != nullptr) {
+          name.CheckControls({});
+          name.SetText("EditSetName", "../delivery");
+          name.Click("ButtonOK");
+          HWND refusal = nullptr;
+          WaitFor([&] { return (refusal = TopWindow(program.Id(), L"#32770", "")) != nullptr; },
+                  10);
+          tally.Check(refusal != nullptr && TextOf(refusal) == "Error", "unsafe set name refused");
+          if (refusal != nullptr) PostMessageW(refusal, WM_COMMAND, IDOK, 0);
+          WaitFor([&] { return !IsWindow(refusal) || !IsWindowVisible(refusal); }, 10);
+          name.SetText("EditSetName", "delivery");
+          name.Click("ButtonOK");
+          program.AnswerBox("Information", "Duplicate features dropped: 2");
+          // After New File the captions are the reset ones, with one space.
+          tally.Check(main.Text("LabelPolys") == "Polygon objects created: 2",
+                      "merged set: " + main.Text("LabelPolys"));
+          tally.Check(
+              std::filesystem::exists(std::filesystem::path(Wide(output)) / L"delivery_ta.mif"),
+              "written: delivery_ta.mif");
+        }
+      }
+      NewFile(program);
+      SendMessageW(main.Control("CheckBoxMerge"), BM_CLICK, 0, 0);
 
       // A long name: the warning, a refused unsafe name, then a short name; then Don't Change.
       for (const char* answer : {"short", ""}) {
