@@ -347,6 +347,8 @@ class Program {
     PostMessageW(box, WM_COMMAND, button, 0);
     tally.Check(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 10),
                 "box closes with its button");
+    // (Yes to stopping ends the program: there is nothing to wait for.)
+    if (button != IDYES) Settle();
   }
 
   // Answers the file dialog with the names typed into its name box.
@@ -366,6 +368,7 @@ class Program {
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     tally.Check(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 10),
                 "file dialog closes");
+    Settle();
   }
 
   // Waits for the run to end: New File shown, or a box.
@@ -377,8 +380,16 @@ class Program {
           return box != nullptr || main.Visible("BitBtnNewFile");
         },
         60);
+    if (box == nullptr) Settle();
     return tally.Check(ended && box == nullptr,
                        "run ends with its statistics" + (box ? ": box " + BoxText(box) : ""));
+  }
+
+  // Waits until the window's thread is back at its messages: a handler seen half-way (a
+  // control shown, the rest still to come) has then finished, or waits in a modal loop.
+  void Settle() {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(main.hwnd, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
   }
 
   bool Ended(double seconds) {
@@ -441,6 +452,7 @@ void ChooseFolder(Program& program, const std::string& folder, const char* butto
   dialog.Click(button);
   program.tally.Check(WaitFor([&] { return !IsWindowVisible(dialog.hwnd); }, 10),
                       "folder dialog closes");
+  program.Settle();
   program.tally.Check(FileNameOf(main.Text("EditOutputDirectory")) == folder,
                       "output folder " + main.Text("EditOutputDirectory"));
 }
@@ -450,6 +462,7 @@ void NewFile(Program& program) {
   if (!main.Click("BitBtnNewFile")) return;
   program.tally.Check(WaitFor([&] { return main.Visible("BitBtnConvert"); }, 10),
                       "New File shows Convert");
+  program.Settle();
 }
 
 }  // namespace
