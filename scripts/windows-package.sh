@@ -34,6 +34,8 @@ stage=$dist/$name
 rm -rf "$dist"
 mkdir -p "$stage"
 cp "$cross/src/win32/quarvel.exe" "$cross/src/quarvel-cli.exe" src/shell/quarvel.html "$stage/"
+# The downloads carry no symbols (half of quarvel-cli.exe's size).
+x86_64-w64-mingw32-strip "$stage/quarvel.exe" "$stage/quarvel-cli.exe"
 cp src/win32/quarvel.ico "$dist/"
 # Windows' own Notepad wants CR LF.
 sed 's/$/\r/' README.md >"$stage/README.txt"

@@ -4,10 +4,12 @@
 # every control by the form tables (names, captions, visibility, places), the sorted list,
 # the output folder dialog with Set as Default and OK, a run of three files (one named
 # Łódź.gml) into a folder wyjście and its statistics, New File, the product buttons with
-# the file dialog answered, the filename dialog with both answers and a refused unsafe name,
+# the file dialog answered, a merged layer set with a refused unsafe name and the repeats
+# told, the filename dialog with both answers and a refused unsafe name,
 # the empty-list error box, the stored folder at the next start and closing during a run.
 # The files written must be byte for byte the native quarvel-cli's. A screenshot of the
-# window after the run is kept. The check runs at 96 DPI and again at 144 DPI.
+# window after the run is kept. The whole round runs at 96 DPI; the forms' layout and one run
+# again at 144 DPI.
 #
 #   scripts/windows-window-check.sh [NATIVE_CLI]
 #
@@ -44,7 +46,9 @@ trap '"$wine" reg delete "HKCU\\Control Panel\\Desktop" /v LogPixels /f >/dev/nu
 # One pass at a display of dpi (Wine's LogPixels); the window lays itself out from its
 # forms' 96-DPI places, and the check reads the places it should have at that DPI.
 check_at() {
-  local dpi=$1 pass=$work/$1
+  local dpi=$1 pass=$work/$1 mode=()
+  # The whole round at 96 DPI; at another DPI the forms' layout and a run.
+  if [[ $dpi != 96 ]]; then mode=(--layout); fi
   if [[ $dpi == 96 ]]; then
     "$wine" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
   else
@@ -53,15 +57,16 @@ check_at() {
   fi
   "$wineserver" -w
   # The program alone in a folder of its own, as installed: its settings file goes beside it.
-  mkdir -p "$pass/prog" "$pass/wyjście" "$pass/keep" "$pass/native"
+  mkdir -p "$pass/prog" "$pass/wyjście" "$pass/keep" "$pass/native" "$pass/pictures"
   cp "$cross/src/win32/quarvel.exe" "$cross/src/win32/quarvel.html" "$pass/prog/"
   for name in a.gml b.gml Łódź.gml a_rather_long_tile_name_0123456.gml; do
     cp tests/fixtures/shell/two_areas.gml "$pass/$name"
   done
   # Bounded: a window that hangs must not hold the run.
   (cd "$pass" && timeout 100 xvfb-run -a -s "-screen 0 1280x1024x24" \
-    "$wine" "$cross/tests/win32/quarvel-window-check.exe" 'prog\quarvel.exe' \
-    'window-after-run.bmp') 2>/dev/null | tr -d '\r' || status=1
+    "$wine" "$cross/tests/win32/quarvel-window-check.exe" "${mode[@]}" 'prog\quarvel.exe' \
+    'pictures') \
+    2>/dev/null | tr -d '\r' || status=1
 
   # The window's run of the three files wrote what the native command line writes.
   (cd "$pass" && "$native" --product topo --departed-members --output-dir native a.gml b.gml \
@@ -74,11 +79,13 @@ check_at() {
       status=1
     fi
   done
-  if [[ -s $pass/window-after-run.bmp ]]; then
-    python3 scripts/bmp-to-png.py "$pass/window-after-run.bmp" \
-      "$cross/screenshots/window-after-run-${dpi}dpi.png"
-    echo "Screenshot: $cross/screenshots/window-after-run-${dpi}dpi.png"
-  fi
+  local picture
+  for picture in "$pass"/pictures/*.bmp; do
+    [[ -s $picture ]] || continue
+    python3 scripts/bmp-to-png.py "$picture" \
+      "$cross/screenshots/$(basename "$picture" .bmp)-${dpi}dpi.png"
+  done
+  echo "Screenshots: $cross/screenshots/*-${dpi}dpi.png"
 }
 
 mkdir -p "$cross/screenshots"

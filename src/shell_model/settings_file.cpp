@@ -8,7 +8,10 @@
 #include "engine/native_path.h"
 
 #ifdef _WIN32
-#include <io.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -68,7 +71,14 @@ void ForEachLine(std::string_view text, Visit visit) {
 
 bool Writable(const std::filesystem::path& folder) {
 #ifdef _WIN32
-  return _waccess(folder.c_str(), 2) == 0;
+  // Windows' access test reads only the read-only attribute, not who may write: a folder
+  // such as Program Files passes it. A file made and dropped at once tells the truth.
+  const std::filesystem::path probe = folder / L"quarvel-settings-probe.tmp";
+  HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
 #else
   return access(folder.c_str(), W_OK) == 0;
 #endif

@@ -41,17 +41,16 @@ bool OutputDirForm::OpenDirectory(const std::string& path) {
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);
   SendMessageW(list, LB_RESETCONTENT, 0, 0);
   listed_.clear();
-  std::vector<fs::path> chain;
-  for (fs::path step = PathOf(folder); !step.empty(); step = step.parent_path()) {
-    chain.push_back(step);
-    if (step == step.parent_path()) break;
-  }
-  std::reverse(chain.begin(), chain.end());
-  std::string indent;
-  for (const fs::path& step : chain) {
-    const std::string name =
-        step.has_filename() ? Utf8Of(step.filename()) : shell::NativeSeparators(Utf8Of(step));
-    AddLine(list, indent + name);
+  // The drive (or root) first, then one folder a line down to the open one.
+  const fs::path full = PathOf(folder);
+  fs::path step = full.root_path();
+  AddLine(list, shell::NativeSeparators(Utf8Of(step)));
+  listed_.push_back(Utf8Of(step));
+  std::string indent = "  ";
+  for (const fs::path& part : full.relative_path()) {
+    if (part.empty()) continue;
+    step /= part;
+    AddLine(list, indent + Utf8Of(part));
     listed_.push_back(Utf8Of(step));
     indent += "  ";
   }

@@ -387,8 +387,9 @@ void Win32Form::CloseForm(bool accepted) {
   if (modal_) {
     accepted_ = accepted;
     modalDone_ = true;
-  } else {
-    SendMessageW(hwnd_, WM_CLOSE, 0, 0);
+  } else if (hwnd_ != nullptr) {
+    // Not shown modally (nothing the forms do now): it is only put away.
+    ShowWindow(hwnd_, SW_HIDE);
   }
 }
 
@@ -411,7 +412,13 @@ LRESULT CALLBACK Win32Form::FormProc(HWND hwnd, UINT message, WPARAM wParam, LPA
   }
   auto* form = reinterpret_cast<Win32Form*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (form == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
-  return form->Handle(message, wParam, lParam);
+  const LRESULT result = form->Handle(message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    // The window is gone (closed, or with its owner): the form must not reach it again.
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    form->hwnd_ = nullptr;
+  }
+  return result;
 }
 
 LRESULT Win32Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -421,9 +428,10 @@ LRESULT Win32Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
       if (id == IDOK || id == IDCANCEL) {
-        // Enter presses the default button; Escape is the close box.
+        // Enter presses the default button; Escape is a dialog's close box (the main window
+        // has none to stand for).
         if (id == IDCANCEL) {
-          OnClose();
+          if (table_.border != shell::FormBorder::Fixed) OnClose();
           return 0;
         }
         for (const Placed& control : controls_) {

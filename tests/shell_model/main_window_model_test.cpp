@@ -319,6 +319,29 @@ TEST_F(MainWindowModelTest, UpdateAppliesTheListToThePickedSet) {
   EXPECT_EQ(view_.FileItems(), std::vector<std::string>{changes});
 }
 
+TEST_F(MainWindowModelTest, HelpAboutAndTheFileDialog) {
+  auto model = Open();
+  model->BitBtnHelpClick();  // no help page yet
+  EXPECT_EQ(view_.boxes,
+            (std::vector<Box>{{BoxKind::Error, "The help file " + (dir_ / "help.html").string() +
+                                                   " was not found."}}));
+  EXPECT_EQ(view_.helpOpened, "");
+  std::ofstream(dir_ / "help.html") << "<html></html>";
+  model->BitBtnHelpClick();
+  EXPECT_EQ(view_.helpOpened, (dir_ / "help.html").string());
+
+  model->BitBtnAboutClick();
+  EXPECT_EQ(view_.aboutShown, 1);
+
+  // Chosen files replace the list, sorted; a cancelled dialog leaves it.
+  view_.chosenFiles = std::vector<std::string>{"/d/b.gml", "/d/A.gml"};
+  model->BitBtnSelectFilesClick();
+  EXPECT_EQ(view_.items, (std::vector<std::string>{"/d/A.gml", "/d/b.gml"}));
+  view_.chosenFiles = std::nullopt;
+  model->BitBtnSelectFilesClick();
+  EXPECT_EQ(view_.items.size(), 2U);
+}
+
 TEST(PercentText, LinesOrBytes) {
   struct Case {
     std::int64_t line, lines;

@@ -3,13 +3,14 @@
 // checks read what Windows shows (captions, visibility, places, list items, message boxes).
 // The file dialog is answered by typing names into it, as a user does.
 //
-//   quarvel-window-check QUARVEL_EXE [SCREENSHOT_BMP]
+//   quarvel-window-check [--layout] QUARVEL_EXE [SCREENSHOT_FOLDER]
 //
 // Run in a folder holding a.gml, b.gml, Łódź.gml, the long-named
 // a_rather_long_tile_name_0123456.gml and an empty folder wyjście. Prints every failed step,
 // the start time and "N passed, N failed"; exit status 1 on any failure.
 // clang-format off
 #include <windows.h>
+#include <shellapi.h>
 // clang-format on
 
 #include <chrono>
@@ -241,6 +242,41 @@ std::string BoxText(HWND box) {
   return text;
 }
 
+// The client area of window as a 24-bit BMP file.
+void SaveScreenshot(HWND window, const std::wstring& path) {
+  RECT client;
+  GetClientRect(window, &client);
+  const int width = client.right;
+  const int height = client.bottom;
+  HDC source = GetDC(window);
+  HDC memory = CreateCompatibleDC(source);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
+  GdiFlush();
+  const DWORD stride = static_cast<DWORD>((width * 3 + 3) & ~3);
+  const DWORD size = stride * static_cast<DWORD>(height);
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+  file.bfSize = file.bfOffBits + size;
+  std::ofstream out(path.c_str(), std::ios::binary);
+  out.write(reinterpret_cast<const char*>(&file), sizeof file);
+  out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
+  out.write(static_cast<const char*>(bits), size);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(window, source);
+}
+
 class Program {
  public:
   Program(Tally& results, std::wstring exe)
@@ -296,16 +332,23 @@ class Program {
   }
 
   // Waits for a message box, checks its caption and text, and presses button.
-  void AnswerBox(const std::string& caption, const std::string& text, int button = IDOK) {
+  // With picture, a screenshot of the box is kept under that name.
+  void AnswerBox(const std::string& caption, const std::string& text, int button = IDOK,
+                 const wchar_t* picture = nullptr) {
     HWND box = nullptr;
     WaitFor([&] { return (box = TopWindow(process_.dwProcessId, L"#32770", "")) != nullptr; }, 10);
     if (!tally.Check(box != nullptr, "box \"" + text + "\" shown")) return;
+    if (picture != nullptr && !screenshots.empty()) {
+      SaveScreenshot(box, (std::filesystem::path(screenshots) / picture).wstring());
+    }
     tally.Check(
         TextOf(box) == caption && BoxText(box) == text,
         "box " + TextOf(box) + ": " + BoxText(box) + " (wanted " + caption + ": " + text + ")");
     PostMessageW(box, WM_COMMAND, button, 0);
     tally.Check(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 10),
                 "box closes with its button");
+    // (Yes to stopping ends the program: there is nothing to wait for.)
+    if (button != IDYES) Settle();
   }
 
   // Answers the file dialog with the names typed into its name box.
@@ -325,6 +368,7 @@ class Program {
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     tally.Check(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 10),
                 "file dialog closes");
+    Settle();
   }
 
   // Waits for the run to end: New File shown, or a box.
@@ -336,8 +380,16 @@ class Program {
           return box != nullptr || main.Visible("BitBtnNewFile");
         },
         60);
+    if (box == nullptr) Settle();
     return tally.Check(ended && box == nullptr,
                        "run ends with its statistics" + (box ? ": box " + BoxText(box) : ""));
+  }
+
+  // Waits until the window's thread is back at its messages: a handler seen half-way (a
+  // control shown, the rest still to come) has then finished, or waits in a modal loop.
+  void Settle() {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(main.hwnd, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
   }
 
   bool Ended(double seconds) {
@@ -349,45 +401,18 @@ class Program {
   Tally& tally;
   Form main;
   double startSeconds = 0;
+  std::wstring screenshots;  // where pictures of the forms go; none when empty
 
  private:
   std::wstring exe_;
   PROCESS_INFORMATION process_{};
 };
 
-// The client area of window as a 24-bit BMP file.
-void SaveScreenshot(HWND window, const std::wstring& path) {
-  RECT client;
-  GetClientRect(window, &client);
-  const int width = client.right;
-  const int height = client.bottom;
-  HDC source = GetDC(window);
-  HDC memory = CreateCompatibleDC(source);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
-  GdiFlush();
-  const DWORD stride = static_cast<DWORD>((width * 3 + 3) & ~3);
-  const DWORD size = stride * static_cast<DWORD>(height);
-  BITMAPFILEHEADER file{};
-  file.bfType = 0x4D42;
-  file.bfOffBits = sizeof file + sizeof info.bmiHeader;
-  file.bfSize = file.bfOffBits + size;
-  std::ofstream out(path.c_str(), std::ios::binary);
-  out.write(reinterpret_cast<const char*>(&file), sizeof file);
-  out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
-  out.write(static_cast<const char*>(bits), size);
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(window, source);
+// A picture of window's client area named name in the program's screenshot folder.
+void Shoot(const Program& program, HWND window, const wchar_t* name) {
+  if (!program.screenshots.empty()) {
+    SaveScreenshot(window, (std::filesystem::path(program.screenshots) / name).wstring());
+  }
 }
 
 std::string FileNameOf(const std::string& path) {
@@ -420,12 +445,14 @@ void ChooseFolder(Program& program, const std::string& folder, const char* butto
   };
   // Not in the open folder: up one folder, the line above the open one.
   if (lineOf() < 0) open(SendMessageW(list, LB_GETCURSEL, 0, 0) - 1);
+  Shoot(program, dialog.hwnd, L"output-folder-dialog.bmp");
   const LRESULT line = lineOf();
   if (!program.tally.Check(line >= 0, "folder " + folder + " in the folder list")) return;
   open(line);
   dialog.Click(button);
   program.tally.Check(WaitFor([&] { return !IsWindowVisible(dialog.hwnd); }, 10),
                       "folder dialog closes");
+  program.Settle();
   program.tally.Check(FileNameOf(main.Text("EditOutputDirectory")) == folder,
                       "output folder " + main.Text("EditOutputDirectory"));
 }
@@ -435,13 +462,21 @@ void NewFile(Program& program) {
   if (!main.Click("BitBtnNewFile")) return;
   program.tally.Check(WaitFor([&] { return main.Visible("BitBtnConvert"); }, 10),
                       "New File shows Convert");
+  program.Settle();
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  // --layout checks the forms' layout and one run only (a second DPI needs no more).
+  const bool layoutOnly = argc > 1 && std::wstring(argv[1]) == L"--layout";
+  if (layoutOnly) {
+    --argc;
+    ++argv;
+  }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: quarvel-window-check QUARVEL_EXE [SCREENSHOT_BMP]\n");
+    std::fprintf(stderr,
+                 "usage: quarvel-window-check [--layout] QUARVEL_EXE [SCREENSHOT_FOLDER]\n");
     return 2;
   }
   // Places are read in physical pixels, as the window (per-monitor aware) lays them out.
@@ -453,8 +488,32 @@ int wmain(int argc, wchar_t** argv) {
   double startSeconds = 0;
   Tally tally;
 
+  // The program file itself: its version and icon resources.
+  DWORD ignoredHandle = 0;
+  std::vector<char> version(GetFileVersionInfoSizeW(exe.c_str(), &ignoredHandle));
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT fixedSize = 0;
+  const bool hasVersion =
+      !version.empty() &&
+      GetFileVersionInfoW(exe.c_str(), 0, static_cast<DWORD>(version.size()), version.data()) &&
+      VerQueryValueW(version.data(), L"\\", reinterpret_cast<void**>(&fixed), &fixedSize) &&
+      fixed != nullptr;
+  tally.Check(hasVersion && HIWORD(fixed->dwFileVersionMS) == 2 &&
+                  LOWORD(fixed->dwFileVersionMS) == 0 && HIWORD(fixed->dwFileVersionLS) == 1 &&
+                  LOWORD(fixed->dwFileVersionLS) == 8,
+              "version resource 2.0.1.8");
+  wchar_t* product = nullptr;
+  UINT productSize = 0;
+  tally.Check(hasVersion &&
+                  VerQueryValueW(version.data(), L"\\StringFileInfo\\080904B0\\ProductName",
+                                 reinterpret_cast<void**>(&product), &productSize) &&
+                  std::wstring(product) == L"QUARVEL",
+              "product name QUARVEL");
+  tally.Check(ExtractIconExW(exe.c_str(), -1, nullptr, nullptr, 0) >= 1, "an icon");
+
   {
     Program program(tally, exe);
+    if (argc > 2) program.screenshots = argv[2];
     Form& main = program.main;
     if (program.Start({"b.gml", "Łódź.gml", "a.gml"})) {
       startSeconds = program.startSeconds;
@@ -492,7 +551,30 @@ int wmain(int argc, wchar_t** argv) {
         tally.Check(!main.Visible("BitBtnConvert") && !main.Visible("GroupBoxOpenFile") &&
                         main.Visible("GroupBoxStats"),
                     "Convert and the file group hidden, statistics shown");
-        if (argc > 2) SaveScreenshot(main.hwnd, argv[2]);
+        Shoot(program, main.hwnd, L"window-after-run.bmp");
+      }
+
+      if (layoutOnly) {
+        // Still the filename dialog's layout, and then the window closes.
+        NewFile(program);
+        if (main.Click("BitBtnSelectFiles")) program.AnswerFileDialog(kLongName);
+        if (main.Click("BitBtnConvert")) {
+          program.AnswerBox("Warning",
+                            "The filenames should be shortened to avoid import problems in "
+                            "MapInfo. Click OK to fix this.");
+          Form dialog = program.WaitForm(quarvel::shell::FixFilenameForm());
+          if (dialog.hwnd != nullptr) {
+            dialog.CheckControls({});
+            Shoot(program, dialog.hwnd, L"filename-dialog.bmp");
+            dialog.Click("ButtonDontChange");
+            program.WaitRun();
+          }
+        }
+        PostMessageW(main.hwnd, WM_CLOSE, 0, 0);
+        tally.Check(program.Ended(10), "closes");
+        std::printf("main window shown after %.2f s at %u DPI\n", startSeconds, GetDpiForSystem());
+        std::printf("%d passed, %d failed\n", tally.passed, tally.failed);
+        return tally.failed == 0 ? 0 : 1;
       }
 
       // New File keeps product, box and folder; empties the list and the statistics.
@@ -525,6 +607,36 @@ int wmain(int argc, wchar_t** argv) {
       NewFile(program);
       SendMessageW(main.Control("RadioButtonTopo"), BM_CLICK, 0, 0);
 
+      // Two copies of one file merged into one layer set: its name is asked for (an unsafe
+      // one refused), each feature is written once and the repeats are told.
+      SendMessageW(main.Control("CheckBoxMerge"), BM_CLICK, 0, 0);
+      if (main.Click("BitBtnSelectFiles")) program.AnswerFileDialog("\"a.gml\" \"b.gml\"");
+      if (main.Click("BitBtnConvert")) {
+        Form name = program.WaitForm(quarvel::shell::MergeNameForm());
+        if (name.hwnd != nullptr) {
+          name.CheckControls({});
+          name.SetText("EditSetName", "../delivery");
+          name.Click("ButtonOK");
+          HWND refusal = nullptr;
+          WaitFor([&] { return (refusal = TopWindow(program.Id(), L"#32770", "")) != nullptr; },
+                  10);
+          tally.Check(refusal != nullptr && TextOf(refusal) == "Error", "unsafe set name refused");
+          if (refusal != nullptr) PostMessageW(refusal, WM_COMMAND, IDOK, 0);
+          WaitFor([&] { return !IsWindow(refusal) || !IsWindowVisible(refusal); }, 10);
+          name.SetText("EditSetName", "delivery");
+          name.Click("ButtonOK");
+          program.AnswerBox("Information", "Duplicate features dropped: 2");
+          // After New File the captions are the reset ones, with one space.
+          tally.Check(main.Text("LabelPolys") == "Polygon objects created: 2",
+                      "merged set: " + main.Text("LabelPolys"));
+          tally.Check(
+              std::filesystem::exists(std::filesystem::path(Wide(output)) / L"delivery_ta.mif"),
+              "written: delivery_ta.mif");
+        }
+      }
+      NewFile(program);
+      SendMessageW(main.Control("CheckBoxMerge"), BM_CLICK, 0, 0);
+
       // A long name: the warning, a refused unsafe name, then a short name; then Don't Change.
       for (const char* answer : {"short", ""}) {
         if (main.Click("BitBtnSelectFiles")) program.AnswerFileDialog(kLongName);
@@ -536,6 +648,7 @@ int wmain(int argc, wchar_t** argv) {
         if (dialog.hwnd == nullptr) break;
         if (*answer != '\0') {
           dialog.CheckControls({});
+          Shoot(program, dialog.hwnd, L"filename-dialog.bmp");
           dialog.SetText("EditNewFileName", "../escape");
           dialog.Click("ButtonUseNewFilename");
           program.AnswerBox("Error",
@@ -559,7 +672,7 @@ int wmain(int argc, wchar_t** argv) {
 
       // Convert with an empty list: the error box, and nothing else changes.
       if (main.Click("BitBtnConvert")) {
-        program.AnswerBox("Error", "GML file(s) not selected!");
+        program.AnswerBox("Error", "GML file(s) not selected!", IDOK, L"error-box.bmp");
         tally.Check(main.Visible("GroupBoxOpenFile") && main.Visible("BitBtnConvert") &&
                         !main.Visible("GroupBoxStats"),
                     "the window is as it was");
