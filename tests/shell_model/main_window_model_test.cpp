@@ -266,6 +266,8 @@ TEST_F(MainWindowModelTest, UpdateAppliesTheListToThePickedSet) {
   const std::string changes = (dir_ / "changes.gml").string();
   fs::copy_file(fixtures / ".." / ".." / "examples" / "topography-sample.gml", supply);
   fs::copy_file(fixtures / "update" / "sample-changes.gml", changes);
+  const std::string address = (dir_ / "address.gml").string();
+  fs::copy_file(fixtures / "address_itn" / "address.gml", address);
   auto model = Open();
   model->SetFileList({supply});
   view_.SetText("EditOutputDirectory", output_);
@@ -285,6 +287,9 @@ TEST_F(MainWindowModelTest, UpdateAppliesTheListToThePickedSet) {
   const std::vector<Case> refusals = {
       {{}, layer, Box{BoxKind::Error, "GML file(s) not selected!"}},
       {{changes}, std::nullopt, std::nullopt},
+      {{address},
+       layer,
+       Box{BoxKind::Error, address + " is of another product than the layer set set."}},
       {{changes},
        supply,
        Box{BoxKind::Error, supply + " is not a layer file of a set made with "
