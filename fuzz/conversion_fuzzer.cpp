@@ -62,20 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::max<std::size_t>(size > 0 ? 1 + data[size / 2] % 97 : 1, size / 8);
   const quarvel::RunOutcome partsOutcome = Convert(inParts, input, partsOutputs);
 
-  if (outcome.completed) {
-    Check(!outcome.resultText.empty(), "a completed run without a result line");
-    Check(outcome.failedFile.empty(), "a completed run that names a failed file");
-  } else {
-    Check(outcome.failedFile == quarvel::fuzz::kInputName,
-          "a failed run that names no failed file");
-    Check(!outcome.failureCause.empty(), "a failed run without a cause");
-  }
-  Check(partsOutcome.completed == outcome.completed &&
-            partsOutcome.failureCause == outcome.failureCause &&
-            partsOutcome.resultText == outcome.resultText,
-        "the run in parts ends otherwise than the serial run");
-  Check(conversion.Stats() == inParts.Stats(),
-        "the run in parts counts otherwise than the serial run");
+  quarvel::fuzz::CheckRunsAgree(outcome, conversion.Stats(), partsOutcome, inParts.Stats(),
+                                quarvel::fuzz::kInputName);
   Check(serialOutputs.size() == partsOutputs.size(),
         "the run in parts writes other files than the serial run");
   for (std::size_t i = 0; i < serialOutputs.size(); ++i) {

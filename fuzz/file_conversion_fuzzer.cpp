@@ -88,19 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   inParts.Settings.scanChunkBytes = size > 0 ? 1 + data[size / 2] % 97 : 1;
   const quarvel::RunOutcome partsOutcome = Convert(inParts, workspace, workspace.parts);
 
-  if (outcome.completed) {
-    Check(!outcome.resultText.empty(), "a completed run without a result line");
-    Check(outcome.failedFile.empty(), "a completed run that names a failed file");
-  } else {
-    Check(outcome.failedFile == workspace.input, "a failed run that names no failed file");
-    Check(!outcome.failureCause.empty(), "a failed run without a cause");
-  }
-  Check(partsOutcome.completed == outcome.completed &&
-            partsOutcome.failureCause == outcome.failureCause &&
-            partsOutcome.resultText == outcome.resultText,
-        "the run in parts ends otherwise than the serial run");
-  Check(conversion.Stats() == inParts.Stats(),
-        "the run in parts counts otherwise than the serial run");
+  quarvel::fuzz::CheckRunsAgree(outcome, conversion.Stats(), partsOutcome, inParts.Stats(),
+                                workspace.input);
   for (const auto& entry : std::filesystem::directory_iterator(workspace.folder)) {
     if (!entry.is_regular_file() || entry.path().string() == workspace.input) continue;
     Check(ReadAll(entry.path()) == ReadAll(workspace.parts / entry.path().filename()),

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/byte_source.h"
+#include "engine/conversion.h"
 #include "engine/conversion_host.h"
 
 namespace quarvel::fuzz {
@@ -55,6 +56,25 @@ inline void Check(bool holds, const char* what) {
     std::fprintf(stderr, "quarvel fuzz: %s\n", what);
     std::abort();
   }
+}
+
+// A run ends as completed with its result line, or failed naming the input and a cause; the
+// same input converted in parts ends the same way with the same counts.
+inline void CheckRunsAgree(const RunOutcome& outcome, const RunCounters& counts,
+                           const RunOutcome& partsOutcome, const RunCounters& partsCounts,
+                           const std::string& input) {
+  if (outcome.completed) {
+    Check(!outcome.resultText.empty(), "a completed run without a result line");
+    Check(outcome.failedFile.empty(), "a completed run that names a failed file");
+  } else {
+    Check(outcome.failedFile == input, "a failed run that names no failed file");
+    Check(!outcome.failureCause.empty(), "a failed run without a cause");
+  }
+  Check(partsOutcome.completed == outcome.completed &&
+            partsOutcome.failureCause == outcome.failureCause &&
+            partsOutcome.resultText == outcome.resultText,
+        "the run in parts ends otherwise than the serial run");
+  Check(counts == partsCounts, "the run in parts counts otherwise than the serial run");
 }
 
 }  // namespace quarvel::fuzz

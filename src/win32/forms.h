@@ -94,6 +94,8 @@ class MainForm final : public Win32Form, public shell::MainWindowView {
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:
+  bool AskOpenFiles(const wchar_t* title, const wchar_t* filter, const wchar_t* extension,
+                    bool several, std::wstring& buffer);
   void ShowSplashPicture();
 
   shell::SettingsFile settings_;

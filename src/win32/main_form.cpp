@@ -181,20 +181,30 @@ char MainForm::DecimalPoint() const {
 
 void MainForm::CloseWindow() { SendMessageW(Handle(), WM_CLOSE, 0, 0); }
 
-std::optional<std::vector<std::string>> MainForm::AskInputFiles() {
-  std::wstring buffer(64 * 1024, L'\0');
+// Asks for existing files in the system's file dialog; buffer takes the answer: one full path,
+// or the folder and then each name, each ended by a zero.
+bool MainForm::AskOpenFiles(const wchar_t* title, const wchar_t* filter, const wchar_t* extension,
+                            bool several, std::wstring& buffer) {
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = Handle();
-  // Deliveries often come gzipped; the converter reads them as they are.
-  dialog.lpstrFilter = L"GML files [*.gml;*.gz]\0*.gml;*.gz\0All Files [*.*]\0*.*\0";
+  dialog.lpstrFilter = filter;
   dialog.lpstrFile = buffer.data();
   dialog.nMaxFile = static_cast<DWORD>(buffer.size());
-  dialog.lpstrTitle = L"Open GML File";
-  dialog.lpstrDefExt = L"gml";
-  dialog.Flags =
-      OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLESIZING;
-  if (!GetOpenFileNameW(&dialog)) return std::nullopt;
+  dialog.lpstrTitle = title;
+  dialog.lpstrDefExt = extension;
+  dialog.Flags = (several ? OFN_ALLOWMULTISELECT : 0) | OFN_EXPLORER | OFN_FILEMUSTEXIST |
+                 OFN_HIDEREADONLY | OFN_ENABLESIZING;
+  return GetOpenFileNameW(&dialog) != FALSE;
+}
+
+std::optional<std::vector<std::string>> MainForm::AskInputFiles() {
+  std::wstring buffer(64 * 1024, L'\0');
+  // Deliveries often come gzipped; the converter reads them as they are.
+  if (!AskOpenFiles(L"Open GML File", L"GML files [*.gml;*.gz]\0*.gml;*.gz\0All Files [*.*]\0*.*\0",
+                    L"gml", true, buffer)) {
+    return std::nullopt;
+  }
   // One file: its full path. Several: the folder, then each name, each ended by a zero.
   std::vector<std::wstring> parts;
   for (const wchar_t* part = buffer.c_str(); *part != L'\0'; part += wcslen(part) + 1) {
@@ -213,16 +223,10 @@ std::optional<std::vector<std::string>> MainForm::AskInputFiles() {
 
 std::optional<std::string> MainForm::AskLayerSetFile() {
   std::wstring buffer(32 * 1024, L'\0');
-  OPENFILENAMEW dialog{};
-  dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = Handle();
-  dialog.lpstrFilter = L"MapInfo layers [*.mif]\0*.mif\0All Files [*.*]\0*.*\0";
-  dialog.lpstrFile = buffer.data();
-  dialog.nMaxFile = static_cast<DWORD>(buffer.size());
-  dialog.lpstrTitle = L"Update Layer Set";
-  dialog.lpstrDefExt = L"mif";
-  dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLESIZING;
-  if (!GetOpenFileNameW(&dialog)) return std::nullopt;
+  if (!AskOpenFiles(L"Update Layer Set", L"MapInfo layers [*.mif]\0*.mif\0All Files [*.*]\0*.*\0",
+                    L"mif", false, buffer)) {
+    return std::nullopt;
+  }
   return Utf8(buffer.c_str());
 }
 
