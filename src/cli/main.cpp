@@ -87,18 +87,13 @@ std::optional<quarvel::UpdateSettings> UpdateOf(const quarvel::MergeSettings& me
               << " (the layer files a merge writes)\n";
     return std::nullopt;
   }
-  for (const std::string& file : merge.files) {
-    std::optional<Product> own;
-    try {
-      own = productNamed ? merge.product : quarvel::DetectProduct(file);
-    } catch (const std::exception&) {
-      // Unreadable: the run reports it.
-    }
-    if (own && *own != *held) {
-      std::cerr << "error: " << file << " is of another product than the layer set " << merge.name
-                << '\n';
-      return std::nullopt;
-    }
+  const std::optional<std::string> other =
+      productNamed ? (merge.product != *held ? std::optional(merge.files.front()) : std::nullopt)
+                   : quarvel::FileOfOtherProduct(merge.files, *held);
+  if (other) {
+    std::cerr << "error: " << *other << " is of another product than the layer set " << merge.name
+              << '\n';
+    return std::nullopt;
   }
   quarvel::UpdateSettings update;
   update.files = merge.files;

@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "engine/native_path.h"
-#include "engine/product_detection.h"
 #include "merge/merge_run.h"
 #include "shell_model/dialogs.h"
 #include "shell_model/form_tables.h"
@@ -229,18 +228,10 @@ void MainWindowModel::BitBtnUpdateClick() {
                                       "other layer files must be beside it.");
     return;
   }
-  for (const std::string& file : files) {
-    std::optional<Product> own;
-    try {
-      own = DetectProduct(file);
-    } catch (const std::exception&) {
-      // Unreadable: the run reports it.
-    }
-    if (own && *own != held->product) {
-      view_.ShowBox(BoxKind::Error,
-                    file + " is of another product than the layer set " + held->name + ".");
-      return;
-    }
+  if (const std::optional<std::string> other = FileOfOtherProduct(files, held->product)) {
+    view_.ShowBox(BoxKind::Error,
+                  *other + " is of another product than the layer set " + held->name + ".");
+    return;
   }
   UpdateSettings settings;
   settings.files = files;

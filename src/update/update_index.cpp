@@ -70,28 +70,35 @@ bool UpdateIndex::MayHold(std::uint64_t key) const {
 
 UpdateIndex::Change* UpdateIndex::FindChange(std::string_view toid) {
   if (const std::optional<std::uint64_t> key = MergeIndex::NumericKey(toid)) {
-    if (!MayHold(*key)) return nullptr;
-    const auto found = std::lower_bound(
-        table_.begin(), table_.end(), *key,
-        [](const Change& change, std::uint64_t value) { return change.key_ < value; });
-    return found != table_.end() && found->key_ == *key ? &*found : nullptr;
+    return MayHold(*key) ? FindNumeric(*key) : nullptr;
   }
   const auto found = others_.find(std::string(toid));
   return found != others_.end() ? &found->second : nullptr;
 }
 
-bool UpdateIndex::Departs(std::string_view toid) {
+UpdateIndex::Change* UpdateIndex::FindNumeric(std::uint64_t key) {
+  const auto found = std::lower_bound(
+      table_.begin(), table_.end(), key,
+      [](const Change& change, std::uint64_t value) { return change.key_ < value; });
+  return found != table_.end() && found->key_ == key ? &*found : nullptr;
+}
+
+UpdateIndex::Held UpdateIndex::Look(std::string_view toid) {
   if (const std::optional<std::uint64_t> key = MergeIndex::NumericKey(toid)) {
-    if (!MayHold(*key)) return false;
-    const auto found = std::lower_bound(departed_.begin(), departed_.end(), *key);
-    if (found == departed_.end() || *found != *key) return false;
-    departedMet_[static_cast<std::size_t>(found - departed_.begin())].store(true);
-    return true;
+    if (!MayHold(*key)) return {};
+    const auto departed = std::lower_bound(departed_.begin(), departed_.end(), *key);
+    if (departed != departed_.end() && *departed == *key) {
+      departedMet_[static_cast<std::size_t>(departed - departed_.begin())].store(true);
+      return {true, nullptr};
+    }
+    return {false, FindNumeric(*key)};
   }
-  const auto found = otherDeparted_.find(std::string(toid));
-  if (found == otherDeparted_.end()) return false;
-  found->second.store(true);
-  return true;
+  if (const auto departed = otherDeparted_.find(std::string(toid));
+      departed != otherDeparted_.end()) {
+    departed->second.store(true);
+    return {true, nullptr};
+  }
+  return {false, FindChange(toid)};
 }
 
 std::int64_t UpdateIndex::DeparturesNotMet() const {

@@ -54,8 +54,13 @@ class UpdateIndex {
   void Seal();
 
   Change* FindChange(std::string_view toid);
-  // True (and the departure marked as met) when toid departs. Safe from several threads.
-  bool Departs(std::string_view toid);
+  // What the update does with a held TOID: it departs (the departure is then marked as met;
+  // safe from several threads), or a change of it, or nothing. The TOID is read once.
+  struct Held {
+    bool departs = false;
+    Change* change = nullptr;
+  };
+  Held Look(std::string_view toid);
   std::int64_t DeparturesNotMet() const;
 
   std::size_t Changes() const { return table_.size() + others_.size(); }
@@ -67,6 +72,7 @@ class UpdateIndex {
   // A bit per slot of a filter as large as a few bits a change: most held TOIDs change
   // nothing, and the filter answers for them without a search of the table.
   bool MayHold(std::uint64_t key) const;
+  Change* FindNumeric(std::uint64_t key);
   void Filter(std::uint64_t key);
 
   std::vector<Change> table_;  // sorted by key once sealed

@@ -15,6 +15,7 @@
 #include "engine/conversion_error.h"
 #include "engine/native_path.h"
 #include "engine/output_paths.h"
+#include "engine/product_detection.h"
 #include "merge/feature_survey.h"
 #include "merge/merge_run.h"
 #include "mif/output_file.h"
@@ -64,6 +65,11 @@ void SyncDirectory([[maybe_unused]] const std::string& directory) {
   (void)::fsync(fd);
   ::close(fd);
 #endif
+}
+
+// The converted changes are this program's own output: a row without its key is a fault.
+void ReadChangeKey(std::string_view row, RowKey& key) {
+  if (!ReadRowKey(row, key)) throw ConversionError("the changes hold a row without TOID");
 }
 
 OutputCharset CharsetOfHeader(const std::string& path) {
@@ -230,7 +236,7 @@ void Updater::IndexChanges() {
     std::uint64_t objectOffset = 0;
     std::uint64_t rowOffset = 0;
     while (objects.Next(object, objectOffset) && rows.Next(row, rowOffset)) {
-      if (!ReadRowKey(row, key_)) throw ConversionError("the changes hold a row without TOID");
+      ReadChangeKey(row, key_);
       index_.AddChange(key_.toid, static_cast<unsigned>(layer), objectOffset, rowOffset);
     }
   }
@@ -320,18 +326,19 @@ void Updater::StreamLayer(Lane& lane, std::size_t layer) {
       throw ConversionError(Held(layers_[layer].mid) + ": row " + std::to_string(number) +
                             " does not begin with a TOID and a version");
     }
-    if (index_.Departs(key.toid)) {
+    const UpdateIndex::Held held = index_.Look(key.toid);
+    if (held.departs) {
       ++lane.counts.removed;
       continue;
     }
-    UpdateIndex::Change* change = index_.FindChange(key.toid);
+    UpdateIndex::Change* change = held.change;
     if (change == nullptr) {
       WriteFeature(layer, object, row);
       continue;
     }
     const std::int32_t heldVersion = key.version;
     const std::string_view newRow = lane.changeRows[change->Layer()]->RowAt(change->RowOffset());
-    if (!ReadRowKey(newRow, key)) throw ConversionError("the changes hold a row without TOID");
+    ReadChangeKey(newRow, key);
     if (key.version <= heldVersion) {
       ++lane.counts.stale;
       change->Set(UpdateIndex::Settled);
@@ -358,7 +365,7 @@ void Updater::AppendAdditions(Lane& lane, std::size_t layer) {
   std::string_view row;
   std::uint64_t offset = 0;
   while (objects.Next(object, offset) && rows.Next(row, offset)) {
-    if (!ReadRowKey(row, lane.key)) throw ConversionError("the changes hold a row without TOID");
+    ReadChangeKey(row, lane.key);
     const UpdateIndex::Change* change = index_.FindChange(lane.key.toid);
     if (change == nullptr || change->Has(UpdateIndex::Settled) || change->Has(UpdateIndex::Gone)) {
       continue;
@@ -496,6 +503,20 @@ std::optional<HeldSet> HeldSetOf(const std::string& layerFile) {
         return HeldSet{directory.empty() ? "." : directory, setName, product};
       }
     }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> FileOfOtherProduct(const std::vector<std::string>& files,
+                                              Product product) {
+  for (const std::string& file : files) {
+    std::optional<Product> own;
+    try {
+      own = DetectProduct(file);
+    } catch (const std::exception&) {
+      continue;
+    }
+    if (own && *own != product) return file;
   }
   return std::nullopt;
 }

@@ -57,6 +57,12 @@ struct HeldSet {
 };
 std::optional<HeldSet> HeldSetOf(const std::string& layerFile);
 
+// The first of files whose first feature tells another product than product, or nothing. A
+// file that tells none (departed members only), or cannot be read, goes with any: the run
+// reports an unreadable file itself.
+std::optional<std::string> FileOfOtherProduct(const std::vector<std::string>& files,
+                                              Product product);
+
 // The statistics of an update, one line each, as the command line prints them and the
 // window shows them.
 std::string UpdateReport(const UpdateCounters& stats);
