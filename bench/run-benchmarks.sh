@@ -6,6 +6,7 @@
 #   bench/run-benchmarks.sh --large [SIZE]     # bounded memory on a file of 5G or more
 #   bench/run-benchmarks.sh --merge [SIZE]     # a delivery of 20 overlapping chunks, 2G in all
 #   bench/run-benchmarks.sh --update [SIZE]    # a change-only file applied to a merged set
+#   bench/run-benchmarks.sh --long-line [SIZE] # files of SIZE (default 1G) almost all one line
 #
 # SIZE takes the generator's suffixes (K, M, G: powers of 1000); MB below are 10^6 bytes.
 # Generated files are cached under build/bench-data. Each figure is the best of N runs on a
@@ -20,7 +21,10 @@
 # about 2 GB) and applies a change-only file of 5 % of its features to the set, beside a
 # conversion of the supply and the machine's floor for the update: writing the set's bytes
 # again durably (cat, then sync). The update's memory: its index takes 24 bytes per changed
-# TOID; the rest is buffers. QUARVEL_BENCH_BUILD names another build directory than build/.
+# TOID; the rest is buffers. --long-line converts a file whose one coordinates line is SIZE
+# bytes (its vertices pass through the spill file), and two files that are refused at the line
+# limit: one whose descriptive term is SIZE bytes, one that has no line end at all; each
+# within the peak memory target. QUARVEL_BENCH_BUILD names another build directory than build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,6 +34,7 @@ peers=1
 large=
 merge=
 update=
+long_line=
 order=
 while [[ $# -gt 0 ]]; do
   case $1 in
@@ -49,7 +54,11 @@ while [[ $# -gt 0 ]]; do
       update=6G
       if [[ $# -gt 1 && $2 != --* ]]; then update=$2; shift; fi
       shift ;;
-    -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
+    --long-line)
+      long_line=1G
+      if [[ $# -gt 1 && $2 != --* ]]; then long_line=$2; shift; fi
+      shift ;;
+    -h|--help) sed -n '2,28p' "$0"; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
 done
@@ -60,7 +69,8 @@ readonly target_merge_share=0.8 target_index_bytes=24 merge_chunks=20 merge_over
 scripts/install-deps.sh time gzip
 build=$(realpath -m "${QUARVEL_BENCH_BUILD:-build}")
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j2 --target quarvel-cli generate_topography merge_index_memory >/dev/null
+cmake --build "$build" -j2 --target quarvel-cli generate_topography generate_long_line \
+  merge_index_memory >/dev/null
 cli=$build/src/quarvel-cli
 generator=$build/bench/generate_topography
 data=$build/bench-data
@@ -131,6 +141,39 @@ echo "quarvel-cli benchmark, $(nproc) cores, $(date -u '+%Y-%m-%d %H:%M UTC')"
 if awk -v n="$(nproc)" '{exit !($1 >= n / 2)}' /proc/loadavg; then
   echo "warning: $(load) on $(nproc) cores: other work competes for the cores, wall times are" \
     "not reliable (the cpu columns suffer less)"
+fi
+
+# --- files that are almost all one line ----------------------------------------------------
+if [[ -n $long_line ]]; then
+  long_generator=$build/bench/generate_long_line
+  echo "Disk: $(df -h "$data" | awk 'NR == 2 {print $4 " free on " $6}')"
+  for kind in coordinates value one-line; do
+    file=$data/long-$kind-$long_line.gml
+    if [[ ! -s $file || $long_generator -nt $file ]]; then
+      echo "Generating $long_line bytes into $file ..." >&2
+      "$long_generator" "$file.part" "$long_line" "$kind"
+      mv "$file.part" "$file"
+    fi
+    fresh_out
+    log=$(mktemp)
+    started=$EPOCHREALTIME
+    status=0
+    /usr/bin/time -v -o "$log" "$cli" --product topo --output-dir "$out" "$file" \
+      >"$log.out" 2>"$log.err" || status=$?
+    ended=$EPOCHREALTIME
+    rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$log")
+    wall=$(awk -v a="$started" -v b="$ended" 'BEGIN {printf "%.4f", b - a}')
+    outcome=$(if [[ $status -eq 0 ]]; then tail -1 "$log.out"; else tail -1 "$log.err"; fi)
+    awk -v kind="$kind" -v bytes="$(bytes_of "$file")" -v wall="$wall" -v rss="$rss" \
+        -v t="$target_peak_mb" -v status="$status" -v outcome="$outcome" -v load="$(load)" 'BEGIN {
+      printf "%-12s %7.1f MB %7.2f s %7.1f MB/s | peak %6.1f MB (target < %d MB: %s) | exit %d | %s\n",
+             kind, bytes / 1e6, wall, bytes / 1e6 / wall, rss / 1024, t,
+             rss / 1024 < t ? "met" : "MISSED", status, load
+      printf "             %s\n", outcome }'
+    rm -f "$log" "$log.out" "$log.err"
+  done
+  rm -rf "$out"
+  exit 0
 fi
 
 # --- a change-only file applied to a merged layer set -------------------------------------

@@ -28,6 +28,14 @@ using quarvel::fuzz::Check;
 quarvel::RunOutcome Convert(quarvel::Conversion& conversion,
                             const quarvel::fuzz::MemoryInput& input,
                             std::vector<quarvel::TextBlock>& outputs) {
+  const std::string_view bytes = input.bytes;
+  // Every other input has its lines counted before the scan, as a window's run does; the
+  // count is a pass of its own, and the statistics must not depend on it.
+  conversion.Settings.lineProgress = bytes.size() % 2 == 0;
+  // A line limit of a few hundred bytes to some kilobytes reads some coordinate lists in
+  // pieces and refuses other long lines, as lines of megabytes are in real runs.
+  conversion.Settings.lineLimit =
+      256 + (bytes.empty() ? 0 : static_cast<unsigned char>(bytes[bytes.size() / 3]) % 8) * 1024;
   conversion.Settings.files = {quarvel::fuzz::kInputName};
   conversion.Settings.product = quarvel::Product::QUARVEL_FUZZ_PRODUCT;
   conversion.Settings.departedMembers = true;

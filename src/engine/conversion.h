@@ -128,6 +128,8 @@ struct RunSettings {
   // the scan, which reads it twice. Without it progress follows the bytes read; the
   // statistics are the same.
   bool lineProgress = true;
+  // A line longer than this is read in pieces where it holds coordinates, else refused.
+  std::size_t lineLimit = LineSource::kDefaultLineLimit;
 };
 
 struct RunOutcome {
@@ -295,6 +297,12 @@ class Conversion {
   // Like ReadCoordinates, for text that ends at its first "<" or at the end of its line;
   // true when it ends at a "<".
   bool ReadCoordinatesOnLine(std::string_view text, VertexSink& sink);
+  // ReadCoordinatesOnLine for a line that comes in pieces (see LineSource::LineContinues).
+  bool ReadCoordinatesInPieces(std::string_view text, VertexSink& sink);
+  // The tuples of text, up to its first "<"; true when there is one. When lineGoesOn, text
+  // is a piece of a longer line, and a tuple that reaches its end is left for the next
+  // piece: unread is then its length.
+  bool ReadTuples(std::string_view text, VertexSink& sink, bool lineGoesOn, std::size_t& unread);
   // The coordinate text of a ring or line whose element starts on boundaryLine: found on
   // that line or, reading ahead, on one of the three lines after it.
   void ReadBoundaryCoordinates(std::string_view boundaryLine, VertexSink& sink);

@@ -172,6 +172,7 @@ void Conversion::LoadSourceLines() {
     lineCount_ = CountLines(*counting);
   }
   SourceLines = std::make_unique<LineSource>(std::move(source));
+  SourceLines->SetLineLimit(Settings.lineLimit);
   LineCursor = 0;
 }
 

@@ -121,8 +121,36 @@ void Conversion::CountCoordinatePairs(std::int64_t added) {
 }
 
 bool Conversion::ReadCoordinatesOnLine(std::string_view text, VertexSink& sink) {
+  if (SourceLines->LineContinues(LineCursor)) [[unlikely]] {
+    return ReadCoordinatesInPieces(text, sink);
+  }
+  std::size_t unread = 0;
+  return ReadTuples(text, sink, false, unread);
+}
+
+bool Conversion::ReadCoordinatesInPieces(std::string_view text, VertexSink& sink) {
+  // Vertices of a line too long to hold are not held either: they go to the spill file, and
+  // a list that has none to go to is refused with its line.
+  if (sink.spill == nullptr) SourceLines->RefuseLongLine();
+  for (;;) {
+    const bool continues = SourceLines->LineContinues(LineCursor);
+    std::size_t unread = 0;
+    if (ReadTuples(text, sink, continues, unread)) {
+      // Whatever follows the list on its line is passed over, as on a line held whole.
+      SourceLines->SkipRestOfLine();
+      return true;
+    }
+    if (!continues) return false;
+    text = SourceLines->NextPiece(unread);
+  }
+}
+
+bool Conversion::ReadTuples(std::string_view text, VertexSink& sink, bool lineGoesOn,
+                            std::size_t& unread) {
   const std::size_t tagStart = text.find('<');
   text = text.substr(0, tagStart);
+  // A tuple that runs to the end of a piece of a line may run on into the next piece.
+  const bool lastMayGoOn = lineGoesOn && tagStart == std::string_view::npos;
   const char* p = text.data();
   const char* const end = p + text.size();
   // A tuple's vertex line is the tuple, its first comma made a blank, and a line end. The
@@ -143,6 +171,10 @@ bool Conversion::ReadCoordinatesOnLine(std::string_view text, VertexSink& sink) 
     if (p == end) break;
     const char* comma = nullptr;
     const char* const tupleEnd = ScanTuple(p, end, comma);
+    if (lastMayGoOn && tupleEnd == end) {
+      unread = static_cast<std::size_t>(end - p);
+      break;
+    }
     const auto length = static_cast<std::size_t>(tupleEnd - p);
     if (open != VertexSink::OpenPair::No && (open == VertexSink::OpenPair::AfterComma || *p == ','))
         [[unlikely]] {

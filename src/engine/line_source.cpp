@@ -4,6 +4,9 @@
 #include <bit>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+
+#include "engine/conversion_error.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -73,12 +76,17 @@ void LineSource::View(std::string_view bytes, std::unique_ptr<ByteSource> rest,
   windowCount_ = 0;
   stopOffset_ = stopOffset;
   stopIndex_ = std::numeric_limits<std::int64_t>::max();
+  pending_ = false;
+  longIndex_ = -1;
+  longEnd_ = kNoStopOffset;
 }
 
 void LineSource::SkipTo(std::int64_t index) {
-  while (firstIndex_ < index) {
+  for (;;) {
     Release(index);
-    if (firstIndex_ < index && !ParseNextLine()) return;
+    // Lines passed over were read before: a long one among them was read then, in pieces.
+    if (pending_ && longIndex_ < index) SkipRestOfLine();
+    if (firstIndex_ >= index || !ParseNextLine()) return;
   }
 }
 
@@ -92,6 +100,7 @@ std::optional<std::string_view> LineSource::ParseUpTo(std::int64_t index) {
 }
 
 bool LineSource::ParseNextLine() {
+  if (pending_) RefuseLongLine();
   // Mostly the next line ends within the bytes at hand, and is split off with those after it;
   // else it is read on for, one line.
   const std::size_t before = windowCount_;
@@ -144,7 +153,7 @@ void LineSource::ParseAhead() {
         if (next < dataEnd_ && base_[next] == '\n') ++next;
       }
       SplitOff(lineEnd, next);
-      if (windowCount_ == kWindow) return;
+      if (windowCount_ == kWindow || pending_) return;
     }
     scanFrom += 64;
   }
@@ -159,6 +168,7 @@ void LineSource::ParseAhead() {
     std::size_t next = lineEnd + 1;
     if (*found == '\r' && next < dataEnd_ && base_[next] == '\n') ++next;
     SplitOff(lineEnd, next);
+    if (pending_) return;
   }
 }
 
@@ -185,6 +195,11 @@ bool LineSource::ParseLine() {
     if (endOfInput_) {
       if (parsePos_ == dataEnd_) return false;
       SplitOff(dataEnd_, dataEnd_);
+      return true;
+    }
+    if (dataEnd_ - parsePos_ > lineLimit_) {
+      // The line is not read on for its end: it comes in pieces.
+      SplitOffLongLine(kNoStopOffset);
       return true;
     }
     const std::size_t scanned = dataEnd_ - parsePos_;
@@ -235,6 +250,91 @@ bool LineSource::Refill() {
   return true;
 }
 
+void LineSource::SplitOffLongLine(std::size_t lineEnd) {
+  Slot(windowCount_++) = Span{parsePos_, lineLimit_};
+  pending_ = true;
+  longIndex_ = firstIndex_ + static_cast<std::int64_t>(windowCount_) - 1;
+  pieceEnd_ = parsePos_ + lineLimit_;
+  longEnd_ = lineEnd;
+}
+
+std::string_view LineSource::FinishLongLine(std::size_t start, std::size_t end) {
+  pending_ = false;
+  longEnd_ = kNoStopOffset;
+  const std::int64_t position = longIndex_ - firstIndex_;
+  if (position >= 0 && position < static_cast<std::int64_t>(windowCount_)) {
+    Slot(static_cast<std::size_t>(position)) = Span{start, end - start};
+  }
+  return {base_ + start, end - start};
+}
+
+void LineSource::RefuseLongLine() const {
+  const std::string size = lineLimit_ % (std::size_t{1} << 20) == 0
+                               ? std::to_string(lineLimit_ >> 20) + " MB"
+                               : std::to_string(lineLimit_) + " bytes";
+  throw ConversionError(longIndex_ + 1, "a line of more than " + size);
+}
+
+std::string_view LineSource::NextPiece(std::size_t keep) {
+  if (!pending_) throw std::logic_error("no line continues");
+  if (keep > lineLimit_ || keep > pieceEnd_) RefuseLongLine();
+  const std::size_t start = pieceEnd_ - keep;
+  if (longEnd_ != kNoStopOffset) return FinishLongLine(start, longEnd_);
+
+  // Only the rest of the long line is still needed: the lines before it are let go of, and
+  // the buffer the line came in is filled anew behind what is kept.
+  Release(longIndex_);
+  const std::size_t kept = dataEnd_ - start;
+  const std::size_t size = kept + kBlockSize;
+  if (viewing_ || buffer_.size() < size) {
+    InputBuffer bigger(std::max(size, buffer_.size()));
+    std::memcpy(bigger.data(), base_ + start, kept);
+    buffer_ = std::move(bigger);
+    viewing_ = false;
+  } else {
+    std::memmove(buffer_.data(), buffer_.data() + start, kept);
+  }
+  base_ = buffer_.data();
+  if (stopOffset_ != kNoStopOffset) {
+    stopOffset_ = stopOffset_ >= start ? stopOffset_ - start : kNoStopOffset;
+  }
+  dataEnd_ = kept;
+  // The bytes kept hold no line end, but for a CR that closed the last piece.
+  std::size_t scanFrom = kept > 0 && base_[kept - 1] == '\r' ? kept - 1 : kept;
+  const std::size_t got =
+      endOfInput_ ? 0 : source_->Read(buffer_.data() + dataEnd_, buffer_.size() - dataEnd_);
+  readAny_ = true;
+  if (got == 0) endOfInput_ = true;
+  dataEnd_ += got;
+  const char* found = FindLineEnd(base_ + scanFrom, base_ + dataEnd_);
+  if (found == base_ + dataEnd_) {
+    if (endOfInput_) {
+      parsePos_ = dataEnd_;
+      return FinishLongLine(0, dataEnd_);
+    }
+    pieceEnd_ = dataEnd_;
+  } else {
+    const auto lineEnd = static_cast<std::size_t>(found - base_);
+    if (*found != '\r' || lineEnd + 1 < dataEnd_ || endOfInput_) {
+      std::size_t next = lineEnd + 1;
+      if (*found == '\r' && next < dataEnd_ && base_[next] == '\n') ++next;
+      parsePos_ = next;
+      if (parsePos_ == stopOffset_) {
+        stopIndex_ = longIndex_ + 1;
+        stopOffset_ = kNoStopOffset;
+      }
+      return FinishLongLine(0, lineEnd);
+    }
+    // A CR closing the bytes at hand may be the first half of a CR LF: it waits for them.
+    pieceEnd_ = lineEnd;
+  }
+  const std::int64_t position = longIndex_ - firstIndex_;
+  if (position >= 0 && position < static_cast<std::int64_t>(windowCount_)) {
+    Slot(static_cast<std::size_t>(position)) = Span{0, pieceEnd_};
+  }
+  return {base_, pieceEnd_};
+}
+
 void LineCounter::Feed(const char* data, std::size_t size) {
   if (size == 0) return;
   std::int64_t lf = 0;
@@ -278,8 +378,16 @@ void LineCounter::Feed(const char* data, std::size_t size) {
 
 std::int64_t LineSource::CountAllLines() {
   LineCounter counter;
-  counter.Feed(base_ + parsePos_, dataEnd_ - parsePos_);
-  const std::int64_t parsed = firstIndex_ + static_cast<std::int64_t>(windowCount_);
+  std::int64_t parsed = firstIndex_ + static_cast<std::int64_t>(windowCount_);
+  if (pending_) {
+    // The long line is counted with the bytes of it not yet handed out, by its end.
+    --parsed;
+    counter.lastWasEnd = false;
+    counter.Feed(base_ + pieceEnd_, dataEnd_ - pieceEnd_);
+    pending_ = false;
+  } else {
+    counter.Feed(base_ + parsePos_, dataEnd_ - parsePos_);
+  }
   // The lines already split off can no longer be asked for.
   firstIndex_ = parsed;
   windowCount_ = 0;

@@ -1,6 +1,11 @@
 // Lines of an input file as views into a rolling block buffer: the file is never held whole.
 // Only lines at or after the oldest line still needed (see Release) can be asked for, so a
 // reader moves forward with a look-ahead of a few lines, as the scanner and translators do.
+//
+// Nor is a line held whole when it is longer than the line limit: Line gives its first
+// limit's worth of bytes, and a reader that can take it in pieces (a coordinate list) asks
+// for the rest with NextPiece. Asking for a later line while such a line is not read to its
+// end refuses the line: it ends the file's conversion with "a line of more than ... MB".
 #pragma once
 
 #include <algorithm>
@@ -82,6 +87,26 @@ class LineSource {
   // Splits off and forgets the lines before index, so that index can be asked for next.
   void SkipTo(std::int64_t index);
 
+  // Lines longer than this many bytes come in pieces.
+  static constexpr std::size_t kDefaultLineLimit = std::size_t{8} << 20;
+  void SetLineLimit(std::size_t bytes) { lineLimit_ = std::max<std::size_t>(bytes, 1); }
+  std::size_t LineLimit() const { return lineLimit_; }
+
+  // The line at index was handed out only in part: its first piece (from Line) or a later
+  // one, with more of it to come from NextPiece.
+  bool LineContinues(std::int64_t index) const { return pending_ && index == longIndex_; }
+  // The next piece of the line that continues: it begins with the last keep bytes of the
+  // piece before (what its reader could not yet use) and ends with the bytes at hand, or at
+  // the line's end, after which the line no longer continues. The view is also what Line
+  // gives for the line from now on. A keep of more than the limit refuses the line.
+  std::string_view NextPiece(std::size_t keep);
+  // Ends the file's conversion: the line that continues is more than the limit.
+  [[noreturn]] void RefuseLongLine() const;
+  // Passes over the rest of the line that continues without handing it out.
+  void SkipRestOfLine() {
+    while (pending_) NextPiece(0);
+  }
+
   const ByteSource& Source() const { return *source_; }
   // The source itself, for a reader of its own; only before the first line is asked for.
   std::unique_ptr<ByteSource> TakeSource() { return std::move(source_); }
@@ -103,6 +128,11 @@ class LineSource {
   bool ParseLine();
   void ParseAhead();
   bool Refill();
+  // Splits off the first piece of the line at parsePos_, longer than the limit, whose end is
+  // at lineEnd or, when lineEnd is kNoStopOffset, not yet read.
+  void SplitOffLongLine(std::size_t lineEnd);
+  // The rest of the line that continues, from start, has ended at end.
+  std::string_view FinishLongLine(std::size_t start, std::size_t end);
   Span& Slot(std::size_t position) { return window_[(head_ + position) % kWindow]; }
 
   std::unique_ptr<ByteSource> source_;
@@ -122,9 +152,20 @@ class LineSource {
   // Offset in base_ of the line that ends the scan of a viewed part, and its index once known.
   std::size_t stopOffset_ = kNoStopOffset;
   std::int64_t stopIndex_ = std::numeric_limits<std::int64_t>::max();
+  // A line longer than this is a long line (see LineContinues).
+  std::size_t lineLimit_ = kDefaultLineLimit;
+  // The long line being handed out in pieces: no line after it is split off meanwhile.
+  bool pending_ = false;
+  std::int64_t longIndex_ = -1;
+  std::size_t pieceEnd_ = 0;             // in base_, of the last piece handed out
+  std::size_t longEnd_ = kNoStopOffset;  // in base_, of the line's end, once it is at hand
   // Adds the line from parsePos_ to lineEnd to the window; the next one starts at next.
   void SplitOff(std::size_t lineEnd, std::size_t next) {
-    Slot(windowCount_++) = Span{parsePos_, lineEnd - parsePos_};
+    if (lineEnd - parsePos_ > lineLimit_) [[unlikely]] {
+      SplitOffLongLine(lineEnd);
+    } else {
+      Slot(windowCount_++) = Span{parsePos_, lineEnd - parsePos_};
+    }
     parsePos_ = next;
     if (parsePos_ != stopOffset_) return;
     stopIndex_ = firstIndex_ + static_cast<std::int64_t>(windowCount_);

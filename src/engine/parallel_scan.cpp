@@ -40,6 +40,8 @@ constexpr std::size_t kLookahead = std::size_t{16} << 10;
 // missed when it straddles the end of what has been read.
 constexpr std::size_t kLongLine = std::size_t{4} << 10;
 constexpr std::size_t kForcedCutParts = 64;
+// A line this many parts long is left to the serial scan, with the rest of the file.
+constexpr std::size_t kLongLineParts = 16;
 
 struct ScanPart {
   // The part's own bytes, then a copy of the start of the next part.
@@ -87,6 +89,14 @@ bool BeginsFeature(std::string_view line, Product product) {
   return ProductOfLine(TrimLeft(line)) == product;
 }
 
+// The length of the line that bytes end inside: since the last line end. A plain loop from the
+// end, which mostly stops at once.
+std::size_t OpenLineLength(std::string_view bytes) {
+  std::size_t at = bytes.size();
+  while (at > 0 && bytes[at - 1] != '\n' && bytes[at - 1] != '\r') --at;
+  return bytes.size() - at;
+}
+
 std::string_view FirstLine(std::string_view bytes) {
   return bytes.substr(0, bytes.find_first_of("\r\n"));
 }
@@ -128,7 +138,7 @@ class PartReader {
 
   // The next part, or nothing after the last.
   std::shared_ptr<ScanPart> Next() {
-    if (endOfInput_ && carry_.empty()) return nullptr;
+    if (leftToSerialScan_ || (endOfInput_ && carry_.empty())) return nullptr;
     std::shared_ptr<ScanPart> part = NewPart();
     part->size = 0;
     Append(*part, carry_);
@@ -160,6 +170,15 @@ class PartReader {
         part->size = cut;
         break;
       }
+      if (OpenLineLength(part->Bytes()) >= partBytes_ * kLongLineParts) {
+        // A line runs on for many parts' worth of bytes: it is left to the serial scan, which
+        // takes a long line in pieces instead of holding it whole.
+        carry_.assign(part->Bytes());
+        part->size = 0;
+        part->buffer = InputBuffer(0);
+        leftToSerialScan_ = true;
+        return nullptr;
+      }
       want = part->size + partBytes_;
     }
     part->last = endOfInput_ && carry_.empty();
@@ -175,6 +194,11 @@ class PartReader {
     if (carryRead_ < carry_.size()) {
       const std::size_t count = carry_.copy(buffer, size, carryRead_);
       carryRead_ += count;
+      // A carry left to the serial scan may be a long line's worth: not kept once read.
+      if (carryRead_ == carry_.size()) {
+        std::string().swap(carry_);
+        carryRead_ = 0;
+      }
       return count;
     }
     if (readFault_) std::rethrow_exception(readFault_);
@@ -258,6 +282,7 @@ class PartReader {
   std::string carry_;
   std::size_t carryRead_ = 0;
   bool endOfInput_ = false;
+  bool leftToSerialScan_ = false;  // no more parts: the rest is scanned serially
   std::exception_ptr readFault_;
   std::mutex spareMutex_;
   std::vector<ScanPart*> spare_;
@@ -408,6 +433,7 @@ class ScanWorkerPool {
     part.ProductType = whole_.ProductType;
     part.Settings.departedMembers = whole_.Settings.departedMembers;
     part.Settings.charset = whole_.Settings.charset;
+    part.Settings.lineLimit = whole_.Settings.lineLimit;
     part.encodeText_ = whole_.encodeText_;
     part.Settings.mergeName = whole_.Settings.mergeName;
     part.Settings.merge = whole_.Settings.merge;
@@ -492,7 +518,10 @@ class ScanWorkerPool {
 
   static void Scan(Conversion& part, PartJob& job) {
     part.ConversionStats = {};
-    if (!part.SourceLines) part.SourceLines = std::make_unique<LineSource>(nullptr);
+    if (!part.SourceLines) {
+      part.SourceLines = std::make_unique<LineSource>(nullptr);
+      part.SourceLines->SetLineLimit(part.Settings.lineLimit);
+    }
     // The scan stops at the first line it visits at or after the next part's first line.
     part.SourceLines->View(job.part->WithLookahead(),
                            std::make_unique<AfterLookahead>(job.part->lookaheadEndsFile,
@@ -508,6 +537,11 @@ class ScanWorkerPool {
       if (!ended) job.lineCount = part.SourceLines->StopIndex();
     } catch (const ReadPastLookahead&) {
       job.end = PartEnd::ReadPastLookahead;
+    } catch (const ConversionError& error) {
+      job.end = PartEnd::Failed;
+      job.failure = error.what();
+      // A fault of a line other than the cursor's (a line refused as too long) says which.
+      job.failureLine = error.LineNumber() > 0 ? error.LineNumber() : part.LineCursor + 1;
     } catch (const std::exception& error) {
       job.end = PartEnd::Failed;
       job.failure = error.what();
@@ -599,6 +633,7 @@ void Conversion::ScanInParallel() {
     SourceLines = std::make_unique<LineSource>(
         std::make_unique<RestOfFileSource>(std::move(rest.parts), std::move(reader)),
         frontFirstLine);
+    SourceLines->SetLineLimit(Settings.lineLimit);
     SourceLines->SkipTo(from);
     LineCursor = from;
     ScanLines();

@@ -127,15 +127,30 @@ void WritePointObject(OutputFile& mif, std::string_view point, std::string_view 
   if (emptyLineAfter) mif.WriteLine("");
 }
 
-void WritePlineObject(OutputFile& mif, std::int64_t vertexCount, std::string_view vertexLines,
-                      std::string_view penClause) {
+namespace {
+
+template <typename WriteVertices>
+void WritePline(OutputFile& mif, std::int64_t vertexCount, std::string_view penClause,
+                WriteVertices writeVertices) {
   if (vertexCount < 2) {
     mif.WriteLine(kNoObject);
     return;
   }
   mif.WriteLine("Pline " + std::to_string(vertexCount));
-  mif.Write(vertexLines);
+  writeVertices();
   mif.WriteLine(penClause);
+}
+
+}  // namespace
+
+void WritePlineObject(OutputFile& mif, std::int64_t vertexCount, std::string_view vertexLines,
+                      std::string_view penClause) {
+  WritePline(mif, vertexCount, penClause, [&] { mif.Write(vertexLines); });
+}
+
+void WritePlineObject(OutputFile& mif, std::int64_t vertexCount, OutputFile& vertexLines,
+                      std::string_view penClause) {
+  WritePline(mif, vertexCount, penClause, [&] { vertexLines.CopyContentTo(mif); });
 }
 
 void MidRow::Separate() {

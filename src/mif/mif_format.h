@@ -44,6 +44,9 @@ void WritePointObject(OutputFile& mif, std::string_view point, std::string_view 
 // kNoObject alone for fewer than two vertices.
 void WritePlineObject(OutputFile& mif, std::int64_t vertexCount, std::string_view vertexLines,
                       std::string_view penClause);
+// The same with the vertex lines taken from what a spill file holds.
+void WritePlineObject(OutputFile& mif, std::int64_t vertexCount, OutputFile& vertexLines,
+                      std::string_view penClause);
 
 // One attribute row of a .mid file, built in a reused buffer.
 class MidRow {

@@ -46,8 +46,10 @@ void TranslatePolylineFeature(Conversion& c, const PolylineLayer& layer) {
   c.ClearFeatureRecord();
   c.FeatureRecord.TOID.assign(FeatureToid(c.CurrentLine(), layer.toidStart));
 
-  // Several coordinates elements add their vertices to the one polyline, in order.
-  VertexSink vertices(c.VertexBuffer);
+  // Several coordinates elements add their vertices to the one polyline, in order. A long
+  // line's vertices pass through the spill file in batches, so memory stays bounded.
+  OutputFile& spill = c.File(OutputSlot::Spill);
+  VertexSink vertices(c.VertexBuffer, &spill);
   for (;;) {
     const std::string_view line = c.AdvanceLine();
     ApplyElementRules(kLineRules, line, c.FeatureRecord);
@@ -58,11 +60,21 @@ void TranslatePolylineFeature(Conversion& c, const PolylineLayer& layer) {
     if (IsMemberEnd(line, layer.memberEnd)) break;
   }
 
-  if (!c.KeepFeature()) return;
+  if (!c.KeepFeature()) {
+    // The spill file is empty between features.
+    if (vertices.spilled) spill.Truncate();
+    return;
+  }
   c.EncodeFeatureText();
   c.SelectTopoStyle();
   OutputFile& mif = c.File(layer.mif);
-  WritePlineObject(mif, vertices.count, vertices.text, c.CurrentStyle.penClause);
+  if (vertices.spilled) {
+    spill.Write(vertices.text);
+    WritePlineObject(mif, vertices.count, spill, c.CurrentStyle.penClause);
+    spill.Truncate();
+  } else {
+    WritePlineObject(mif, vertices.count, vertices.text, c.CurrentStyle.penClause);
+  }
   ++c.ConversionStats.lineObjects;
   (c.*layer.writeRow)();
 }

@@ -160,11 +160,12 @@ const InputFault kInputFaults[] = {
        return "Line " + std::to_string(LineCount(HugeCoordinateLine()) + 1) +
               ": the file ends inside a feature";
      }},
+    // A line of more than the limit that holds no coordinates is refused where it stands.
     {"HugeLineWithoutEndTag",
      [](const fs::path& folder) { return Put(folder, "junk.gml", HugeJunkLine()); },
      [](const fs::path&) {
-       return "Line " + std::to_string(LineCount(HugeJunkLine()) + 2) +
-              ": the file ends without </osgb:FeatureCollection>";
+       return "Line " + std::to_string(LineCount(HugeJunkLine()) + 1) +
+              ": a line of more than 8 MB";
      }},
 };
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/conversion_error.h"
+
 namespace quarvel {
 namespace {
 
@@ -186,6 +188,100 @@ TEST(LineSourceTest, TheLineAtTheStopOffsetIsNotedOnceTheLineBeforeItWasSplit) {
   source.View("a\nb\n", std::make_unique<StringSource>("", 1), 0);
   EXPECT_EQ(LinesFrom(source, 0), (std::vector<std::string>{"a", "b"}));
   EXPECT_FALSE(source.AtStop(1000));
+}
+
+// Every line from first on, as LinesFrom gives them, a line that comes in pieces put together
+// from them, with keep bytes of each piece handed back to the next.
+std::vector<std::string> LinesThroughPieces(LineSource& source, std::size_t keep) {
+  std::vector<std::string> lines;
+  for (std::int64_t i = 0;; ++i) {
+    auto line = source.Line(i);
+    if (!line) break;
+    std::string whole(*line);
+    std::size_t last = line->size();
+    while (source.LineContinues(i)) {
+      const std::size_t kept = std::min(keep, last);
+      const std::string_view piece = source.NextPiece(kept);
+      EXPECT_EQ(piece.substr(0, kept), std::string_view(whole).substr(whole.size() - kept));
+      whole.append(piece.substr(kept));
+      last = piece.size();
+      EXPECT_EQ(*source.Line(i), piece);  // the line is now its last piece
+    }
+    lines.push_back(whole);
+    source.Release(i + 1);
+  }
+  return lines;
+}
+
+TEST(LineSourceTest, ALineLongerThanTheLimitComesInPiecesThatMakeItWhole) {
+  const std::string longLine(100, 'x');
+  const std::vector<std::string> inputs = {
+      "ab\n" + longLine + "\r\ncd\n",
+      "ab\r\n" + longLine + "\rcd",
+      longLine + "\r\n",
+      "a\n" + longLine,  // ends the file without a line end
+      "a\n" + longLine + "\n" + longLine + "y\r\n\r\nz",
+  };
+  for (const std::string& data : inputs) {
+    const std::vector<std::string> expected = AllLines(data, 1 << 20);
+    for (std::size_t chunk : {1U, 7U, 64U, 1U << 20}) {
+      for (std::size_t keep : {0U, 3U, 8U}) {
+        LineSource source(std::make_unique<StringSource>(data, chunk));
+        source.SetLineLimit(8);
+        ASSERT_EQ(*source.Line(0), expected[0].substr(0, 8));
+        EXPECT_EQ(LinesThroughPieces(source, keep), expected)
+            << "chunk " << chunk << " keep " << keep << " of " << data;
+      }
+    }
+    // Viewed whole, or viewed in part and running on into the rest.
+    for (std::size_t viewed : {data.size(), std::size_t{40}}) {
+      LineSource source(nullptr);
+      source.SetLineLimit(8);
+      source.View(std::string_view(data).substr(0, viewed),
+                  std::make_unique<StringSource>(data.substr(viewed), 5), 0);
+      EXPECT_EQ(LinesThroughPieces(source, 2), expected) << "viewed " << viewed << " of " << data;
+    }
+  }
+}
+
+TEST(LineSourceTest, ALongLinePassedOverIsRefusedWithItsNumber) {
+  struct Case {
+    std::string data;
+    std::size_t limit;
+    std::string cause;
+  };
+  const Case cases[] = {
+      {"a\n" + std::string(20, 'x') + "\nb\n", 8, "a line of more than 8 bytes"},
+      {"a\n" + std::string((9 << 20) + 1, 'x') + "\nb", LineSource::kDefaultLineLimit,
+       "a line of more than 8 MB"},
+  };
+  for (const Case& c : cases) {
+    LineSource source(std::make_unique<StringSource>(c.data, 4096));
+    source.SetLineLimit(c.limit);
+    ASSERT_EQ(*source.Line(0), "a");
+    ASSERT_EQ(source.Line(1)->size(), c.limit);
+    ASSERT_TRUE(source.LineContinues(1));
+    source.Release(2);
+    try {
+      source.Line(2);
+      ADD_FAILURE() << "the long line was passed over";
+    } catch (const ConversionError& error) {
+      EXPECT_EQ(error.LineNumber(), 2);
+      EXPECT_EQ(std::string(error.what()), c.cause);
+    }
+    // Lines are still counted as they are split, the long one once.
+    EXPECT_EQ(source.CountAllLines(), 3);
+  }
+  // A piece of a line can keep no more than the limit of the piece before.
+  LineSource source(std::make_unique<StringSource>(std::string(40, 'x'), 4));
+  source.SetLineLimit(8);
+  ASSERT_TRUE(source.Line(0));
+  EXPECT_THROW(source.NextPiece(9), ConversionError);
+  // Skipping to a later line passes over a long line without refusing it.
+  LineSource skipping(std::make_unique<StringSource>("a\n" + std::string(30, 'x') + "\nb", 3));
+  skipping.SetLineLimit(8);
+  skipping.SkipTo(2);
+  EXPECT_EQ(*skipping.Line(2), "b");
 }
 
 }  // namespace

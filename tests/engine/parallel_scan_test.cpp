@@ -25,7 +25,8 @@ struct ScanResult {
 };
 
 ScanResult ConvertWith(const fs::path& input, const fs::path& outputDir, Product product,
-                       unsigned workers, std::size_t partBytes, bool lineProgress = true) {
+                       unsigned workers, std::size_t partBytes, bool lineProgress = true,
+                       std::size_t lineLimit = LineSource::kDefaultLineLimit) {
   RecordingHost host;
   Conversion conversion(host);
   conversion.Settings.files = {input.string()};
@@ -35,6 +36,7 @@ ScanResult ConvertWith(const fs::path& input, const fs::path& outputDir, Product
   conversion.Settings.scanWorkers = workers;
   conversion.Settings.scanChunkBytes = partBytes;
   conversion.Settings.lineProgress = lineProgress;
+  conversion.Settings.lineLimit = lineLimit;
   ScanResult result;
   result.outcome = conversion.ConvertFiles();
   result.stats = conversion.Stats();
@@ -62,19 +64,22 @@ void ExpectSameResult(const ScanResult& other, const fs::path& otherDir, const S
 // Converts input serially (its lines counted first, for progress by lines) and then serially
 // without counting first and in parts of each size, and expects the same of each.
 void ExpectSameAsSerial(const fs::path& input, Product product,
-                        const std::vector<std::size_t>& partSizes) {
+                        const std::vector<std::size_t>& partSizes,
+                        std::size_t lineLimit = LineSource::kDefaultLineLimit) {
   TempDir serialDir;
-  const ScanResult serial = ConvertWith(input, serialDir.path(), product, 1, 0);
+  const ScanResult serial = ConvertWith(input, serialDir.path(), product, 1, 0, true, lineLimit);
   {
     SCOPED_TRACE(input.filename().string() + " without its lines counted first");
     TempDir uncountedDir;
-    const ScanResult uncounted = ConvertWith(input, uncountedDir.path(), product, 1, 0, false);
+    const ScanResult uncounted =
+        ConvertWith(input, uncountedDir.path(), product, 1, 0, false, lineLimit);
     ExpectSameResult(uncounted, uncountedDir.path(), serial, serialDir.path());
   }
   for (std::size_t partBytes : partSizes) {
     SCOPED_TRACE(input.filename().string() + " in parts of " + std::to_string(partBytes));
     TempDir partsDir;
-    const ScanResult parts = ConvertWith(input, partsDir.path(), product, 3, partBytes);
+    const ScanResult parts =
+        ConvertWith(input, partsDir.path(), product, 3, partBytes, true, lineLimit);
     ExpectSameResult(parts, partsDir.path(), serial, serialDir.path());
   }
 }
@@ -191,6 +196,90 @@ TEST(ParallelScanTest, UnusualFilesGiveTheSerialResultWhereverTheyAreCut) {
     ExpectSameAsSerial(input, Product::Topo, {1, 50, 333, 1 << 20});
     // As another product, no line begins a feature: every cut is right.
     ExpectSameAsSerial(input, Product::Address, {50, 1 << 20});
+  }
+}
+
+std::string PolylineFeature(int number, const std::string& coordinatesLine) {
+  return "<osgb:topographicMember>\n<osgb:TopographicLine fid='osgb" +
+         std::to_string(2000000000000000 + number) +
+         "'>\n<osgb:featureCode>10019</osgb:featureCode>\n<osgb:polyline>\n"
+         "<gml:LineString srsName='osgb:BNG'>\n" +
+         coordinatesLine + "\n</gml:LineString>\n</osgb:polyline>\n</osgb:TopographicLine>\n" +
+         "</osgb:topographicMember>\n";
+}
+
+// Lines longer than the line limit: a coordinate list that can spill is read in pieces and
+// gives what it gave read whole; any other such line is refused with its number. Tiny limits
+// put piece ends inside tuples, pairs and line ends of every kind.
+TEST(ParallelScanTest, LinesLongerThanTheLimitAreReadInPiecesOrRefused) {
+  const std::string longList = "<gml:coordinates>" + LongRing(1500) + "</gml:coordinates>";
+  const std::string spacedList =
+      "<gml:coordinates>" + LongRing(700) + " 1 , 2 3,\t4 5 ,6 7,  8</gml:coordinates>";
+  const std::vector<EdgeCase> converted = {
+      {"long_ring", kHead + Areas(3) + Area(5, Ring(LongRing(2500))) + Areas(3) + kEnd},
+      {"ring_on_its_boundary_line",
+       kHead + Areas(2) +
+           Area(7, "<gml:outerBoundaryIs><gml:LinearRing>" + longList +
+                       "</gml:LinearRing></gml:outerBoundaryIs>" + std::string(900, ' ') +
+                       "<gml:innerBoundaryIs>\n") +
+           Areas(2) + kEnd},
+      {"long_polylines", kHead + PolylineFeature(1, longList) + Areas(2) +
+                             PolylineFeature(2, spacedList) + PolylineFeature(3, longList) + kEnd},
+      {"list_running_on_over_lines",
+       kHead +
+           PolylineFeature(4, "<gml:coordinates>" + LongRing(600) + "\n" + LongRing(500) +
+                                  "\n1,2</gml:coordinates>") +
+           kEnd},
+      {"long_list_ends_the_file", kHead + PolylineFeature(5, longList).substr(0, 200) + "\n" +
+                                      longList.substr(0, longList.size() - 20)},
+  };
+  const std::vector<std::pair<EdgeCase, int>> refused = {
+      {{"long_text", kHead + Areas(2) +
+                         Area(8, "<osgb:descriptiveTerm>" + std::string(5000, 'w') +
+                                     "</osgb:descriptiveTerm>\n") +
+                         kEnd},
+       26},
+      {{"long_hole", kHead +
+                         Area(9, Ring("1,2 3,4 1,2") + "<gml:innerBoundaryIs>\n<gml:LinearRing>\n" +
+                                     longList + "\n</gml:LinearRing>\n</gml:innerBoundaryIs>\n") +
+                         kEnd},
+       13},
+  };
+  constexpr std::size_t kLimit = 300;
+  TempDir inputs;
+  for (const std::string_view lineEnd : {"\n", "\r\n"}) {
+    for (const EdgeCase& edge : converted) {
+      std::string text;
+      for (char c : edge.text) {
+        if (c == '\n')
+          text += lineEnd;
+        else
+          text.push_back(c);
+      }
+      const fs::path input = inputs / (std::string(edge.name) + ".gml");
+      WriteFile(input, text);
+      SCOPED_TRACE(input.filename().string() + " with line ends of " +
+                   std::to_string(lineEnd.size()));
+      TempDir wholeDir;
+      TempDir piecesDir;
+      const ScanResult whole = ConvertWith(input, wholeDir.path(), Product::Topo, 1, 0);
+      const ScanResult pieces =
+          ConvertWith(input, piecesDir.path(), Product::Topo, 1, 0, true, kLimit);
+      EXPECT_GT(whole.stats.coordinatePairs, 1000);
+      ExpectSameResult(pieces, piecesDir.path(), whole, wholeDir.path());
+      ExpectSameAsSerial(input, Product::Topo, {50, 4096, 1 << 20}, kLimit);
+    }
+  }
+  for (const auto& [edge, line] : refused) {
+    const fs::path input = inputs / (std::string(edge.name) + ".gml");
+    WriteFile(input, edge.text);
+    SCOPED_TRACE(input.filename().string());
+    TempDir dir;
+    const ScanResult result = ConvertWith(input, dir.path(), Product::Topo, 1, 0, true, kLimit);
+    EXPECT_FALSE(result.outcome.completed);
+    EXPECT_EQ(result.outcome.failureCause,
+              "Line " + std::to_string(line) + ": a line of more than 300 bytes");
+    ExpectSameAsSerial(input, Product::Topo, {50, 4096, 1 << 20}, kLimit);
   }
 }
 
