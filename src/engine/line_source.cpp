@@ -83,9 +83,9 @@ void LineSource::View(std::string_view bytes, std::unique_ptr<ByteSource> rest,
 
 void LineSource::SkipTo(std::int64_t index) {
   for (;;) {
-    Release(index);
     // Lines passed over were read before: a long one among them was read then, in pieces.
     if (pending_ && longIndex_ < index) SkipRestOfLine();
+    Release(index);
     if (firstIndex_ >= index || !ParseNextLine()) return;
   }
 }
@@ -136,6 +136,7 @@ std::uint64_t LineEndMask64(const char* p) {
 // line ends of 64 bytes at a time are found at once and taken one by one from a bit mask: a
 // search per line would stop, and mispredict, once for every line of about forty bytes.
 void LineSource::ParseAhead() {
+  if (pending_) return;  // no line is split off behind a long line until it was read
   std::size_t scanFrom = parsePos_;
 #if defined(__SSE2__) || defined(_M_X64)
   while (windowCount_ < kWindow && dataEnd_ - scanFrom >= 64) {

@@ -4,8 +4,9 @@
 //
 // Nor is a line held whole when it is longer than the line limit: Line gives its first
 // limit's worth of bytes, and a reader that can take it in pieces (a coordinate list) asks
-// for the rest with NextPiece. Asking for a later line while such a line is not read to its
-// end refuses the line: it ends the file's conversion with "a line of more than ... MB".
+// for the rest with NextPiece. Moving past such a line (releasing it, or asking for a later
+// line) before it was read to its end refuses the line: it ends the file's conversion with
+// "a line of more than ... MB".
 #pragma once
 
 #include <algorithm>
@@ -59,6 +60,8 @@ class LineSource {
   // Lines before index will not be asked for again.
   void Release(std::int64_t index) {
     if (index <= firstIndex_) return;
+    if (pending_ && index > longIndex_) [[unlikely]]
+      RefuseLongLine();
     const auto drop = static_cast<std::size_t>(
         std::min<std::int64_t>(index - firstIndex_, static_cast<std::int64_t>(windowCount_)));
     head_ = (head_ + drop) % kWindow;

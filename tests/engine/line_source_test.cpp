@@ -247,30 +247,35 @@ TEST(LineSourceTest, ALineLongerThanTheLimitComesInPiecesThatMakeItWhole) {
 TEST(LineSourceTest, ALongLinePassedOverIsRefusedWithItsNumber) {
   struct Case {
     std::string data;
+    std::int64_t longLine;  // its index
     std::size_t limit;
     std::string cause;
   };
+  const std::string x20(20, 'x');
   const Case cases[] = {
-      {"a\n" + std::string(20, 'x') + "\nb\n", 8, "a line of more than 8 bytes"},
-      {"a\n" + std::string((9 << 20) + 1, 'x') + "\nb", LineSource::kDefaultLineLimit,
-       "a line of more than 8 MB"},
+      {"a\n" + x20 + "\nb\n", 1, 8, "Line 2: a line of more than 8 bytes"},
+      // The first line, split off with the lines after it at hand.
+      {x20 + "\nb\nc\n", 0, 8, "Line 1: a line of more than 8 bytes"},
+      {"a\n" + std::string((9 << 20) + 1, 'x') + "\nb\n", 1, LineSource::kDefaultLineLimit,
+       "Line 2: a line of more than 8 MB"},
   };
   for (const Case& c : cases) {
-    LineSource source(std::make_unique<StringSource>(c.data, 4096));
-    source.SetLineLimit(c.limit);
-    ASSERT_EQ(*source.Line(0), "a");
-    ASSERT_EQ(source.Line(1)->size(), c.limit);
-    ASSERT_TRUE(source.LineContinues(1));
-    source.Release(2);
-    try {
-      source.Line(2);
-      ADD_FAILURE() << "the long line was passed over";
-    } catch (const ConversionError& error) {
-      EXPECT_EQ(error.LineNumber(), 2);
-      EXPECT_EQ(std::string(error.what()), c.cause);
+    for (std::size_t chunk : {3U, 4096U, 1U << 24}) {
+      SCOPED_TRACE(c.cause + " read " + std::to_string(chunk) + " bytes at a time");
+      LineSource source(std::make_unique<StringSource>(c.data, chunk));
+      source.SetLineLimit(c.limit);
+      for (std::int64_t index = 0; index < c.longLine; ++index) ASSERT_TRUE(source.Line(index));
+      ASSERT_EQ(source.Line(c.longLine)->size(), c.limit);
+      ASSERT_TRUE(source.LineContinues(c.longLine));
+      try {
+        source.Release(c.longLine + 1);
+        ADD_FAILURE() << "the long line was passed over";
+      } catch (const ConversionError& error) {
+        EXPECT_EQ("Line " + std::to_string(error.LineNumber()) + ": " + error.what(), c.cause);
+      }
+      // Lines are still counted as they are split, the long one once.
+      EXPECT_EQ(source.CountAllLines(), 3);
     }
-    // Lines are still counted as they are split, the long one once.
-    EXPECT_EQ(source.CountAllLines(), 3);
   }
   // A piece of a line can keep no more than the limit of the piece before.
   LineSource source(std::make_unique<StringSource>(std::string(40, 'x'), 4));

@@ -199,6 +199,12 @@ TEST(ParallelScanTest, UnusualFilesGiveTheSerialResultWhereverTheyAreCut) {
   }
 }
 
+std::string Repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
 std::string PolylineFeature(int number, const std::string& coordinatesLine) {
   return "<osgb:topographicMember>\n<osgb:TopographicLine fid='osgb" +
          std::to_string(2000000000000000 + number) +
@@ -244,6 +250,13 @@ TEST(ParallelScanTest, LinesLongerThanTheLimitAreReadInPiecesOrRefused) {
                                      longList + "\n</gml:LinearRing>\n</gml:innerBoundaryIs>\n") +
                          kEnd},
        13},
+      // Between features: a part may end just after the line, with its scan stopping there
+      // (a part ends before the last line that ends in it, and the line after the next,
+      // longer than a part, makes that line the one after the long line).
+      {{"long_line_between_features",
+        kHead + Areas(2) + Repeated("<a/>\n", 4000) + std::string(400, 'j') + "\n<x/>\n" +
+            std::string(200, 'k') + "\n" + Repeated("<b/>\n", 4000) + Areas(2) + kEnd},
+       4023},
   };
   constexpr std::size_t kLimit = 300;
   TempDir inputs;
@@ -280,6 +293,8 @@ TEST(ParallelScanTest, LinesLongerThanTheLimitAreReadInPiecesOrRefused) {
     EXPECT_EQ(result.outcome.failureCause,
               "Line " + std::to_string(line) + ": a line of more than 300 bytes");
     ExpectSameAsSerial(input, Product::Topo, {50, 4096, 1 << 20}, kLimit);
+    // As another product no line begins a feature, and parts are cut at any line.
+    ExpectSameAsSerial(input, Product::Address, {50, 333}, kLimit);
   }
 }
 
