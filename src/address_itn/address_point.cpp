@@ -103,7 +103,7 @@ std::string_view ReferencedToid(std::string_view line) {
 }  // namespace
 
 void Conversion::WriteAddressPointHeader() {
-  WriteMifHeader(File(OutputSlot::AdMif), kAddressPointColumns, MifCharset());
+  WriteMifHeader(Mif(Layer::AddressPoint), kAddressPointColumns, MifCharset());
 }
 
 void Conversion::WriteAddressPointRow() {
@@ -135,7 +135,7 @@ void Conversion::WriteAddressPointRow() {
       .Text(r.dependentLocality)
       .Text(r.doubleDependentLocality)
       .Text(r.POBox)
-      .WriteTo(File(OutputSlot::AdMid));
+      .WriteTo(Mid(Layer::AddressPoint));
 }
 
 void Conversion::TranslateAddressPoint() {
@@ -165,7 +165,7 @@ void Conversion::TranslateAddressPoint() {
   if (!KeepFeature()) return;
   EncodeFeatureText();
   CurrentStyle.symbolClause = kAddressSymbol;
-  OutputFile& mif = File(OutputSlot::AdMif);
+  OutputFile& mif = Mif(Layer::AddressPoint);
   WritePointObject(mif, point, CurrentStyle.symbolClause, true, RowBuffer);
   WriteAddressPointRow();
   ++ConversionStats.pointObjects;

@@ -16,12 +16,12 @@ constexpr std::string_view kRoadNodeSymbol = "Symbol (34,0,6)";
 }  // namespace
 
 void Conversion::WriteRoadNodeHeader() {
-  WriteMifHeader(File(OutputSlot::ItnRnMif), kNetworkHeadColumns, MifCharset());
+  WriteMifHeader(Mif(Layer::RoadNode), kNetworkHeadColumns, MifCharset());
 }
 
 void Conversion::WriteRoadNodeRow() {
   MidRow row(RowBuffer);
-  AppendNetworkHead(row, FeatureRecord).WriteTo(File(OutputSlot::ItnRnMid));
+  AppendNetworkHead(row, FeatureRecord).WriteTo(Mid(Layer::RoadNode));
 }
 
 void Conversion::TranslateRoadNode() {
@@ -44,7 +44,7 @@ void Conversion::TranslateRoadNode() {
   if (!KeepFeature()) return;
   EncodeFeatureText();
   CurrentStyle.symbolClause = kRoadNodeSymbol;
-  OutputFile& mif = File(OutputSlot::ItnRnMif);
+  OutputFile& mif = Mif(Layer::RoadNode);
   WritePointObject(mif, point, CurrentStyle.symbolClause, false, RowBuffer);
   WriteRoadNodeRow();
   ++ConversionStats.pointObjects;

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <span>
 #include <thread>
 
 #include "engine/byte_source.h"
@@ -31,7 +32,6 @@ namespace quarvel {
 namespace {
 
 namespace fs = std::filesystem;
-
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   if (from.empty()) return;
@@ -89,13 +89,13 @@ void WriteAll(std::FILE* file, std::string_view bytes, const std::string& path) 
 class MergedSet {
  public:
   MergedSet(std::string base, Product product)
-      : base_(std::move(base)), suffixes_(OutputSuffixes(product)), buffer_(kCopyBlock) {}
+      : base_(std::move(base)), files_(OutputFilesOf(product)), buffer_(kCopyBlock) {}
 
   void Append(const std::string& stagedBase) {
     Open();
-    for (std::size_t i = 0; i < suffixes_.size(); ++i) {
+    for (std::size_t i = 0; i < files_.size(); ++i) {
       if (Spill(i)) continue;
-      Copy(stagedBase + std::string(suffixes_[i]), files_[i].get(), Unfinished(suffixes_[i]),
+      Copy(stagedBase + files_[i].suffix, open_[i].get(), Unfinished(files_[i].suffix),
            SkipsHeader(i));
     }
     appended_ = true;
@@ -104,45 +104,46 @@ class MergedSet {
   // The same for layer files written in memory, one block per file.
   void Append(const std::vector<TextBlock>& blocks) {
     Open();
-    for (std::size_t i = 0; i < suffixes_.size() && i < blocks.size(); ++i) {
+    for (std::size_t i = 0; i < files_.size() && i < blocks.size(); ++i) {
       if (Spill(i)) continue;
       std::string_view bytes = blocks[i].View();
       if (SkipsHeader(i)) bytes.remove_prefix(HeaderLength(bytes, "a layer file"));
-      WriteAll(files_[i].get(), bytes, Unfinished(suffixes_[i]));
+      WriteAll(open_[i].get(), bytes, Unfinished(files_[i].suffix));
     }
     appended_ = true;
   }
 
   void Finish(const DepartedList* departed) {
     if (departed != nullptr) {
-      const std::string path = Unfinished("_dm.txt");
+      const std::string path = Unfinished(kDepartedMembersSuffix);
       FilePtr list = OpenFile(path, "wb");
       std::string text = std::string(kDepartedMembersHeading) + "\r\n";
       for (const std::string& toid : departed->Toids()) text.append(toid).append("\r\n");
       WriteAll(list.get(), text, path);
       Close(list, path);
     }
-    for (std::size_t i = 0; i < suffixes_.size(); ++i) Close(files_[i], Unfinished(suffixes_[i]));
-    for (std::string_view suffix : suffixes_) Give(suffix);
-    if (departed != nullptr) Give("_dm.txt");
+    for (std::size_t i = 0; i < files_.size(); ++i) Close(open_[i], Unfinished(files_[i].suffix));
+    for (const OutputFileName& file : files_) Give(file.suffix);
+    if (departed != nullptr) Give(kDepartedMembersSuffix);
   }
 
   void Remove() noexcept {
-    files_.clear();
+    open_.clear();
     std::error_code ignored;
-    for (std::string_view suffix : suffixes_) fs::remove(PathOf(Unfinished(suffix)), ignored);
-    fs::remove(PathOf(Unfinished("_dm.txt")), ignored);
+    for (const OutputFileName& file : files_) fs::remove(PathOf(Unfinished(file.suffix)), ignored);
+    fs::remove(PathOf(Unfinished(kDepartedMembersSuffix)), ignored);
   }
 
  private:
   void Open() {
-    if (!files_.empty()) return;
-    for (std::string_view suffix : suffixes_) files_.push_back(OpenFile(Unfinished(suffix), "wb"));
+    if (!open_.empty()) return;
+    for (const OutputFileName& file : files_)
+      open_.push_back(OpenFile(Unfinished(file.suffix), "wb"));
   }
   // The spill file holds nothing between regions.
-  bool Spill(std::size_t i) const { return suffixes_[i] == ".tmp"; }
+  bool Spill(std::size_t i) const { return files_[i].role == FileRole::Spill; }
   // Each .mif has its header once, the first file's.
-  bool SkipsHeader(std::size_t i) const { return appended_ && suffixes_[i].ends_with(".mif"); }
+  bool SkipsHeader(std::size_t i) const { return appended_ && files_[i].role == FileRole::Mif; }
   static std::size_t HeaderLength(std::string_view bytes, const std::string& of) {
     const std::size_t end = bytes.find(kHeaderEnd);
     if (end == std::string_view::npos) throw ConversionError("no header in " + of);
@@ -178,8 +179,8 @@ class MergedSet {
   }
 
   std::string base_;
-  std::vector<std::string_view> suffixes_;
-  std::vector<FilePtr> files_;
+  std::span<const OutputFileName> files_;
+  std::vector<FilePtr> open_;  // files_, once the first file is appended
   std::vector<char> buffer_;
   bool appended_ = false;
 };

@@ -16,6 +16,7 @@
 
 #include "engine/conversion_host.h"
 #include "engine/feature_record.h"
+#include "engine/layers.h"
 #include "engine/line_source.h"
 #include "mif/charset.h"
 #include "mif/current_style.h"
@@ -23,8 +24,6 @@
 #include "mif/output_file.h"
 
 namespace quarvel {
-
-enum class Product { Topo, Address, ITN };
 
 class OutputFile;
 class InputOpener;
@@ -138,33 +137,6 @@ struct RunOutcome {
   std::string resultText;    // the result line of a completed run
   std::string failedFile;    // the file whose conversion failed
   std::string failureCause;  // the cause line of the failure message
-};
-
-// The layer files a conversion can hold open, one slot each.
-enum class OutputSlot : std::size_t {
-  TaMif,
-  TfMif,
-  TlMif,
-  TpMif,
-  BlMif,
-  CtMif,
-  CsMif,
-  TaMid,
-  TfMid,
-  TlMid,
-  TpMid,
-  BlMid,
-  CtMid,
-  CsMid,
-  Spill,
-  AdMif,
-  AdMid,
-  ItnRlMif,
-  ItnRlMid,
-  ItnRnMif,
-  ItnRnMid,
-  DepartedMembers,
-  Count
 };
 
 // Removes the leading characters of code 32 or less.
@@ -316,6 +288,8 @@ class Conversion {
   void CountCoordinatePairs(std::int64_t added);
 
   OutputFile& File(OutputSlot slot) { return OutputFileSet_[static_cast<std::size_t>(slot)]; }
+  OutputFile& Mif(Layer layer) { return File(MifSlot(layer)); }
+  OutputFile& Mid(Layer layer) { return File(MidSlot(layer)); }
 
   // The run state, under the names the translators know it by.
   std::unique_ptr<LineSource> SourceLines;
@@ -414,9 +388,6 @@ inline constexpr std::string_view kDepartedMembersHeading = "Departed_members_TO
 inline constexpr std::string_view kDepartedMembersSuffix = "_dm.txt";
 // What the files of a merged layer set are called until the set is complete.
 inline constexpr std::string_view kUnfinishedSuffix = ".part";
-
-// The suffixes of a product's output files ("_ta.mif", ..., ".tmp"), in creation order.
-std::vector<std::string_view> OutputSuffixes(Product product);
 
 // The 1-based slice of line starting at start, length characters long; shorter (and then
 // matching nothing of that length) when the line ends first.

@@ -28,14 +28,14 @@ double SymbolRotation(std::string_view text) {
 }  // namespace
 
 void Conversion::WriteCartographicSymbolHeader() {
-  WriteMifHeader(File(OutputSlot::CsMif), kSymbolColumns, MifCharset());
+  WriteMifHeader(Mif(Layer::CartographicSymbol), kSymbolColumns, MifCharset());
 }
 
 void Conversion::WriteCartographicSymbolRow() {
   const FeatureFields& r = FeatureRecord;
   MidRow row(RowBuffer);
   AppendTopoHead(row, r);
-  AppendTopoTail(row, r).Fixed(r.orientation, 1).WriteTo(File(OutputSlot::CsMid));
+  AppendTopoTail(row, r).Fixed(r.orientation, 1).WriteTo(Mid(Layer::CartographicSymbol));
 }
 
 void Conversion::TranslateCartographicSymbol() {
@@ -55,7 +55,7 @@ void Conversion::TranslateCartographicSymbol() {
 
   if (!KeepFeature()) return;
   EncodeFeatureText();
-  OutputFile& mif = File(OutputSlot::CsMif);
+  OutputFile& mif = Mif(Layer::CartographicSymbol);
   SelectTopoStyle();
   // Every symbol clause ends in its rotation, 0, and the closing parenthesis.
   const std::string_view symbol = CurrentStyle.symbolClause;

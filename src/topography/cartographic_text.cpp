@@ -150,7 +150,7 @@ void DecodeTextEntities(std::string& text) {
 }
 
 void Conversion::WriteCartographicTextHeader() {
-  WriteMifHeader(File(OutputSlot::CtMif), kTextColumns, MifCharset());
+  WriteMifHeader(Mif(Layer::CartographicText), kTextColumns, MifCharset());
 }
 
 void Conversion::WriteCartographicTextRow() {
@@ -163,7 +163,7 @@ void Conversion::WriteCartographicTextRow() {
       .Raw(r.height)
       .Fixed(r.orientation, 1)
       .Text(r.textString)
-      .WriteTo(File(OutputSlot::CtMid));
+      .WriteTo(Mid(Layer::CartographicText));
 }
 
 void Conversion::TranslateCartographicText() {
@@ -213,7 +213,7 @@ void Conversion::TranslateCartographicText() {
                           "' is too large to be written (height " + record.height + ")");
   }
 
-  OutputFile& mif = File(OutputSlot::CtMif);
+  OutputFile& mif = Mif(Layer::CartographicText);
   std::string& text = RingBuffer;
   mif.WriteLine("Text ");
   text.clear();

@@ -14,7 +14,7 @@ namespace quarvel {
 struct PolylineLayer {
   std::size_t toidStart;           // 1-based position of the identifier on the first line
   std::string_view memberEnd;      // the line that ends the feature
-  OutputSlot mif;                  // where the object goes
+  Layer layer;                     // where the object and the row go
   void (Conversion::*writeRow)();  // the layer's row writer
 };
 

@@ -41,19 +41,19 @@ void WriteAreaRow(const FeatureFields& r, std::string& buffer, OutputFile& mid) 
 }  // namespace
 
 void Conversion::WriteTopographicAreaHeader() {
-  WriteMifHeader(File(OutputSlot::TaMif), kTopographicAreaColumns, MifCharset());
+  WriteMifHeader(Mif(Layer::TopographicArea), kTopographicAreaColumns, MifCharset());
 }
 
 void Conversion::WriteLandformAreaHeader() {
-  WriteMifHeader(File(OutputSlot::TfMif), kLandformAreaColumns, MifCharset());
+  WriteMifHeader(Mif(Layer::LandformArea), kLandformAreaColumns, MifCharset());
 }
 
 void Conversion::WriteTopographicAreaRow() {
-  WriteAreaRow(FeatureRecord, RowBuffer, File(OutputSlot::TaMid));
+  WriteAreaRow(FeatureRecord, RowBuffer, Mid(Layer::TopographicArea));
 }
 
 void Conversion::WriteLandformAreaRow() {
-  WriteAreaRow(FeatureRecord, RowBuffer, File(OutputSlot::TfMid));
+  WriteAreaRow(FeatureRecord, RowBuffer, Mid(Layer::LandformArea));
 }
 
 void Conversion::TranslateTopographicArea() {
@@ -94,7 +94,7 @@ void Conversion::TranslateTopographicArea() {
   EncodeFeatureText();
   SelectTopoStyle();
   const bool landform = FeatureRecord.descriptiveGroup == "Landform";
-  OutputFile& mif = File(landform ? OutputSlot::TfMif : OutputSlot::TaMif);
+  OutputFile& mif = Mif(landform ? Layer::LandformArea : Layer::TopographicArea);
   WriteRegionObject(mif, outer, holeCount);
   ++ConversionStats.polygonObjects;
   if (landform) {

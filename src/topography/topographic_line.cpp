@@ -27,7 +27,7 @@ const ElementRuleSet kLineRules{kTopoCommonElements, kLineElements};
 constexpr auto kPolylineColumns =
     TopoColumns(std::array{ColumnSpec{"AccuracyOfPosition", "char (10)"}}, kNoColumns);
 
-const PolylineLayer kTopographicLineLayer{32, "</osgb:topographicMember>", OutputSlot::TlMif,
+const PolylineLayer kTopographicLineLayer{32, "</osgb:topographicMember>", Layer::TopographicLine,
                                           &Conversion::WriteTopographicLineRow};
 
 }  // namespace
@@ -67,7 +67,7 @@ void TranslatePolylineFeature(Conversion& c, const PolylineLayer& layer) {
   }
   c.EncodeFeatureText();
   c.SelectTopoStyle();
-  OutputFile& mif = c.File(layer.mif);
+  OutputFile& mif = c.Mif(layer.layer);
   if (vertices.spilled) {
     spill.Write(vertices.text);
     WritePlineObject(mif, vertices.count, spill, c.CurrentStyle.penClause);
@@ -80,11 +80,11 @@ void TranslatePolylineFeature(Conversion& c, const PolylineLayer& layer) {
 }
 
 void Conversion::WriteTopographicLineHeader() {
-  WritePolylineHeader(File(OutputSlot::TlMif), MifCharset());
+  WritePolylineHeader(Mif(Layer::TopographicLine), MifCharset());
 }
 
 void Conversion::WriteTopographicLineRow() {
-  WritePolylineRow(FeatureRecord, RowBuffer, File(OutputSlot::TlMid));
+  WritePolylineRow(FeatureRecord, RowBuffer, Mid(Layer::TopographicLine));
 }
 
 void Conversion::TranslateTopographicLine() {

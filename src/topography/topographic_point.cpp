@@ -45,14 +45,14 @@ void ReadHeight(std::string_view line, double& height) {
 }  // namespace
 
 void Conversion::WriteTopographicPointHeader() {
-  WriteMifHeader(File(OutputSlot::TpMif), kPointColumns, MifCharset());
+  WriteMifHeader(Mif(Layer::TopographicPoint), kPointColumns, MifCharset());
 }
 
 void Conversion::WriteTopographicPointRow() {
   const FeatureFields& r = FeatureRecord;
   MidRow row(RowBuffer);
   AppendTopoHead(row, r).Fixed(r.heightAboveDatum, 1);
-  AppendTopoTail(row, r).WriteTo(File(OutputSlot::TpMid));
+  AppendTopoTail(row, r).WriteTo(Mid(Layer::TopographicPoint));
 }
 
 void Conversion::TranslateTopographicPoint() {
@@ -73,7 +73,7 @@ void Conversion::TranslateTopographicPoint() {
   if (!KeepFeature()) return;
   EncodeFeatureText();
   SelectTopoStyle();
-  OutputFile& mif = File(OutputSlot::TpMif);
+  OutputFile& mif = Mif(Layer::TopographicPoint);
   WritePointObject(mif, point, CurrentStyle.symbolClause, false, RingBuffer);
   WriteTopographicPointRow();
   ++ConversionStats.pointObjects;
