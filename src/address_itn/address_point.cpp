@@ -13,9 +13,6 @@ namespace {
 
 using F = FeatureFields;
 
-// "<osgb:AddressPoint fid='osgb" puts the identifier's first digit at position 29.
-constexpr std::size_t kAddressToidStart = 29;
-
 const ElementRuleSet kAddressElements = {
     ElementRule{"<osgb:matchStatus>", ValueKind::Text, &F::matchStatus},
     ElementRule{"<osgb:version>", ValueKind::Integer, &F::version},
@@ -48,7 +45,6 @@ constexpr std::string_view kPostCodeTag = "<osgb:postCode";
 constexpr std::size_t kPostCodeValueStart = 29;
 constexpr std::string_view kReferenceTag = "<osgb:referenceToTopographicArea";
 constexpr std::string_view kReferencePrefix = "#osgb";
-constexpr std::string_view kAddressPointMemberEnd = "</osgb:addressPointMember>";
 constexpr std::string_view kAddressSymbol = "Symbol (35,16711680,6,\"MapInfo Symbols\",0,0)";
 
 constexpr std::array<ColumnSpec, 26> kAddressPointColumns = {{
@@ -138,11 +134,11 @@ void Conversion::WriteAddressPointRow() {
       .WriteTo(Mid(Layer::AddressPoint));
 }
 
-void Conversion::TranslateAddressPoint() {
+void Conversion::TranslateAddressPoint(const FeatureDescription& feature) {
   ClearFeatureRecord();
   std::string& point = VertexBuffer;
   point.clear();
-  FeatureRecord.TOID.assign(FeatureToid(CurrentLine(), kAddressToidStart));
+  FeatureRecord.TOID.assign(FeatureToid(CurrentLine(), feature.toidStart));
 
   for (;;) {
     const std::string_view line = AdvanceLine();
@@ -159,7 +155,7 @@ void Conversion::TranslateAddressPoint() {
       FeatureRecord.referenceToTopographicArea.assign(ReferencedToid(line));
       FeatureRecord.nonAsciiText |= HasNonAscii(FeatureRecord.referenceToTopographicArea);
     }
-    if (IsMemberEnd(line, kAddressPointMemberEnd)) break;
+    if (IsMemberEnd(line, feature.memberEnd)) break;
   }
 
   if (!KeepFeature()) return;

@@ -12,11 +12,6 @@
 
 namespace quarvel {
 
-// "<osgb:RoadLink fid='osgb" and "<osgb:RoadNode fid='osgb" put the identifier's first digit
-// at position 25.
-inline constexpr std::size_t kNetworkToidStart = 25;
-inline constexpr std::string_view kNetworkMemberEnd = "</osgb:networkMember>";
-
 inline const ElementRuleSet kNetworkCommonElements = {
     ElementRule{"<osgb:version>", ValueKind::Integer, &FeatureFields::version},
     ElementRule{"<osgb:versionDate>", ValueKind::Date, &FeatureFields::versionDate},

@@ -53,9 +53,9 @@ void Conversion::WriteRoadLinkRow() {
       .WriteTo(Mid(Layer::RoadLink));
 }
 
-void Conversion::TranslateRoadLink() {
+void Conversion::TranslateRoadLink(const FeatureDescription& feature) {
   ClearFeatureRecord();
-  FeatureRecord.TOID.assign(FeatureToid(CurrentLine(), kNetworkToidStart));
+  FeatureRecord.TOID.assign(FeatureToid(CurrentLine(), feature.toidStart));
   // Every coordinates element of the link adds its vertices, in order.
   VertexSink vertices(VertexBuffer);
 
@@ -67,7 +67,7 @@ void Conversion::TranslateRoadLink() {
       ReadCoordinates(line.substr(kCoordinatesTag.size()), vertices);
       continue;
     }
-    if (IsMemberEnd(line, kNetworkMemberEnd)) break;
+    if (IsMemberEnd(line, feature.memberEnd)) break;
   }
 
   if (!KeepFeature()) return;

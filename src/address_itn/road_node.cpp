@@ -24,11 +24,11 @@ void Conversion::WriteRoadNodeRow() {
   AppendNetworkHead(row, FeatureRecord).WriteTo(Mid(Layer::RoadNode));
 }
 
-void Conversion::TranslateRoadNode() {
+void Conversion::TranslateRoadNode(const FeatureDescription& feature) {
   ClearFeatureRecord();
   std::string& point = VertexBuffer;
   point.clear();
-  FeatureRecord.TOID.assign(FeatureToid(CurrentLine(), kNetworkToidStart));
+  FeatureRecord.TOID.assign(FeatureToid(CurrentLine(), feature.toidStart));
 
   for (;;) {
     const std::string_view line = AdvanceLine();
@@ -38,7 +38,7 @@ void Conversion::TranslateRoadNode() {
       CountCoordinatePairs(1);
       continue;
     }
-    if (IsMemberEnd(line, kNetworkMemberEnd)) break;
+    if (IsMemberEnd(line, feature.memberEnd)) break;
   }
 
   if (!KeepFeature()) return;

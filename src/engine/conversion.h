@@ -203,7 +203,7 @@ class Conversion {
   void SelectRoadStyle();
 
   // ---- Topography
-  void TranslateTopographicArea();
+  void TranslateTopographicArea(const FeatureDescription& feature);
   void WriteTopographicAreaHeader();
   void WriteLandformAreaHeader();
   void WriteTopographicAreaRow();
@@ -212,39 +212,39 @@ class Conversion {
   // HoleBuffer, the brush and the pen; "none" when the outer ring has no vertex.
   void WriteRegionObject(OutputFile& mif, VertexSink& outer, std::int64_t holeCount);
 
-  void TranslateTopographicLine();
+  void TranslateTopographicLine(const FeatureDescription& feature);
   void WriteTopographicLineHeader();
   void WriteTopographicLineRow();
 
-  void TranslateBoundaryLine();
+  void TranslateBoundaryLine(const FeatureDescription& feature);
   void WriteBoundaryLineHeader();
   void WriteBoundaryLineRow();
 
-  void TranslateTopographicPoint();
+  void TranslateTopographicPoint(const FeatureDescription& feature);
   void WriteTopographicPointHeader();
   void WriteTopographicPointRow();
 
-  void TranslateCartographicText();
+  void TranslateCartographicText(const FeatureDescription& feature);
   void WriteCartographicTextHeader();
   void WriteCartographicTextRow();
 
-  void TranslateCartographicSymbol();
+  void TranslateCartographicSymbol(const FeatureDescription& feature);
   void WriteCartographicSymbolHeader();
   void WriteCartographicSymbolRow();
 
   // ---- Address and ITN
-  void TranslateAddressPoint();
+  void TranslateAddressPoint(const FeatureDescription& feature);
   void WriteAddressPointHeader();
   void WriteAddressPointRow();
 
   void BuildRoadNameIndex();
   std::string_view FindRoadName(std::string_view toid) const;
 
-  void TranslateRoadLink();
+  void TranslateRoadLink(const FeatureDescription& feature);
   void WriteRoadLinkHeader();
   void WriteRoadLinkRow();
 
-  void TranslateRoadNode();
+  void TranslateRoadNode(const FeatureDescription& feature);
   void WriteRoadNodeHeader();
   void WriteRoadNodeRow();
 

@@ -107,9 +107,9 @@ double ParseReal(std::string_view text, std::string_view element);
 void AssignDate(std::string& target, std::string_view text);
 
 // The identifier on a feature's first line (left-trimmed): from the 1-based position start
-// (32 behind "<osgb:TopographicArea fid='osgb") up to the closing quote before the line's
-// first ">"; empty when the line is too short for one.
-std::string_view FeatureToid(std::string_view firstLine, std::size_t start = 32);
+// (FeatureDescription::toidStart) up to the closing quote before the line's first ">"; empty
+// when the line is too short for one.
+std::string_view FeatureToid(std::string_view firstLine, std::size_t start);
 
 bool IsMemberEndTrimmed(std::string_view line, std::string_view endTag);
 

@@ -135,7 +135,7 @@ bool Conversion::ScanLines() {
     if (memberLine.empty()) {
       for (const FeatureDescription& feature : features) {
         if (SliceEquals(line, kFeatureNameStart, feature.name)) {
-          (this->*feature.translate)();
+          (this->*feature.translate)(feature);
           break;
         }
       }
@@ -149,7 +149,7 @@ bool Conversion::ScanLines() {
       departed = SliceEquals(line, kFeatureNameStart, kDepartedMember);
       for (const FeatureDescription& feature : features) {
         if (SliceEquals(line, kFeatureNameStart, feature.name)) {
-          (this->*feature.translate)();
+          (this->*feature.translate)(feature);
           break;
         }
       }

@@ -12,27 +12,33 @@ constexpr std::string_view kTopographicMemberEnd = "</osgb:topographicMember>";
 constexpr std::string_view kCartographicMemberEnd = "</osgb:cartographicMember>";
 constexpr std::string_view kNetworkMemberEnd = "</osgb:networkMember>";
 
+// A TOID's digits follow the element name and this on the feature's first line.
+constexpr std::string_view kFidPrefix = " fid='osgb";
+
+constexpr FeatureDescription Feature(Product product, std::string_view name,
+                                     std::string_view memberEnd, Translator translate) {
+  return {product, name, kFeatureNameStart + name.size() + kFidPrefix.size(), memberEnd, translate};
+}
+
 // A product's rows stand together. At most one name matches a line, so their order is only
 // that of the tests.
 constexpr std::array kFeatures = {
-    FeatureDescription{Product::Topo, "TopographicArea", 32, kTopographicMemberEnd,
-                       &Conversion::TranslateTopographicArea},
-    FeatureDescription{Product::Topo, "TopographicPoint", 33, kTopographicMemberEnd,
-                       &Conversion::TranslateTopographicPoint},
-    FeatureDescription{Product::Topo, "TopographicLine", 32, kTopographicMemberEnd,
-                       &Conversion::TranslateTopographicLine},
-    FeatureDescription{Product::Topo, "BoundaryLine", 29, "</osgb:boundaryMember>",
-                       &Conversion::TranslateBoundaryLine},
-    FeatureDescription{Product::Topo, "CartographicText", 33, kCartographicMemberEnd,
-                       &Conversion::TranslateCartographicText},
-    FeatureDescription{Product::Topo, "CartographicSymbol", 35, kCartographicMemberEnd,
-                       &Conversion::TranslateCartographicSymbol},
-    FeatureDescription{Product::Address, "AddressPoint", 29, "</osgb:addressPointMember>",
-                       &Conversion::TranslateAddressPoint},
-    FeatureDescription{Product::ITN, "RoadNode", 25, kNetworkMemberEnd,
-                       &Conversion::TranslateRoadNode},
-    FeatureDescription{Product::ITN, "RoadLink", 25, kNetworkMemberEnd,
-                       &Conversion::TranslateRoadLink},
+    Feature(Product::Topo, "TopographicArea", kTopographicMemberEnd,
+            &Conversion::TranslateTopographicArea),
+    Feature(Product::Topo, "TopographicPoint", kTopographicMemberEnd,
+            &Conversion::TranslateTopographicPoint),
+    Feature(Product::Topo, "TopographicLine", kTopographicMemberEnd,
+            &Conversion::TranslateTopographicLine),
+    Feature(Product::Topo, "BoundaryLine", "</osgb:boundaryMember>",
+            &Conversion::TranslateBoundaryLine),
+    Feature(Product::Topo, "CartographicText", kCartographicMemberEnd,
+            &Conversion::TranslateCartographicText),
+    Feature(Product::Topo, "CartographicSymbol", kCartographicMemberEnd,
+            &Conversion::TranslateCartographicSymbol),
+    Feature(Product::Address, "AddressPoint", "</osgb:addressPointMember>",
+            &Conversion::TranslateAddressPoint),
+    Feature(Product::ITN, "RoadNode", kNetworkMemberEnd, &Conversion::TranslateRoadNode),
+    Feature(Product::ITN, "RoadLink", kNetworkMemberEnd, &Conversion::TranslateRoadLink),
 };
 
 // In the order of Layer.

@@ -35,8 +35,11 @@ inline constexpr std::size_t kLayerCount = static_cast<std::size_t>(Layer::Count
 enum class MifObject : std::uint8_t { Region, Pline, Point, Text };
 
 class Conversion;
-// A translator or a header writer of the conversion.
-using ConversionStep = void (Conversion::*)();
+struct FeatureDescription;
+// Reads the feature whose first line is the conversion's current line, up to its member end.
+using Translator = void (Conversion::*)(const FeatureDescription& feature);
+// Writes a layer's .mif header.
+using HeaderWriter = void (Conversion::*)();
 
 // Where a feature's element name, a member line's name and a departed member's name stand on
 // their (left-trimmed) line, 1-based: after "<osgb:".
@@ -46,9 +49,9 @@ inline constexpr std::size_t kFeatureNameStart = 7;
 struct FeatureDescription {
   Product product;
   std::string_view name;       // at kFeatureNameStart of its first line
-  std::size_t toidStart;       // 1-based position of its TOID on that line
+  std::size_t toidStart;       // 1-based position of its TOID's digits on that line
   std::string_view memberEnd;  // the line that ends it
-  ConversionStep translate;
+  Translator translate;
 };
 
 struct LayerDescription {
@@ -57,7 +60,7 @@ struct LayerDescription {
   std::string_view suffix;  // of its files, before ".mif" and ".mid"
   MifObject object;
   std::string_view feature;  // the feature element that feeds it
-  ConversionStep writeHeader;
+  HeaderWriter writeHeader;
 
   std::string MifSuffix() const { return std::string(suffix) + ".mif"; }
   std::string MidSuffix() const { return std::string(suffix) + ".mid"; }

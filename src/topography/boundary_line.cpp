@@ -6,9 +6,7 @@ namespace quarvel {
 
 namespace {
 
-// "<osgb:BoundaryLine" is 18 characters; a blank, fid=, the quote and "osgb" lead to 29.
-const PolylineLayer kBoundaryLineLayer{29, "</osgb:boundaryMember>", Layer::BoundaryLine,
-                                       &Conversion::WriteBoundaryLineRow};
+const PolylineLayer kBoundaryLineLayer{Layer::BoundaryLine, &Conversion::WriteBoundaryLineRow};
 
 }  // namespace
 
@@ -20,6 +18,8 @@ void Conversion::WriteBoundaryLineRow() {
   WritePolylineRow(FeatureRecord, RowBuffer, Mid(Layer::BoundaryLine));
 }
 
-void Conversion::TranslateBoundaryLine() { TranslatePolylineFeature(*this, kBoundaryLineLayer); }
+void Conversion::TranslateBoundaryLine(const FeatureDescription& feature) {
+  TranslatePolylineFeature(*this, feature, kBoundaryLineLayer);
+}
 
 }  // namespace quarvel

@@ -13,9 +13,6 @@ namespace quarvel {
 namespace {
 
 constexpr std::string_view kOrientation = "<osgb:orientation>";
-constexpr std::string_view kCartographicMemberEnd = "</osgb:cartographicMember>";
-// Where the identifier starts on "<osgb:CartographicSymbol fid='osgb...'>".
-constexpr std::size_t kToidStart = 35;
 
 constexpr auto kSymbolColumns =
     TopoColumns(kNoColumns, std::array{ColumnSpec{"Orientation", "float"}});
@@ -38,9 +35,9 @@ void Conversion::WriteCartographicSymbolRow() {
   AppendTopoTail(row, r).Fixed(r.orientation, 1).WriteTo(Mid(Layer::CartographicSymbol));
 }
 
-void Conversion::TranslateCartographicSymbol() {
+void Conversion::TranslateCartographicSymbol(const FeatureDescription& feature) {
   ClearFeatureRecord();
-  FeatureRecord.TOID.assign(FeatureToid(CurrentLine(), kToidStart));
+  FeatureRecord.TOID.assign(FeatureToid(CurrentLine(), feature.toidStart));
 
   std::string& point = VertexBuffer;
   point.clear();
@@ -50,7 +47,7 @@ void Conversion::TranslateCartographicSymbol() {
     ApplyElementRules(kTopoCommonElements, line, FeatureRecord);
     if (ElementValue(line, kOrientation, value)) FeatureRecord.orientation = SymbolRotation(value);
     if (ReadPointCoordinates(line, point)) continue;
-    if (IsMemberEnd(line, kCartographicMemberEnd)) break;
+    if (IsMemberEnd(line, feature.memberEnd)) break;
   }
 
   if (!KeepFeature()) return;

@@ -31,9 +31,6 @@ constexpr std::string_view kAnchorPosition = "<osgb:anchorPosition>";
 constexpr std::string_view kHeight = "<osgb:height>";
 constexpr std::string_view kOrientation = "<osgb:orientation>";
 constexpr std::string_view kTextString = "<osgb:textString>";
-constexpr std::string_view kCartographicMemberEnd = "</osgb:cartographicMember>";
-// Where the identifier starts on "<osgb:CartographicText fid='osgb...'>".
-constexpr std::size_t kToidStart = 33;
 constexpr double kBoxHeightPerTextHeight = 1.6;
 constexpr double kDegreesToRadians = 0.017453292519943295769;
 
@@ -166,10 +163,10 @@ void Conversion::WriteCartographicTextRow() {
       .WriteTo(Mid(Layer::CartographicText));
 }
 
-void Conversion::TranslateCartographicText() {
+void Conversion::TranslateCartographicText(const FeatureDescription& feature) {
   ClearFeatureRecord();
   FeatureFields& record = FeatureRecord;
-  record.TOID.assign(FeatureToid(CurrentLine(), kToidStart));
+  record.TOID.assign(FeatureToid(CurrentLine(), feature.toidStart));
 
   double height = 0.0;
   std::string& anchor = VertexBuffer;
@@ -195,7 +192,7 @@ void Conversion::TranslateCartographicText() {
       ++ConversionStats.coordinatePairs;
       continue;
     }
-    if (IsMemberEnd(line, kCartographicMemberEnd)) break;
+    if (IsMemberEnd(line, feature.memberEnd)) break;
   }
 
   if (!KeepFeature()) return;

@@ -23,7 +23,6 @@ const ElementRuleSet kAreaRules{kTopoCommonElements, kAreaElements};
 
 constexpr std::string_view kOuterBoundary = "<gml:outerBoundaryIs>";
 constexpr std::string_view kInnerBoundary = "<gml:innerBoundaryIs>";
-constexpr std::string_view kTopographicMemberEnd = "</osgb:topographicMember>";
 
 constexpr auto AreaColumns(std::string_view areaColumn) {
   return TopoColumns(std::array{ColumnSpec{areaColumn, "decimal (16,6)"}}, kNoColumns);
@@ -56,9 +55,9 @@ void Conversion::WriteLandformAreaRow() {
   WriteAreaRow(FeatureRecord, RowBuffer, Mid(Layer::LandformArea));
 }
 
-void Conversion::TranslateTopographicArea() {
+void Conversion::TranslateTopographicArea(const FeatureDescription& feature) {
   ClearFeatureRecord();
-  FeatureRecord.TOID.assign(FeatureToid(CurrentLine()));
+  FeatureRecord.TOID.assign(FeatureToid(CurrentLine(), feature.toidStart));
 
   OutputFile& spill = File(OutputSlot::Spill);
   VertexSink outer(VertexBuffer, &spill);
@@ -83,7 +82,7 @@ void Conversion::TranslateTopographicArea() {
       holes.append(std::to_string(hole.count)).append("\r\n").append(RingBuffer);
       continue;
     }
-    if (IsMemberEnd(line, kTopographicMemberEnd)) break;
+    if (IsMemberEnd(line, feature.memberEnd)) break;
   }
 
   if (!KeepFeature()) {

@@ -23,9 +23,6 @@ const ElementRuleSet kPointRules{kTopoCommonElements, kPointElements};
 // same name with the value, then its accuracy. Both spellings are read by the same rule.
 constexpr std::array<std::string_view, 2> kHeightTags = {"<heightAboveDatum>",
                                                          "<osgb:heightAboveDatum>"};
-// "<osgb:TopographicPoint" is 22 characters; a blank, fid=, the quote and "osgb" lead to 33.
-constexpr std::size_t kPointToidStart = 33;
-constexpr std::string_view kTopographicMemberEnd = "</osgb:topographicMember>";
 
 constexpr auto kPointColumns =
     TopoColumns(std::array{ColumnSpec{"HeightAboveDatum", "float"}}, kNoColumns);
@@ -55,9 +52,9 @@ void Conversion::WriteTopographicPointRow() {
   AppendTopoTail(row, r).WriteTo(Mid(Layer::TopographicPoint));
 }
 
-void Conversion::TranslateTopographicPoint() {
+void Conversion::TranslateTopographicPoint(const FeatureDescription& feature) {
   ClearFeatureRecord();
-  FeatureRecord.TOID.assign(FeatureToid(CurrentLine(), kPointToidStart));
+  FeatureRecord.TOID.assign(FeatureToid(CurrentLine(), feature.toidStart));
 
   // A later coordinates element replaces an earlier one.
   std::string& point = VertexBuffer;
@@ -67,7 +64,7 @@ void Conversion::TranslateTopographicPoint() {
     ApplyElementRules(kPointRules, line, FeatureRecord);
     ReadHeight(line, FeatureRecord.heightAboveDatum);
     if (ReadPointCoordinates(line, point)) continue;
-    if (IsMemberEnd(line, kTopographicMemberEnd)) break;
+    if (IsMemberEnd(line, feature.memberEnd)) break;
   }
 
   if (!KeepFeature()) return;
