@@ -22,6 +22,7 @@
 #include "mif/current_style.h"
 #include "mif/output_charset.h"
 #include "mif/output_file.h"
+#include "mif/styles.h"
 
 namespace quarvel {
 
@@ -198,9 +199,13 @@ class Conversion {
   std::string_view MifCharset() const { return MifCharsetName(Settings.charset); }
   void WriteDepartedMember();
 
-  // ---- styles (mif)
-  void SelectTopoStyle();
-  void SelectRoadStyle();
+  // ---- styles (mif): the style of the feature just read
+  void SelectTopoStyle() {
+    CurrentStyle = TopoStyle(FeatureRecord.featureCode, FeatureRecord.make, FeatureRecord.theme);
+  }
+  void SelectRoadStyle() {
+    CurrentStyle.penClause = RoadPen(FeatureRecord.descriptiveTerm, FeatureRecord.natureOfRoad);
+  }
 
   // ---- Topography
   void TranslateTopographicArea(const FeatureDescription& feature);
