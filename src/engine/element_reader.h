@@ -119,6 +119,12 @@ inline bool IsMemberEnd(std::string_view line, std::string_view endTag) {
   return line.size() >= endTag.size() && line[1] == endTag[1] && IsMemberEndTrimmed(line, endTag);
 }
 
+// Decodes the three entities a text string or road name may carry, in this order: &apos;
+// becomes "'", &quot; is dropped (the text is written between double quotes), &amp; becomes
+// "&". What a pass puts in is not looked at again by the same pass, so "&amp;quot;" becomes
+// "&quot;".
+void DecodeTextEntities(std::string& text);
+
 // "<osgb:version>" gives "osgb:version".
 std::string_view ElementName(std::string_view tag);
 

@@ -97,24 +97,6 @@ void AppendMifString(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
-// Replaces every from in text by to (no longer than from), scanning once from the start.
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-  const std::size_t found = text.find(from);
-  if (found == std::string::npos) return;
-  std::size_t write = found;
-  std::size_t read = found;
-  while (read < text.size()) {
-    if (text.compare(read, from.size(), from) == 0) {
-      text.replace(write, to.size(), to);
-      write += to.size();
-      read += from.size();
-    } else {
-      text[write++] = text[read++];
-    }
-  }
-  text.resize(write);
-}
-
 }  // namespace
 
 TextBox ComputeTextBox(double x, double y, double height, double ratio, double orientation,
@@ -138,12 +120,6 @@ TextBox ComputeTextBox(double x, double y, double height, double ratio, double o
   box.x2 = box.x1 + w;
   box.y2 = box.y1 - h;
   return box;
-}
-
-void DecodeTextEntities(std::string& text) {
-  ReplaceAll(text, "&apos;", "'");
-  ReplaceAll(text, "&quot;", "");
-  ReplaceAll(text, "&amp;", "&");
 }
 
 void Conversion::WriteCartographicTextHeader() {
