@@ -206,6 +206,11 @@ struct Slot {
 
 class Batch;
 
+// How the files of a batch are converted: one at a time, each into the output directory as a
+// serial run converts it (on every job's core); or side by side, each into a staging folder
+// of its own, committed in list order.
+enum class BatchMode { OneAtATime, Staged };
+
 // The host a file's Conversion talks to.
 class FileHost final : public ConversionHost {
  public:
@@ -244,7 +249,9 @@ class Batch {
   friend class FileHost;
 
   void ResolveOutputDirectory();
-  void OpenStagingRoot();
+  // Staged when a staging folder could be made and the batch gains by it; stagingRoot_ is then
+  // that folder.
+  BatchMode ChooseMode();
   void Work();
   void ConvertOne(std::size_t index);
   void MarkDone(std::size_t index);
@@ -265,7 +272,8 @@ class Batch {
   const BatchSettings& settings_;
   ConversionHost& host_;
   std::string outputDirectory_;
-  std::string stagingRoot_;  // empty: files converted one at a time, in place
+  BatchMode mode_ = BatchMode::OneAtATime;
+  std::string stagingRoot_;  // of a Staged batch
   std::optional<MergedSet> merged_;
   // Sets of blocks for chunks converted in memory, reused from chunk to chunk; a worker takes
   // one before it takes a file, so that at most this many chunks wait in memory, and the
@@ -330,9 +338,9 @@ BatchOutcome Batch::Run() {
   }
   firstFailure_ = slots_.size();
   ResolveOutputDirectory();
-  OpenStagingRoot();
+  mode_ = ChooseMode();
   if (Merging()) {
-    if (stagingRoot_.empty()) {
+    if (mode_ != BatchMode::Staged) {
       host_.Message(MessageKind::Error,
                     std::string(kUnableToContinue) + settings_.files.front().path +
                         "\ncannot create a staging folder in " + outputDirectory_);
@@ -343,13 +351,13 @@ BatchOutcome Batch::Run() {
   }
 
   std::vector<std::thread> workers;
-  if (!stagingRoot_.empty()) {
+  if (mode_ == BatchMode::Staged) {
     const std::size_t count = std::min<std::size_t>(settings_.jobs, slots_.size());
     for (std::size_t i = 0; i < count; ++i) workers.emplace_back([this] { Work(); });
   }
   std::size_t committed = 0;
   for (; committed < slots_.size(); ++committed) {
-    if (stagingRoot_.empty()) {
+    if (mode_ == BatchMode::OneAtATime) {
       ConvertOne(committed);
     } else {
       WaitFor(committed);
@@ -377,7 +385,7 @@ BatchOutcome Batch::Run() {
   if (merged_ && finished) finished = FinishMerge(result);
   if (merged_ && !finished) merged_->Remove();
   for (std::thread& worker : workers) worker.join();
-  if (!stagingRoot_.empty()) {
+  if (mode_ == BatchMode::Staged) {
     std::error_code ignored;
     fs::remove_all(PathOf(stagingRoot_), ignored);
   }
@@ -407,9 +415,9 @@ void Batch::ResolveOutputDirectory() {
 // Staging needs a folder in the output directory (the same file system, so that committing
 // is a rename). Without one, or with one job, the files run one at a time in place, and
 // every fault shows exactly as in a serial run.
-void Batch::OpenStagingRoot() {
+BatchMode Batch::ChooseMode() {
   // A merge always stages, so that any number of jobs writes the same set.
-  if (!Merging() && (settings_.jobs < 2 || slots_.size() < 2)) return;
+  if (!Merging() && (settings_.jobs < 2 || slots_.size() < 2)) return BatchMode::OneAtATime;
   std::random_device random;
   for (int attempt = 0; attempt < 16; ++attempt) {
     const std::string root =
@@ -417,10 +425,11 @@ void Batch::OpenStagingRoot() {
     std::error_code error;
     if (fs::create_directory(PathOf(root), error)) {
       stagingRoot_ = root;
-      return;
+      return BatchMode::Staged;
     }
-    if (error) return;
+    if (error) return BatchMode::OneAtATime;
   }
+  return BatchMode::OneAtATime;
 }
 
 void Batch::Work() {
@@ -455,7 +464,7 @@ void Batch::ConvertOne(std::size_t index) {
   Slot& slot = slots_[index];
   const BatchFile& file = settings_.files[index];
   std::string directory = outputDirectory_;
-  if (!stagingRoot_.empty()) {
+  if (mode_ == BatchMode::Staged) {
     slot.stagingDir = DirectoryPrefix(stagingRoot_) + std::to_string(index);
     std::error_code error;
     fs::create_directory(PathOf(slot.stagingDir), error);
@@ -474,7 +483,7 @@ void Batch::ConvertOne(std::size_t index) {
   conversion.Settings.departedMembers = settings_.departedMembers;
   conversion.Settings.charset = settings_.charset;
   // Files one at a time take every job for their own lines.
-  conversion.Settings.scanWorkers = stagingRoot_.empty() ? settings_.jobs : 1;
+  conversion.Settings.scanWorkers = mode_ == BatchMode::OneAtATime ? settings_.jobs : 1;
   conversion.Settings.lineProgress = settings_.lineProgress;
   if (Merging()) {
     // Staged under one name, without departed members: the set lists them once, at its end.
