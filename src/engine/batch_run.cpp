@@ -26,6 +26,7 @@
 #include "engine/native_path.h"
 #include "engine/output_paths.h"
 #include "merge/merge_index.h"
+#include "mif/mif_format.h"
 
 namespace quarvel {
 
@@ -61,7 +62,6 @@ bool FitsInMemory(const std::string& path, std::uintmax_t limit) {
 
 // The name of a file's layer set in its staging folder, when the batch merges.
 constexpr std::string_view kStagedName = "staged";
-constexpr std::string_view kHeaderEnd = "DATA\r\n\r\n";
 constexpr std::size_t kCopyBlock = std::size_t{1} << 20;
 
 struct FileCloser {
@@ -117,8 +117,8 @@ class MergedSet {
     if (departed != nullptr) {
       const std::string path = Unfinished(kDepartedMembersSuffix);
       FilePtr list = OpenFile(path, "wb");
-      std::string text = std::string(kDepartedMembersHeading) + "\r\n";
-      for (const std::string& toid : departed->Toids()) text.append(toid).append("\r\n");
+      std::string text = std::string(kDepartedMembersHeading).append(kLineEnd);
+      for (const std::string& toid : departed->Toids()) text.append(toid).append(kLineEnd);
       WriteAll(list.get(), text, path);
       Close(list, path);
     }
@@ -145,9 +145,10 @@ class MergedSet {
   // Each .mif has its header once, the first file's.
   bool SkipsHeader(std::size_t i) const { return appended_ && files_[i].role == FileRole::Mif; }
   static std::size_t HeaderLength(std::string_view bytes, const std::string& of) {
-    const std::size_t end = bytes.find(kHeaderEnd);
+    const std::string headerEnd = MifHeaderEnd();
+    const std::size_t end = bytes.find(headerEnd);
     if (end == std::string_view::npos) throw ConversionError("no header in " + of);
-    return end + kHeaderEnd.size();
+    return end + headerEnd.size();
   }
 
   std::string Unfinished(std::string_view suffix) const {

@@ -20,6 +20,9 @@ struct ColumnSpec {
 // charset as MIF names it ("WindowsLatin1", "UTF-8").
 void WriteMifHeader(OutputFile& mif, std::span<const ColumnSpec> columns, std::string_view charset);
 
+// The bytes that end a header WriteMifHeader wrote: the "DATA" line and the empty line.
+std::string MifHeaderEnd();
+
 // Appends value with exactly `decimals` decimals (the patterns "0.0" to "0.000000"): the
 // shortest decimal text that reads back as the same double is rounded half away from zero;
 // a result that rounds to zero carries no minus sign.

@@ -79,7 +79,7 @@ void Conversion::TranslateTopographicArea(const FeatureDescription& feature) {
       VertexSink hole(RingBuffer);
       ReadBoundaryCoordinates(line, hole);
       ++holeCount;
-      holes.append(std::to_string(hole.count)).append("\r\n").append(RingBuffer);
+      holes.append(std::to_string(hole.count)).append(kLineEnd).append(RingBuffer);
       continue;
     }
     if (IsMemberEnd(line, feature.memberEnd)) break;
