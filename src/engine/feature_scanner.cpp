@@ -130,7 +130,7 @@ bool Conversion::ScanLines() {
     // The end and departed-member tests look at the line the pass started on (for a network
     // member the line after it); they are made now, before a translator reads on.
     bool atEnd = EndsCollection(line);
-    bool departed = SliceEquals(line, kFeatureNameStart, kDepartedMember);
+    bool departed = StartsDepartedMember(line);
 
     if (memberLine.empty()) {
       for (const FeatureDescription& feature : features) {
@@ -146,7 +146,7 @@ bool Conversion::ScanLines() {
       if (!member) throw ConversionError("the file ends inside a feature");
       line = TrimLeft(*member);
       atEnd = EndsCollection(line);
-      departed = SliceEquals(line, kFeatureNameStart, kDepartedMember);
+      departed = StartsDepartedMember(line);
       for (const FeatureDescription& feature : features) {
         if (SliceEquals(line, kFeatureNameStart, feature.name)) {
           (this->*feature.translate)(feature);
@@ -164,6 +164,10 @@ bool Conversion::ScanLines() {
     }
     if (atEnd) return true;
   }
+}
+
+bool StartsDepartedMember(std::string_view line) {
+  return SliceEquals(line, kFeatureNameStart, kDepartedMember);
 }
 
 std::string_view DepartedMemberToid(std::string_view line) {

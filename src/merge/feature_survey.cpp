@@ -24,7 +24,6 @@ namespace {
 
 constexpr std::string_view kVersionTag = "<osgb:version>";
 constexpr std::string_view kFidAttribute = "fid=";
-constexpr std::string_view kDepartedMember = "departedMember";
 constexpr std::size_t kBlock = std::size_t{256} << 10;
 // A feature's first line, and the line before it, are short: a "fid=" further than this from
 // the start of its line is no feature's, and this much is kept behind the search.
@@ -178,8 +177,7 @@ class Surveyor {
   std::uint64_t Visit(std::uint64_t hit, FileSurvey& survey) {
     const std::optional<Line> line = LineAround(hit);
     if (!line) return hit + kFidAttribute.size();
-    if (SliceEquals(line->text, kFeatureNameStart, kDepartedMember))
-      NoteDeparted(line->text, survey);
+    if (StartsDepartedMember(line->text)) NoteDeparted(line->text, survey);
     if (EndsCollection(line->text)) return ByteWindow::kNowhere;
     for (const FeatureDescription& type : TypesOf(line->start)) {
       if (SliceEquals(line->text, kFeatureNameStart, type.name)) {
