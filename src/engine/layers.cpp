@@ -124,6 +124,18 @@ constexpr bool ProductsTileTheTables() {
 }
 static_assert(ProductsTileTheTables(), "a product's rows stand together, products in order");
 
+constexpr bool EveryLayerIsFedByAFeatureOfItsProduct() {
+  for (const LayerDescription& layer : kLayers) {
+    bool fed = false;
+    for (const FeatureDescription& feature : kFeatures) {
+      fed = fed || (feature.product == layer.product && feature.name == layer.feature);
+    }
+    if (!fed) return false;
+  }
+  return true;
+}
+static_assert(EveryLayerIsFedByAFeatureOfItsProduct());
+
 std::vector<OutputFileName> MakeOutputFiles(const ProductDescription& product) {
   std::vector<OutputFileName> files;
   auto add = [&](const LayerDescription& layer, FileRole role) {
