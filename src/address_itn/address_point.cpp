@@ -15,7 +15,7 @@ using F = FeatureFields;
 
 const ElementRuleSet kAddressElements = {
     ElementRule{"<osgb:matchStatus>", ValueKind::Text, &F::matchStatus},
-    ElementRule{"<osgb:version>", ValueKind::Integer, &F::version},
+    ElementRule{kVersionTag, ValueKind::Integer, &F::version},
     ElementRule{"<osgb:versionDate>", ValueKind::Date, &F::versionDate},
     ElementRule{"<osgb:theme>", ValueKind::Text, &F::theme},
     ElementRule{"<osgb:addressStatus>", ValueKind::Text, &F::addressStatus},

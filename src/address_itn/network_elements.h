@@ -13,7 +13,7 @@
 namespace quarvel {
 
 inline const ElementRuleSet kNetworkCommonElements = {
-    ElementRule{"<osgb:version>", ValueKind::Integer, &FeatureFields::version},
+    ElementRule{kVersionTag, ValueKind::Integer, &FeatureFields::version},
     ElementRule{"<osgb:versionDate>", ValueKind::Date, &FeatureFields::versionDate},
     ElementRule{"<osgb:theme>", ValueKind::Text, &FeatureFields::theme},
     ElementRule{"<osgb:changeDate>", ValueKind::Date, &FeatureFields::changeDate},

@@ -24,6 +24,10 @@ enum class ValueKind {
   Real,     // decimal number with "." as its point
 };
 
+// A feature's version: read by every translator into its record and, alone, by a merge's
+// survey, which must find the same value.
+inline constexpr std::string_view kVersionTag = "<osgb:version>";
+
 struct ElementRule {
   std::string_view tag;  // the opening tag, e.g. "<osgb:featureCode>"
   ValueKind kind;

@@ -22,7 +22,6 @@ namespace quarvel {
 
 namespace {
 
-constexpr std::string_view kVersionTag = "<osgb:version>";
 constexpr std::string_view kFidAttribute = "fid=";
 constexpr std::size_t kBlock = std::size_t{256} << 10;
 // A feature's first line, and the line before it, are short: a "fid=" further than this from
