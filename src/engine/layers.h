@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "mif/mif_format.h"
+
 namespace quarvel {
 
 enum class Product : std::uint8_t { Topo, Address, ITN };
@@ -30,9 +32,6 @@ enum class Layer : std::uint8_t {
   Count
 };
 inline constexpr std::size_t kLayerCount = static_cast<std::size_t>(Layer::Count);
-
-// The MIF object a layer's features become ("none" stands in for any of them).
-enum class MifObject : std::uint8_t { Region, Pline, Point, Text };
 
 class Conversion;
 struct FeatureDescription;
@@ -57,8 +56,8 @@ struct FeatureDescription {
 struct LayerDescription {
   Product product;
   Layer layer;
-  std::string_view suffix;  // of its files, before ".mif" and ".mid"
-  MifObject object;
+  std::string_view suffix;   // of its files, before ".mif" and ".mid"
+  MifObject object;          // of its features ("none" stands in for any)
   std::string_view feature;  // the feature element that feeds it
   HeaderWriter writeHeader;
 

@@ -11,6 +11,9 @@
 
 namespace quarvel {
 
+// The kinds of object a .mif holds here; None is kNoObject, which stands in for any of them.
+enum class MifObject : std::uint8_t { Region, Pline, Point, Text, None };
+
 struct ColumnSpec {
   std::string_view name;
   std::string_view type;  // as MapInfo names it: "char (16)", "integer", "date", ...

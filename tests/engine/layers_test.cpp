@@ -26,6 +26,8 @@ std::string KeywordOf(MifObject object) {
       return "Point";
     case MifObject::Text:
       return "Text";
+    case MifObject::None:
+      return "none";
   }
   return {};
 }
