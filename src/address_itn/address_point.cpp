@@ -13,12 +13,9 @@ namespace {
 
 using F = FeatureFields;
 
-// "<osgb:AddressPoint fid='osgb" puts the identifier's first digit at position 29.
-constexpr std::size_t kAddressToidStart = 29;
-
 const ElementRuleSet kAddressElements = {
     ElementRule{"<osgb:matchStatus>", ValueKind::Text, &F::matchStatus},
-    ElementRule{"<osgb:version>", ValueKind::Integer, &F::version},
+    ElementRule{kVersionTag, ValueKind::Integer, &F::version},
     ElementRule{"<osgb:versionDate>", ValueKind::Date, &F::versionDate},
     ElementRule{"<osgb:theme>", ValueKind::Text, &F::theme},
     ElementRule{"<osgb:addressStatus>", ValueKind::Text, &F::addressStatus},
@@ -48,7 +45,6 @@ constexpr std::string_view kPostCodeTag = "<osgb:postCode";
 constexpr std::size_t kPostCodeValueStart = 29;
 constexpr std::string_view kReferenceTag = "<osgb:referenceToTopographicArea";
 constexpr std::string_view kReferencePrefix = "#osgb";
-constexpr std::string_view kAddressPointMemberEnd = "</osgb:addressPointMember>";
 constexpr std::string_view kAddressSymbol = "Symbol (35,16711680,6,\"MapInfo Symbols\",0,0)";
 
 constexpr std::array<ColumnSpec, 26> kAddressPointColumns = {{
@@ -103,7 +99,7 @@ std::string_view ReferencedToid(std::string_view line) {
 }  // namespace
 
 void Conversion::WriteAddressPointHeader() {
-  WriteMifHeader(File(OutputSlot::AdMif), kAddressPointColumns, MifCharset());
+  WriteMifHeader(Mif(Layer::AddressPoint), kAddressPointColumns, MifCharset());
 }
 
 void Conversion::WriteAddressPointRow() {
@@ -135,14 +131,14 @@ void Conversion::WriteAddressPointRow() {
       .Text(r.dependentLocality)
       .Text(r.doubleDependentLocality)
       .Text(r.POBox)
-      .WriteTo(File(OutputSlot::AdMid));
+      .WriteTo(Mid(Layer::AddressPoint));
 }
 
-void Conversion::TranslateAddressPoint() {
+void Conversion::TranslateAddressPoint(const FeatureDescription& feature) {
   ClearFeatureRecord();
   std::string& point = VertexBuffer;
   point.clear();
-  FeatureRecord.TOID.assign(FeatureToid(CurrentLine(), kAddressToidStart));
+  FeatureRecord.TOID.assign(FeatureToid(CurrentLine(), feature.toidStart));
 
   for (;;) {
     const std::string_view line = AdvanceLine();
@@ -159,13 +155,13 @@ void Conversion::TranslateAddressPoint() {
       FeatureRecord.referenceToTopographicArea.assign(ReferencedToid(line));
       FeatureRecord.nonAsciiText |= HasNonAscii(FeatureRecord.referenceToTopographicArea);
     }
-    if (IsMemberEnd(line, kAddressPointMemberEnd)) break;
+    if (IsMemberEnd(line, feature.memberEnd)) break;
   }
 
   if (!KeepFeature()) return;
   EncodeFeatureText();
   CurrentStyle.symbolClause = kAddressSymbol;
-  OutputFile& mif = File(OutputSlot::AdMif);
+  OutputFile& mif = Mif(Layer::AddressPoint);
   WritePointObject(mif, point, CurrentStyle.symbolClause, true, RowBuffer);
   WriteAddressPointRow();
   ++ConversionStats.pointObjects;

@@ -12,13 +12,8 @@
 
 namespace quarvel {
 
-// "<osgb:RoadLink fid='osgb" and "<osgb:RoadNode fid='osgb" put the identifier's first digit
-// at position 25.
-inline constexpr std::size_t kNetworkToidStart = 25;
-inline constexpr std::string_view kNetworkMemberEnd = "</osgb:networkMember>";
-
 inline const ElementRuleSet kNetworkCommonElements = {
-    ElementRule{"<osgb:version>", ValueKind::Integer, &FeatureFields::version},
+    ElementRule{kVersionTag, ValueKind::Integer, &FeatureFields::version},
     ElementRule{"<osgb:versionDate>", ValueKind::Date, &FeatureFields::versionDate},
     ElementRule{"<osgb:theme>", ValueKind::Text, &FeatureFields::theme},
     ElementRule{"<osgb:changeDate>", ValueKind::Date, &FeatureFields::changeDate},

@@ -22,7 +22,6 @@ const ElementRuleSet kRoadLinkElements = {
 // The common rules, then this feature's own, as one set: one lookup per line.
 const ElementRuleSet kRoadLinkRules{kNetworkCommonElements, kRoadLinkElements};
 
-
 constexpr std::array<ColumnSpec, 11> kRoadLinkColumns = [] {
   std::array<ColumnSpec, 11> columns{};
   const std::array<ColumnSpec, 4> own = {{
@@ -40,7 +39,7 @@ constexpr std::array<ColumnSpec, 11> kRoadLinkColumns = [] {
 }  // namespace
 
 void Conversion::WriteRoadLinkHeader() {
-  WriteMifHeader(File(OutputSlot::ItnRlMif), kRoadLinkColumns, MifCharset());
+  WriteMifHeader(Mif(Layer::RoadLink), kRoadLinkColumns, MifCharset());
 }
 
 void Conversion::WriteRoadLinkRow() {
@@ -51,12 +50,12 @@ void Conversion::WriteRoadLinkRow() {
       .Text(r.natureOfRoad)
       .Text(FindRoadName(r.TOID))
       .Raw(r.length)
-      .WriteTo(File(OutputSlot::ItnRlMid));
+      .WriteTo(Mid(Layer::RoadLink));
 }
 
-void Conversion::TranslateRoadLink() {
+void Conversion::TranslateRoadLink(const FeatureDescription& feature) {
   ClearFeatureRecord();
-  FeatureRecord.TOID.assign(FeatureToid(CurrentLine(), kNetworkToidStart));
+  FeatureRecord.TOID.assign(FeatureToid(CurrentLine(), feature.toidStart));
   // Every coordinates element of the link adds its vertices, in order.
   VertexSink vertices(VertexBuffer);
 
@@ -68,14 +67,13 @@ void Conversion::TranslateRoadLink() {
       ReadCoordinates(line.substr(kCoordinatesTag.size()), vertices);
       continue;
     }
-    if (IsMemberEnd(line, kNetworkMemberEnd)) break;
+    if (IsMemberEnd(line, feature.memberEnd)) break;
   }
 
   if (!KeepFeature()) return;
   EncodeFeatureText();
   SelectRoadStyle();
-  WritePlineObject(File(OutputSlot::ItnRlMif), vertices.count, vertices.text,
-                   CurrentStyle.penClause);
+  WritePlineObject(Mif(Layer::RoadLink), vertices.count, vertices.text, CurrentStyle.penClause);
   ++ConversionStats.lineObjects;
   WriteRoadLinkRow();
 }

@@ -3,7 +3,6 @@
 // scan, pairs every referenced link's TOID with the road's name; a link referenced by several
 // roads keeps the name of the last one. The file is opened a second time for this pass, so
 // the input stays streamed and is never held whole.
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include "engine/byte_source.h"
 #include "engine/conversion.h"
 #include "engine/conversion_error.h"
+#include "engine/element_reader.h"
 #include "engine/line_source.h"
 
 namespace quarvel {
@@ -25,40 +25,11 @@ constexpr std::size_t kReferenceAttributeStart = 21;
 constexpr std::size_t kReferencedToidStart = 38;
 constexpr std::size_t kToidLength = 16;
 
-struct EntityRule {
-  std::string_view entity;
-  std::string_view replacement;
-};
-
-// Decoded one after the other, each in one pass; "&amp;" goes last so that "&amp;quot;"
-// becomes "&quot;" and is not decoded twice.
-constexpr std::array<EntityRule, 3> kRoadNameEntities = {{
-    {"&apos;", "'"},
-    {"&quot;", ""},
-    {"&amp;", "&"},
-}};
-
 // The text after the road name tag up to the line's first "</"; empty without one.
 std::string_view RawRoadName(std::string_view line) {
   const std::size_t close = line.find("</", kRoadNameTag.size());
   if (close == std::string_view::npos) return {};
   return line.substr(kRoadNameTag.size(), close - kRoadNameTag.size());
-}
-
-void DecodeRoadName(std::string_view raw, std::string& name, std::string& scratch) {
-  name.assign(raw);
-  for (const EntityRule& rule : kRoadNameEntities) {
-    if (name.find(rule.entity) == std::string::npos) continue;
-    scratch.clear();
-    std::size_t from = 0;
-    for (std::size_t at = name.find(rule.entity); at != std::string::npos;
-         at = name.find(rule.entity, from)) {
-      scratch.append(name, from, at - from).append(rule.replacement);
-      from = at + rule.entity.size();
-    }
-    scratch.append(name, from);
-    name.swap(scratch);
-  }
 }
 
 // Characters start to start + length - 1 (1-based) of line, fewer when the line is shorter.
@@ -72,7 +43,6 @@ std::string_view Slice(std::string_view line, std::size_t start, std::size_t len
 void Conversion::BuildRoadNameIndex() {
   LineSource lines(OpenInput(CurrentFile));
   std::string name;
-  std::string scratch;
   std::int64_t index = 0;
   std::optional<std::string_view> raw = lines.Line(index);
   while (raw) {
@@ -83,7 +53,8 @@ void Conversion::BuildRoadNameIndex() {
       continue;
     }
     const std::int64_t nameLine = index;
-    DecodeRoadName(RawRoadName(line), name, scratch);
+    name.assign(RawRoadName(line));
+    DecodeTextEntities(name);
     EncodeText(name);
     // The references follow the name; the first line that is none is examined again above,
     // as it may name the next road.

@@ -16,19 +16,19 @@ constexpr std::string_view kRoadNodeSymbol = "Symbol (34,0,6)";
 }  // namespace
 
 void Conversion::WriteRoadNodeHeader() {
-  WriteMifHeader(File(OutputSlot::ItnRnMif), kNetworkHeadColumns, MifCharset());
+  WriteMifHeader(Mif(Layer::RoadNode), kNetworkHeadColumns, MifCharset());
 }
 
 void Conversion::WriteRoadNodeRow() {
   MidRow row(RowBuffer);
-  AppendNetworkHead(row, FeatureRecord).WriteTo(File(OutputSlot::ItnRnMid));
+  AppendNetworkHead(row, FeatureRecord).WriteTo(Mid(Layer::RoadNode));
 }
 
-void Conversion::TranslateRoadNode() {
+void Conversion::TranslateRoadNode(const FeatureDescription& feature) {
   ClearFeatureRecord();
   std::string& point = VertexBuffer;
   point.clear();
-  FeatureRecord.TOID.assign(FeatureToid(CurrentLine(), kNetworkToidStart));
+  FeatureRecord.TOID.assign(FeatureToid(CurrentLine(), feature.toidStart));
 
   for (;;) {
     const std::string_view line = AdvanceLine();
@@ -38,13 +38,13 @@ void Conversion::TranslateRoadNode() {
       CountCoordinatePairs(1);
       continue;
     }
-    if (IsMemberEnd(line, kNetworkMemberEnd)) break;
+    if (IsMemberEnd(line, feature.memberEnd)) break;
   }
 
   if (!KeepFeature()) return;
   EncodeFeatureText();
   CurrentStyle.symbolClause = kRoadNodeSymbol;
-  OutputFile& mif = File(OutputSlot::ItnRnMif);
+  OutputFile& mif = Mif(Layer::RoadNode);
   WritePointObject(mif, point, CurrentStyle.symbolClause, false, RowBuffer);
   WriteRoadNodeRow();
   ++ConversionStats.pointObjects;

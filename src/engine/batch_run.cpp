@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <span>
 #include <thread>
 
 #include "engine/byte_source.h"
@@ -25,13 +26,13 @@
 #include "engine/native_path.h"
 #include "engine/output_paths.h"
 #include "merge/merge_index.h"
+#include "mif/mif_format.h"
 
 namespace quarvel {
 
 namespace {
 
 namespace fs = std::filesystem;
-
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   if (from.empty()) return;
@@ -61,7 +62,6 @@ bool FitsInMemory(const std::string& path, std::uintmax_t limit) {
 
 // The name of a file's layer set in its staging folder, when the batch merges.
 constexpr std::string_view kStagedName = "staged";
-constexpr std::string_view kHeaderEnd = "DATA\r\n\r\n";
 constexpr std::size_t kCopyBlock = std::size_t{1} << 20;
 
 struct FileCloser {
@@ -89,13 +89,13 @@ void WriteAll(std::FILE* file, std::string_view bytes, const std::string& path) 
 class MergedSet {
  public:
   MergedSet(std::string base, Product product)
-      : base_(std::move(base)), suffixes_(OutputSuffixes(product)), buffer_(kCopyBlock) {}
+      : base_(std::move(base)), files_(OutputFilesOf(product)), buffer_(kCopyBlock) {}
 
   void Append(const std::string& stagedBase) {
     Open();
-    for (std::size_t i = 0; i < suffixes_.size(); ++i) {
+    for (std::size_t i = 0; i < files_.size(); ++i) {
       if (Spill(i)) continue;
-      Copy(stagedBase + std::string(suffixes_[i]), files_[i].get(), Unfinished(suffixes_[i]),
+      Copy(stagedBase + files_[i].suffix, open_[i].get(), Unfinished(files_[i].suffix),
            SkipsHeader(i));
     }
     appended_ = true;
@@ -104,49 +104,51 @@ class MergedSet {
   // The same for layer files written in memory, one block per file.
   void Append(const std::vector<TextBlock>& blocks) {
     Open();
-    for (std::size_t i = 0; i < suffixes_.size() && i < blocks.size(); ++i) {
+    for (std::size_t i = 0; i < files_.size() && i < blocks.size(); ++i) {
       if (Spill(i)) continue;
       std::string_view bytes = blocks[i].View();
       if (SkipsHeader(i)) bytes.remove_prefix(HeaderLength(bytes, "a layer file"));
-      WriteAll(files_[i].get(), bytes, Unfinished(suffixes_[i]));
+      WriteAll(open_[i].get(), bytes, Unfinished(files_[i].suffix));
     }
     appended_ = true;
   }
 
   void Finish(const DepartedList* departed) {
     if (departed != nullptr) {
-      const std::string path = Unfinished("_dm.txt");
+      const std::string path = Unfinished(kDepartedMembersSuffix);
       FilePtr list = OpenFile(path, "wb");
-      std::string text = std::string(kDepartedMembersHeading) + "\r\n";
-      for (const std::string& toid : departed->Toids()) text.append(toid).append("\r\n");
+      std::string text = std::string(kDepartedMembersHeading).append(kLineEnd);
+      for (const std::string& toid : departed->Toids()) text.append(toid).append(kLineEnd);
       WriteAll(list.get(), text, path);
       Close(list, path);
     }
-    for (std::size_t i = 0; i < suffixes_.size(); ++i) Close(files_[i], Unfinished(suffixes_[i]));
-    for (std::string_view suffix : suffixes_) Give(suffix);
-    if (departed != nullptr) Give("_dm.txt");
+    for (std::size_t i = 0; i < files_.size(); ++i) Close(open_[i], Unfinished(files_[i].suffix));
+    for (const OutputFileName& file : files_) Give(file.suffix);
+    if (departed != nullptr) Give(kDepartedMembersSuffix);
   }
 
   void Remove() noexcept {
-    files_.clear();
+    open_.clear();
     std::error_code ignored;
-    for (std::string_view suffix : suffixes_) fs::remove(PathOf(Unfinished(suffix)), ignored);
-    fs::remove(PathOf(Unfinished("_dm.txt")), ignored);
+    for (const OutputFileName& file : files_) fs::remove(PathOf(Unfinished(file.suffix)), ignored);
+    fs::remove(PathOf(Unfinished(kDepartedMembersSuffix)), ignored);
   }
 
  private:
   void Open() {
-    if (!files_.empty()) return;
-    for (std::string_view suffix : suffixes_) files_.push_back(OpenFile(Unfinished(suffix), "wb"));
+    if (!open_.empty()) return;
+    for (const OutputFileName& file : files_)
+      open_.push_back(OpenFile(Unfinished(file.suffix), "wb"));
   }
   // The spill file holds nothing between regions.
-  bool Spill(std::size_t i) const { return suffixes_[i] == ".tmp"; }
+  bool Spill(std::size_t i) const { return files_[i].role == FileRole::Spill; }
   // Each .mif has its header once, the first file's.
-  bool SkipsHeader(std::size_t i) const { return appended_ && suffixes_[i].ends_with(".mif"); }
+  bool SkipsHeader(std::size_t i) const { return appended_ && files_[i].role == FileRole::Mif; }
   static std::size_t HeaderLength(std::string_view bytes, const std::string& of) {
-    const std::size_t end = bytes.find(kHeaderEnd);
+    const std::string headerEnd = MifHeaderEnd();
+    const std::size_t end = bytes.find(headerEnd);
     if (end == std::string_view::npos) throw ConversionError("no header in " + of);
-    return end + kHeaderEnd.size();
+    return end + headerEnd.size();
   }
 
   std::string Unfinished(std::string_view suffix) const {
@@ -178,8 +180,8 @@ class MergedSet {
   }
 
   std::string base_;
-  std::vector<std::string_view> suffixes_;
-  std::vector<FilePtr> files_;
+  std::span<const OutputFileName> files_;
+  std::vector<FilePtr> open_;  // files_, once the first file is appended
   std::vector<char> buffer_;
   bool appended_ = false;
 };
@@ -204,6 +206,11 @@ struct Slot {
 };
 
 class Batch;
+
+// How the files of a batch are converted: one at a time, each into the output directory as a
+// serial run converts it (on every job's core); or side by side, each into a staging folder
+// of its own, committed in list order.
+enum class BatchMode { OneAtATime, Staged };
 
 // The host a file's Conversion talks to.
 class FileHost final : public ConversionHost {
@@ -243,7 +250,9 @@ class Batch {
   friend class FileHost;
 
   void ResolveOutputDirectory();
-  void OpenStagingRoot();
+  // Staged when a staging folder could be made and the batch gains by it; stagingRoot_ is then
+  // that folder.
+  BatchMode ChooseMode();
   void Work();
   void ConvertOne(std::size_t index);
   void MarkDone(std::size_t index);
@@ -264,7 +273,8 @@ class Batch {
   const BatchSettings& settings_;
   ConversionHost& host_;
   std::string outputDirectory_;
-  std::string stagingRoot_;  // empty: files converted one at a time, in place
+  BatchMode mode_ = BatchMode::OneAtATime;
+  std::string stagingRoot_;  // of a Staged batch
   std::optional<MergedSet> merged_;
   // Sets of blocks for chunks converted in memory, reused from chunk to chunk; a worker takes
   // one before it takes a file, so that at most this many chunks wait in memory, and the
@@ -329,9 +339,9 @@ BatchOutcome Batch::Run() {
   }
   firstFailure_ = slots_.size();
   ResolveOutputDirectory();
-  OpenStagingRoot();
+  mode_ = ChooseMode();
   if (Merging()) {
-    if (stagingRoot_.empty()) {
+    if (mode_ != BatchMode::Staged) {
       host_.Message(MessageKind::Error,
                     std::string(kUnableToContinue) + settings_.files.front().path +
                         "\ncannot create a staging folder in " + outputDirectory_);
@@ -342,13 +352,13 @@ BatchOutcome Batch::Run() {
   }
 
   std::vector<std::thread> workers;
-  if (!stagingRoot_.empty()) {
+  if (mode_ == BatchMode::Staged) {
     const std::size_t count = std::min<std::size_t>(settings_.jobs, slots_.size());
     for (std::size_t i = 0; i < count; ++i) workers.emplace_back([this] { Work(); });
   }
   std::size_t committed = 0;
   for (; committed < slots_.size(); ++committed) {
-    if (stagingRoot_.empty()) {
+    if (mode_ == BatchMode::OneAtATime) {
       ConvertOne(committed);
     } else {
       WaitFor(committed);
@@ -376,7 +386,7 @@ BatchOutcome Batch::Run() {
   if (merged_ && finished) finished = FinishMerge(result);
   if (merged_ && !finished) merged_->Remove();
   for (std::thread& worker : workers) worker.join();
-  if (!stagingRoot_.empty()) {
+  if (mode_ == BatchMode::Staged) {
     std::error_code ignored;
     fs::remove_all(PathOf(stagingRoot_), ignored);
   }
@@ -406,9 +416,9 @@ void Batch::ResolveOutputDirectory() {
 // Staging needs a folder in the output directory (the same file system, so that committing
 // is a rename). Without one, or with one job, the files run one at a time in place, and
 // every fault shows exactly as in a serial run.
-void Batch::OpenStagingRoot() {
+BatchMode Batch::ChooseMode() {
   // A merge always stages, so that any number of jobs writes the same set.
-  if (!Merging() && (settings_.jobs < 2 || slots_.size() < 2)) return;
+  if (!Merging() && (settings_.jobs < 2 || slots_.size() < 2)) return BatchMode::OneAtATime;
   std::random_device random;
   for (int attempt = 0; attempt < 16; ++attempt) {
     const std::string root =
@@ -416,10 +426,11 @@ void Batch::OpenStagingRoot() {
     std::error_code error;
     if (fs::create_directory(PathOf(root), error)) {
       stagingRoot_ = root;
-      return;
+      return BatchMode::Staged;
     }
-    if (error) return;
+    if (error) return BatchMode::OneAtATime;
   }
+  return BatchMode::OneAtATime;
 }
 
 void Batch::Work() {
@@ -454,7 +465,7 @@ void Batch::ConvertOne(std::size_t index) {
   Slot& slot = slots_[index];
   const BatchFile& file = settings_.files[index];
   std::string directory = outputDirectory_;
-  if (!stagingRoot_.empty()) {
+  if (mode_ == BatchMode::Staged) {
     slot.stagingDir = DirectoryPrefix(stagingRoot_) + std::to_string(index);
     std::error_code error;
     fs::create_directory(PathOf(slot.stagingDir), error);
@@ -473,7 +484,7 @@ void Batch::ConvertOne(std::size_t index) {
   conversion.Settings.departedMembers = settings_.departedMembers;
   conversion.Settings.charset = settings_.charset;
   // Files one at a time take every job for their own lines.
-  conversion.Settings.scanWorkers = stagingRoot_.empty() ? settings_.jobs : 1;
+  conversion.Settings.scanWorkers = mode_ == BatchMode::OneAtATime ? settings_.jobs : 1;
   conversion.Settings.lineProgress = settings_.lineProgress;
   if (Merging()) {
     // Staged under one name, without departed members: the set lists them once, at its end.

@@ -16,15 +16,15 @@
 
 #include "engine/conversion_host.h"
 #include "engine/feature_record.h"
+#include "engine/layers.h"
 #include "engine/line_source.h"
 #include "mif/charset.h"
 #include "mif/current_style.h"
 #include "mif/output_charset.h"
 #include "mif/output_file.h"
+#include "mif/styles.h"
 
 namespace quarvel {
-
-enum class Product { Topo, Address, ITN };
 
 class OutputFile;
 class InputOpener;
@@ -140,33 +140,6 @@ struct RunOutcome {
   std::string failureCause;  // the cause line of the failure message
 };
 
-// The layer files a conversion can hold open, one slot each.
-enum class OutputSlot : std::size_t {
-  TaMif,
-  TfMif,
-  TlMif,
-  TpMif,
-  BlMif,
-  CtMif,
-  CsMif,
-  TaMid,
-  TfMid,
-  TlMid,
-  TpMid,
-  BlMid,
-  CtMid,
-  CsMid,
-  Spill,
-  AdMif,
-  AdMid,
-  ItnRlMif,
-  ItnRlMid,
-  ItnRnMif,
-  ItnRnMid,
-  DepartedMembers,
-  Count
-};
-
 // Removes the leading characters of code 32 or less.
 inline std::string_view TrimLeft(std::string_view line) {
   std::size_t i = 0;
@@ -226,12 +199,16 @@ class Conversion {
   std::string_view MifCharset() const { return MifCharsetName(Settings.charset); }
   void WriteDepartedMember();
 
-  // ---- styles (mif)
-  void SelectTopoStyle();
-  void SelectRoadStyle();
+  // ---- styles (mif): the style of the feature just read
+  void SelectTopoStyle() {
+    CurrentStyle = TopoStyle(FeatureRecord.featureCode, FeatureRecord.make, FeatureRecord.theme);
+  }
+  void SelectRoadStyle() {
+    CurrentStyle.penClause = RoadPen(FeatureRecord.descriptiveTerm, FeatureRecord.natureOfRoad);
+  }
 
   // ---- Topography
-  void TranslateTopographicArea();
+  void TranslateTopographicArea(const FeatureDescription& feature);
   void WriteTopographicAreaHeader();
   void WriteLandformAreaHeader();
   void WriteTopographicAreaRow();
@@ -240,39 +217,39 @@ class Conversion {
   // HoleBuffer, the brush and the pen; "none" when the outer ring has no vertex.
   void WriteRegionObject(OutputFile& mif, VertexSink& outer, std::int64_t holeCount);
 
-  void TranslateTopographicLine();
+  void TranslateTopographicLine(const FeatureDescription& feature);
   void WriteTopographicLineHeader();
   void WriteTopographicLineRow();
 
-  void TranslateBoundaryLine();
+  void TranslateBoundaryLine(const FeatureDescription& feature);
   void WriteBoundaryLineHeader();
   void WriteBoundaryLineRow();
 
-  void TranslateTopographicPoint();
+  void TranslateTopographicPoint(const FeatureDescription& feature);
   void WriteTopographicPointHeader();
   void WriteTopographicPointRow();
 
-  void TranslateCartographicText();
+  void TranslateCartographicText(const FeatureDescription& feature);
   void WriteCartographicTextHeader();
   void WriteCartographicTextRow();
 
-  void TranslateCartographicSymbol();
+  void TranslateCartographicSymbol(const FeatureDescription& feature);
   void WriteCartographicSymbolHeader();
   void WriteCartographicSymbolRow();
 
   // ---- Address and ITN
-  void TranslateAddressPoint();
+  void TranslateAddressPoint(const FeatureDescription& feature);
   void WriteAddressPointHeader();
   void WriteAddressPointRow();
 
   void BuildRoadNameIndex();
   std::string_view FindRoadName(std::string_view toid) const;
 
-  void TranslateRoadLink();
+  void TranslateRoadLink(const FeatureDescription& feature);
   void WriteRoadLinkHeader();
   void WriteRoadLinkRow();
 
-  void TranslateRoadNode();
+  void TranslateRoadNode(const FeatureDescription& feature);
   void WriteRoadNodeHeader();
   void WriteRoadNodeRow();
 
@@ -316,6 +293,8 @@ class Conversion {
   void CountCoordinatePairs(std::int64_t added);
 
   OutputFile& File(OutputSlot slot) { return OutputFileSet_[static_cast<std::size_t>(slot)]; }
+  OutputFile& Mif(Layer layer) { return File(MifSlot(layer)); }
+  OutputFile& Mid(Layer layer) { return File(MidSlot(layer)); }
 
   // The run state, under the names the translators know it by.
   std::unique_ptr<LineSource> SourceLines;
@@ -414,9 +393,6 @@ inline constexpr std::string_view kDepartedMembersHeading = "Departed_members_TO
 inline constexpr std::string_view kDepartedMembersSuffix = "_dm.txt";
 // What the files of a merged layer set are called until the set is complete.
 inline constexpr std::string_view kUnfinishedSuffix = ".part";
-
-// The suffixes of a product's output files ("_ta.mif", ..., ".tmp"), in creation order.
-std::vector<std::string_view> OutputSuffixes(Product product);
 
 // The 1-based slice of line starting at start, length characters long; shorter (and then
 // matching nothing of that length) when the line ends first.

@@ -1,7 +1,6 @@
 // The conversion run: every listed file is loaded, named, given its layer files with their
 // headers, scanned and closed; one failure ends the whole run with one message.
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <filesystem>
 #include <span>
@@ -18,58 +17,6 @@ namespace quarvel {
 namespace {
 
 constexpr std::size_t kLongNameLimit = 30;
-
-struct SlotFile {
-  OutputSlot slot;
-  std::string_view suffix;
-};
-
-// Creation order of each product's files; they are closed in the same order.
-constexpr std::array kTopoFiles = {
-    SlotFile{OutputSlot::TaMif, "_ta.mif"}, SlotFile{OutputSlot::TfMif, "_tf.mif"},
-    SlotFile{OutputSlot::TlMif, "_tl.mif"}, SlotFile{OutputSlot::TpMif, "_tp.mif"},
-    SlotFile{OutputSlot::BlMif, "_bl.mif"}, SlotFile{OutputSlot::CtMif, "_ct.mif"},
-    SlotFile{OutputSlot::CsMif, "_cs.mif"}, SlotFile{OutputSlot::TaMid, "_ta.mid"},
-    SlotFile{OutputSlot::TfMid, "_tf.mid"}, SlotFile{OutputSlot::TlMid, "_tl.mid"},
-    SlotFile{OutputSlot::TpMid, "_tp.mid"}, SlotFile{OutputSlot::BlMid, "_bl.mid"},
-    SlotFile{OutputSlot::CtMid, "_ct.mid"}, SlotFile{OutputSlot::CsMid, "_cs.mid"},
-    SlotFile{OutputSlot::Spill, ".tmp"},
-};
-constexpr std::array kAddressFiles = {
-    SlotFile{OutputSlot::AdMif, "_ad.mif"},
-    SlotFile{OutputSlot::AdMid, "_ad.mid"},
-};
-constexpr std::array kItnFiles = {
-    SlotFile{OutputSlot::ItnRlMif, "_itnrl.mif"},
-    SlotFile{OutputSlot::ItnRlMid, "_itnrl.mid"},
-    SlotFile{OutputSlot::ItnRnMif, "_itnrn.mif"},
-    SlotFile{OutputSlot::ItnRnMid, "_itnrn.mid"},
-};
-constexpr SlotFile kDepartedMembersFile{OutputSlot::DepartedMembers, kDepartedMembersSuffix};
-
-std::span<const SlotFile> FilesOf(Product product) {
-  switch (product) {
-    case Product::Topo:
-      return kTopoFiles;
-    case Product::Address:
-      return kAddressFiles;
-    case Product::ITN:
-      return kItnFiles;
-  }
-  return {};
-}
-
-std::string_view NoObjectsText(Product product) {
-  switch (product) {
-    case Product::Topo:
-      return "Error - no topographic objects found";
-    case Product::Address:
-      return "Error - no address objects found";
-    case Product::ITN:
-      return "Error - no ITN objects found";
-  }
-  return {};
-}
 
 bool DirectoryExists(const std::string& path) {
   std::error_code ignored;
@@ -123,7 +70,7 @@ RunOutcome Conversion::ConvertFiles() {
   outcome.completed = true;
   outcome.closeFailed = closeFailed_;
   outcome.resultText = ConversionStats.coordinatePairs == 0
-                           ? std::string(NoObjectsText(ProductType))
+                           ? std::string(DescriptionOf(ProductType).noObjectsText)
                            : std::string("Files closed - translation complete");
   Host.StageChanged(RunStage::Completed, outcome.resultText);
   return outcome;
@@ -207,12 +154,12 @@ void Conversion::NameOutput() {
 }
 
 void Conversion::CreateOutputFiles() {
-  const std::span<const SlotFile> files = FilesOf(ProductType);
+  const std::span<const OutputFileName> files = OutputFilesOf(ProductType);
   // In memory, the files take the blocks of an earlier file's, in creation order.
-  auto create = [this](const SlotFile& file, std::size_t block) {
-    OutputFile& output = File(file.slot);
+  auto create = [this](OutputSlot slot, std::string_view suffix, std::size_t block) {
+    OutputFile& output = File(slot);
     if (Settings.memoryOutputs == nullptr) {
-      output.Create(OutputPath(file.suffix));
+      output.Create(OutputPath(suffix));
       return;
     }
     std::vector<TextBlock>& blocks = *Settings.memoryOutputs;
@@ -220,39 +167,23 @@ void Conversion::CreateOutputFiles() {
     output.CreateInMemory();
     output.TakeContent(blocks[block], 0);
   };
-  for (std::size_t i = 0; i < files.size(); ++i) create(files[i], i);
-  switch (ProductType) {
-    case Product::Topo:
-      WriteTopographicAreaHeader();
-      WriteLandformAreaHeader();
-      WriteTopographicLineHeader();
-      WriteTopographicPointHeader();
-      WriteBoundaryLineHeader();
-      WriteCartographicTextHeader();
-      WriteCartographicSymbolHeader();
-      break;
-    case Product::Address:
-      WriteAddressPointHeader();
-      break;
-    case Product::ITN:
-      WriteRoadLinkHeader();
-      WriteRoadNodeHeader();
-      break;
+  for (std::size_t i = 0; i < files.size(); ++i) create(files[i].slot, files[i].suffix, i);
+  for (const LayerDescription& layer : DescriptionOf(ProductType).layers) {
+    (this->*layer.writeHeader)();
   }
   // A merged set lists its departed members, each once, when it is complete.
   if (ListsDepartedPerFile()) {
-    create(kDepartedMembersFile, files.size());
-    File(kDepartedMembersFile.slot).WriteLine(kDepartedMembersHeading);
+    create(OutputSlot::DepartedMembers, kDepartedMembersSuffix, files.size());
+    File(OutputSlot::DepartedMembers).WriteLine(kDepartedMembersHeading);
   }
 }
 
 void Conversion::TakeOutputs(std::vector<TextBlock>& blocks) {
-  const std::span<const SlotFile> files = FilesOf(ProductType);
+  const std::span<const OutputFileName> files = OutputFilesOf(ProductType);
   blocks.resize(files.size() + (ListsDepartedPerFile() ? 1 : 0));
   for (std::size_t i = 0; i < files.size(); ++i) File(files[i].slot).TakeContent(blocks[i], 0);
-  if (ListsDepartedPerFile()) {
-    File(kDepartedMembersFile.slot).TakeContent(blocks[files.size()], 0);
-  }
+  if (ListsDepartedPerFile())
+    File(OutputSlot::DepartedMembers).TakeContent(blocks[files.size()], 0);
 }
 
 std::string Conversion::OutputPath(std::string_view suffix) const {
@@ -261,8 +192,8 @@ std::string Conversion::OutputPath(std::string_view suffix) const {
 
 void Conversion::FinishMergedSet() {
   if (Settings.departedMembers) {
-    OutputFile& list = File(kDepartedMembersFile.slot);
-    list.Create(OutputPath(kDepartedMembersFile.suffix));
+    OutputFile& list = File(OutputSlot::DepartedMembers);
+    list.Create(OutputPath(kDepartedMembersSuffix));
     list.WriteLine(kDepartedMembersHeading);
     const std::vector<std::string> none;
     const auto& toids = Settings.departedList != nullptr ? Settings.departedList->Toids() : none;
@@ -275,17 +206,17 @@ void Conversion::FinishMergedSet() {
   auto give = [this](std::string_view suffix) {
     std::filesystem::rename(PathOf(OutputPath(suffix)), PathOf(OutputBase + std::string(suffix)));
   };
-  for (const SlotFile& file : FilesOf(ProductType)) give(file.suffix);
-  if (Settings.departedMembers) give(kDepartedMembersFile.suffix);
+  for (const OutputFileName& file : OutputFilesOf(ProductType)) give(file.suffix);
+  if (Settings.departedMembers) give(kDepartedMembersSuffix);
 }
 
 void Conversion::RemoveMergedSet() noexcept {
   if (Settings.memoryOutputs != nullptr) return;
   std::error_code ignored;
-  for (const SlotFile& file : FilesOf(ProductType)) {
+  for (const OutputFileName& file : OutputFilesOf(ProductType)) {
     std::filesystem::remove(PathOf(OutputPath(file.suffix)), ignored);
   }
-  std::filesystem::remove(PathOf(OutputPath(kDepartedMembersFile.suffix)), ignored);
+  std::filesystem::remove(PathOf(OutputPath(kDepartedMembersSuffix)), ignored);
 }
 
 void Conversion::CloseOutputFiles() {
@@ -297,9 +228,9 @@ void Conversion::CloseOutputFiles() {
       failed = true;
     }
   };
-  for (const SlotFile& file : FilesOf(ProductType)) closeOne(file.slot);
+  for (const OutputFileName& file : OutputFilesOf(ProductType)) closeOne(file.slot);
   RoadNameIndex.clear();
-  if (Settings.departedMembers) closeOne(kDepartedMembersFile.slot);
+  if (Settings.departedMembers) closeOne(OutputSlot::DepartedMembers);
   if (failed) {
     closeFailed_ = true;
     Host.Message(MessageKind::Error, "Error closing file(s).");
@@ -340,12 +271,6 @@ void Conversion::FailFile(const std::string& cause) {
   RoadNameIndex.clear();
   Host.Message(MessageKind::Error, std::string(kUnableToContinue) + CurrentFile + "\n" + cause);
   Host.StageChanged(RunStage::Failed, cause);
-}
-
-std::vector<std::string_view> OutputSuffixes(Product product) {
-  std::vector<std::string_view> suffixes;
-  for (const SlotFile& file : FilesOf(product)) suffixes.push_back(file.suffix);
-  return suffixes;
 }
 
 void SortFileList(std::vector<std::string>& files) {

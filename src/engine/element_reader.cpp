@@ -10,6 +10,34 @@
 
 namespace quarvel {
 
+namespace {
+
+// Replaces every from in text by to (no longer than from), scanning once from the start.
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+  const std::size_t found = text.find(from);
+  if (found == std::string::npos) return;
+  std::size_t write = found;
+  std::size_t read = found;
+  while (read < text.size()) {
+    if (text.compare(read, from.size(), from) == 0) {
+      text.replace(write, to.size(), to);
+      write += to.size();
+      read += from.size();
+    } else {
+      text[write++] = text[read++];
+    }
+  }
+  text.resize(write);
+}
+
+}  // namespace
+
+void DecodeTextEntities(std::string& text) {
+  ReplaceAll(text, "&apos;", "'");
+  ReplaceAll(text, "&quot;", "");
+  ReplaceAll(text, "&amp;", "&");
+}
+
 std::string_view FeatureToid(std::string_view firstLine, std::size_t start) {
   const std::size_t close = firstLine.find('>');
   if (close == std::string_view::npos || close <= start) return {};

@@ -24,6 +24,10 @@ enum class ValueKind {
   Real,     // decimal number with "." as its point
 };
 
+// A feature's version: read by every translator into its record and, alone, by a merge's
+// survey, which must find the same value.
+inline constexpr std::string_view kVersionTag = "<osgb:version>";
+
 struct ElementRule {
   std::string_view tag;  // the opening tag, e.g. "<osgb:featureCode>"
   ValueKind kind;
@@ -107,9 +111,9 @@ double ParseReal(std::string_view text, std::string_view element);
 void AssignDate(std::string& target, std::string_view text);
 
 // The identifier on a feature's first line (left-trimmed): from the 1-based position start
-// (32 behind "<osgb:TopographicArea fid='osgb") up to the closing quote before the line's
-// first ">"; empty when the line is too short for one.
-std::string_view FeatureToid(std::string_view firstLine, std::size_t start = 32);
+// (FeatureDescription::toidStart) up to the closing quote before the line's first ">"; empty
+// when the line is too short for one.
+std::string_view FeatureToid(std::string_view firstLine, std::size_t start);
 
 bool IsMemberEndTrimmed(std::string_view line, std::string_view endTag);
 
@@ -118,6 +122,12 @@ bool IsMemberEndTrimmed(std::string_view line, std::string_view endTag);
 inline bool IsMemberEnd(std::string_view line, std::string_view endTag) {
   return line.size() >= endTag.size() && line[1] == endTag[1] && IsMemberEndTrimmed(line, endTag);
 }
+
+// Decodes the three entities a text string or road name may carry, in this order: &apos;
+// becomes "'", &quot; is dropped (the text is written between double quotes), &amp; becomes
+// "&". What a pass puts in is not looked at again by the same pass, so "&amp;quot;" becomes
+// "&quot;".
+void DecodeTextEntities(std::string& text);
 
 // "<osgb:version>" gives "osgb:version".
 std::string_view ElementName(std::string_view tag);

@@ -2,8 +2,8 @@
 // every feature of the chosen product by fixed character positions, and hands the feature to
 // its translator, which reads on by itself up to its member's end tag.
 #include <algorithm>
-#include <array>
 #include <limits>
+#include <span>
 
 #include "engine/conversion.h"
 #include "engine/conversion_error.h"
@@ -14,56 +14,30 @@ namespace quarvel {
 
 namespace {
 
-using Translator = void (Conversion::*)();
-
-struct FeatureRule {
-  std::size_t start;
-  std::string_view name;
-  Translator translate;
-};
-
-// The Topography rows are tested in this order on the same line; at most one matches.
-const std::array kTopoRules = {
-    FeatureRule{7, "TopographicArea", &Conversion::TranslateTopographicArea},
-    FeatureRule{7, "TopographicPoint", &Conversion::TranslateTopographicPoint},
-    FeatureRule{7, "TopographicLine", &Conversion::TranslateTopographicLine},
-    FeatureRule{7, "BoundaryLine", &Conversion::TranslateBoundaryLine},
-    FeatureRule{7, "CartographicText", &Conversion::TranslateCartographicText},
-    FeatureRule{7, "CartographicSymbol", &Conversion::TranslateCartographicSymbol},
-};
-const std::array kAddressRules = {
-    FeatureRule{7, "AddressPoint", &Conversion::TranslateAddressPoint},
-};
-// Tested on the line after a "networkMember" line, over 8 characters only.
-const std::array kNetworkRules = {
-    FeatureRule{7, "RoadNode", &Conversion::TranslateRoadNode},
-    FeatureRule{7, "RoadLink", &Conversion::TranslateRoadLink},
-};
-constexpr std::string_view kNetworkMember = "networkMember";
 constexpr std::string_view kDepartedMember = "departedMember";
 constexpr std::string_view kCollectionEnd = "</osgb:FeatureCollection>";
 constexpr std::int64_t kProgressStep = 4096;
 
-// Some deliveries close the collection on the line of the last element before it
-// ("...</osgb:boundedBy></osgb:FeatureCollection>"): the end tag counts wherever it stands.
 }  // namespace
 
+// Some deliveries close the collection on the line of the last element before it
+// ("...</osgb:boundedBy></osgb:FeatureCollection>"): the end tag counts wherever it stands.
 bool EndsCollection(std::string_view line) {
   return line.size() >= kCollectionEnd.size() &&
          line.find(kCollectionEnd) != std::string_view::npos;
 }
 
-namespace {}  // namespace
-
 std::optional<Product> ProductOfLine(std::string_view line) {
-  auto matches = [line](const auto& rules) {
-    return std::any_of(rules.begin(), rules.end(), [line](const FeatureRule& rule) {
-      return SliceEquals(line, rule.start, rule.name);
-    });
-  };
-  if (matches(kTopoRules)) return Product::Topo;
-  if (matches(kAddressRules)) return Product::Address;
-  if (SliceEquals(line, 7, kNetworkMember)) return Product::ITN;
+  for (const ProductDescription& product : Products()) {
+    const bool tells =
+        product.memberLine.empty()
+            ? std::any_of(product.features.begin(), product.features.end(),
+                          [line](const FeatureDescription& feature) {
+                            return SliceEquals(line, kFeatureNameStart, feature.name);
+                          })
+            : SliceEquals(line, kFeatureNameStart, product.memberLine);
+    if (tells) return product.product;
+  }
   return std::nullopt;
 }
 
@@ -142,6 +116,9 @@ void Conversion::ScanFeatures() {
 }
 
 bool Conversion::ScanLines() {
+  const ProductDescription& product = DescriptionOf(ProductType);
+  const std::span<const FeatureDescription> features = product.features;
+  const std::string_view memberLine = product.memberLine;
   for (;;) {
     if (SourceLines->AtStop(LineCursor)) return false;
     if (stopRequested_.load(std::memory_order_relaxed)) {
@@ -153,41 +130,29 @@ bool Conversion::ScanLines() {
     // The end and departed-member tests look at the line the pass started on (for a network
     // member the line after it); they are made now, before a translator reads on.
     bool atEnd = EndsCollection(line);
-    bool departed = SliceEquals(line, 7, kDepartedMember);
+    bool departed = StartsDepartedMember(line);
 
-    switch (ProductType) {
-      case Product::Topo:
-        for (const FeatureRule& rule : kTopoRules) {
-          if (SliceEquals(line, rule.start, rule.name)) {
-            (this->*rule.translate)();
-            break;
-          }
+    if (memberLine.empty()) {
+      for (const FeatureDescription& feature : features) {
+        if (SliceEquals(line, kFeatureNameStart, feature.name)) {
+          (this->*feature.translate)(feature);
+          break;
         }
-        break;
-      case Product::Address:
-        for (const FeatureRule& rule : kAddressRules) {
-          if (SliceEquals(line, rule.start, rule.name)) {
-            (this->*rule.translate)();
-          }
+      }
+    } else if (SliceEquals(line, kFeatureNameStart, memberLine)) {
+      ++LineCursor;
+      SourceLines->Release(LineCursor);
+      std::optional<std::string_view> member = SourceLines->Line(LineCursor);
+      if (!member) throw ConversionError("the file ends inside a feature");
+      line = TrimLeft(*member);
+      atEnd = EndsCollection(line);
+      departed = StartsDepartedMember(line);
+      for (const FeatureDescription& feature : features) {
+        if (SliceEquals(line, kFeatureNameStart, feature.name)) {
+          (this->*feature.translate)(feature);
+          break;
         }
-        break;
-      case Product::ITN:
-        if (SliceEquals(line, 7, kNetworkMember)) {
-          ++LineCursor;
-          SourceLines->Release(LineCursor);
-          std::optional<std::string_view> member = SourceLines->Line(LineCursor);
-          if (!member) throw ConversionError("the file ends inside a feature");
-          line = TrimLeft(*member);
-          atEnd = EndsCollection(line);
-          departed = SliceEquals(line, 7, kDepartedMember);
-          for (const FeatureRule& rule : kNetworkRules) {
-            if (SliceEquals(line, rule.start, rule.name)) {
-              (this->*rule.translate)();
-              break;
-            }
-          }
-        }
-        break;
+      }
     }
     if (departed) WriteDepartedMember();
 
@@ -199,6 +164,10 @@ bool Conversion::ScanLines() {
     }
     if (atEnd) return true;
   }
+}
+
+bool StartsDepartedMember(std::string_view line) {
+  return SliceEquals(line, kFeatureNameStart, kDepartedMember);
 }
 
 std::string_view DepartedMemberToid(std::string_view line) {

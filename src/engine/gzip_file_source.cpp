@@ -1,7 +1,7 @@
 // Gzip input: delivery chunks arrive as *.gml.gz, often written by pigz or bgzip as several
 // gzip members one after the other. The file is inflated block by block as the lines are
 // asked for, so nothing but the two buffers is held. ISA-L's inflater, where the build has
-// it, takes about a third of zlib's time on MasterMap text; zlib serves everywhere else.
+// it, is the faster (README.md, Benchmarks, has the figure); zlib serves everywhere else.
 #include <zlib.h>
 
 #include <algorithm>

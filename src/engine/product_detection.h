@@ -17,6 +17,10 @@ std::optional<Product> ProductOfLine(std::string_view line);
 // some deliveries close it on the line of their last element.
 bool EndsCollection(std::string_view line);
 
+// True when line (left-trimmed) starts a departed member: "departedMember" at
+// kFeatureNameStart, as a feature's name stands.
+bool StartsDepartedMember(std::string_view line);
+
 // The TOID on a departed member's line (left-trimmed): the 16 characters from position 53,
 // up to a quote among them.
 std::string_view DepartedMemberToid(std::string_view line);

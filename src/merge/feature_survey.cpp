@@ -13,6 +13,7 @@
 #include "engine/byte_source.h"
 #include "engine/conversion_error.h"
 #include "engine/element_reader.h"
+#include "engine/layers.h"
 #include "engine/line_source.h"
 #include "engine/product_detection.h"
 #include "merge/merge_index.h"
@@ -21,34 +22,7 @@ namespace quarvel {
 
 namespace {
 
-// Where each feature type's TOID starts on its first line and which line ends it, as its
-// translator reads them.
-struct SurveyedType {
-  std::string_view name;  // at position 7 of the first line
-  std::size_t toidStart;
-  std::string_view memberEnd;
-};
-
-constexpr std::array kTopoTypes = {
-    SurveyedType{"TopographicArea", 32, "</osgb:topographicMember>"},
-    SurveyedType{"TopographicPoint", 33, "</osgb:topographicMember>"},
-    SurveyedType{"TopographicLine", 32, "</osgb:topographicMember>"},
-    SurveyedType{"BoundaryLine", 29, "</osgb:boundaryMember>"},
-    SurveyedType{"CartographicText", 33, "</osgb:cartographicMember>"},
-    SurveyedType{"CartographicSymbol", 35, "</osgb:cartographicMember>"},
-};
-constexpr std::array kAddressTypes = {
-    SurveyedType{"AddressPoint", 29, "</osgb:addressPointMember>"},
-};
-// On the line after a "networkMember" line.
-constexpr std::array kNetworkTypes = {
-    SurveyedType{"RoadNode", 25, "</osgb:networkMember>"},
-    SurveyedType{"RoadLink", 25, "</osgb:networkMember>"},
-};
-constexpr std::string_view kVersionTag = "<osgb:version>";
 constexpr std::string_view kFidAttribute = "fid=";
-constexpr std::string_view kNetworkMember = "networkMember";
-constexpr std::string_view kDepartedMember = "departedMember";
 constexpr std::size_t kBlock = std::size_t{256} << 10;
 // A feature's first line, and the line before it, are short: a "fid=" further than this from
 // the start of its line is no feature's, and this much is kept behind the search.
@@ -202,25 +176,23 @@ class Surveyor {
   std::uint64_t Visit(std::uint64_t hit, FileSurvey& survey) {
     const std::optional<Line> line = LineAround(hit);
     if (!line) return hit + kFidAttribute.size();
-    if (SliceEquals(line->text, 7, kDepartedMember)) NoteDeparted(line->text, survey);
+    if (StartsDepartedMember(line->text)) NoteDeparted(line->text, survey);
     if (EndsCollection(line->text)) return ByteWindow::kNowhere;
-    for (const SurveyedType& type : TypesOf(line->start)) {
-      if (SliceEquals(line->text, 7, type.name)) return ReadFeature(*line, type, survey);
+    for (const FeatureDescription& type : TypesOf(line->start)) {
+      if (SliceEquals(line->text, kFeatureNameStart, type.name)) {
+        return ReadFeature(*line, type, survey);
+      }
     }
     return std::max(line->end, hit + kFidAttribute.size());
   }
 
   // The types a line can start, as the scanner tests them: network features only on the line
   // after a "networkMember" line.
-  std::span<const SurveyedType> TypesOf(std::uint64_t lineStart) {
-    switch (product_) {
-      case Product::Topo:
-        return kTopoTypes;
-      case Product::Address:
-        return kAddressTypes;
-      case Product::ITN:
-        if (SliceEquals(LineBefore(lineStart), 7, kNetworkMember)) return kNetworkTypes;
-        break;
+  std::span<const FeatureDescription> TypesOf(std::uint64_t lineStart) {
+    const ProductDescription& product = DescriptionOf(product_);
+    if (product.memberLine.empty() ||
+        SliceEquals(LineBefore(lineStart), kFeatureNameStart, product.memberLine)) {
+      return product.features;
     }
     return {};
   }
@@ -228,7 +200,7 @@ class Surveyor {
   // Up to the member's end tag at the start of a line; the last version element at the start
   // of a line before it is the feature's version, as the translators read it. Both are found
   // in one pass over the feature's bytes.
-  std::uint64_t ReadFeature(const Line& line, const SurveyedType& type, FileSurvey& survey) {
+  std::uint64_t ReadFeature(const Line& line, const FeatureDescription& type, FileSurvey& survey) {
     FeatureOccurrence occurrence{std::string(FeatureToid(line.text, type.toidStart)), 0};
     std::uint64_t at = line.end;
     for (;;) {

@@ -9,6 +9,10 @@
 
 namespace quarvel {
 
+namespace {
+constexpr std::string_view kDataLine = "DATA";
+}  // namespace
+
 void WriteMifHeader(OutputFile& mif, std::span<const ColumnSpec> columns,
                     std::string_view charset) {
   mif.WriteLine("version 300");
@@ -24,9 +28,11 @@ void WriteMifHeader(OutputFile& mif, std::span<const ColumnSpec> columns,
     line.append(column.type);
     mif.WriteLine(line);
   }
-  mif.WriteLine("DATA");
+  mif.WriteLine(kDataLine);
   mif.WriteLine("");
 }
+
+std::string MifHeaderEnd() { return std::string(kDataLine).append(kLineEnd).append(kLineEnd); }
 
 namespace {
 

@@ -11,6 +11,9 @@
 
 namespace quarvel {
 
+// The kinds of object a .mif holds here; None is kNoObject, which stands in for any of them.
+enum class MifObject : std::uint8_t { Region, Pline, Point, Text, None };
+
 struct ColumnSpec {
   std::string_view name;
   std::string_view type;  // as MapInfo names it: "char (16)", "integer", "date", ...
@@ -19,6 +22,9 @@ struct ColumnSpec {
 // The complete header of a .mif file, up to "DATA" and the empty line that follows it;
 // charset as MIF names it ("WindowsLatin1", "UTF-8").
 void WriteMifHeader(OutputFile& mif, std::span<const ColumnSpec> columns, std::string_view charset);
+
+// The bytes that end a header WriteMifHeader wrote: the "DATA" line and the empty line.
+std::string MifHeaderEnd();
 
 // Appends value with exactly `decimals` decimals (the patterns "0.0" to "0.000000"): the
 // shortest decimal text that reads back as the same double is rounded half away from zero;

@@ -10,6 +10,10 @@
 
 namespace quarvel {
 
+// The end of every line this program writes (.mif, .mid, the departed members list): CR LF,
+// as MapInfo for Windows reads and writes them, whatever the system.
+inline constexpr std::string_view kLineEnd = "\r\n";
+
 // Text written in memory, handed over whole: its storage goes back and forth between an
 // output file and its reader, so a long run reuses the same few blocks.
 struct TextBlock {
@@ -44,7 +48,7 @@ class OutputFile {
   }
   void WriteLine(std::string_view text) {
     Write(text);
-    Write("\r\n");
+    Write(kLineEnd);
   }
 
   // Writes the buffer out and closes the file.

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "engine/conversion.h"
+#include "mif/styles.h"
 
 namespace quarvel {
 
@@ -36,14 +36,12 @@ constexpr std::array kRoadStyleRules = {
 
 }  // namespace
 
-void Conversion::SelectRoadStyle() {
-  CurrentStyle.penClause = kDefaultRoadPen;
+std::string_view RoadPen(std::string_view descriptiveTerm, std::string_view natureOfRoad) {
   for (const RoadStyleRule& rule : kRoadStyleRules) {
-    if (FeatureRecord.descriptiveTerm != rule.descriptiveTerm) continue;
-    CurrentStyle.penClause =
-        FeatureRecord.natureOfRoad == kDualCarriageway ? rule.dualCarriagewayPen : rule.pen;
-    return;
+    if (descriptiveTerm != rule.descriptiveTerm) continue;
+    return natureOfRoad == kDualCarriageway ? rule.dualCarriagewayPen : rule.pen;
   }
+  return kDefaultRoadPen;
 }
 
 }  // namespace quarvel

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "engine/conversion.h"
+#include "mif/styles.h"
 
 namespace quarvel {
 
@@ -169,36 +169,37 @@ void ApplyConditionals(StyleClauses& style, std::span<const Conditional> tests,
 
 }  // namespace
 
-void Conversion::SelectTopoStyle() {
-  CurrentStyle = StyleClauses{kDefaultBrush, kDefaultPen, kDefaultSymbol, kDefaultFont};
+StyleClauses TopoStyle(std::int32_t featureCode, std::string_view make, std::string_view theme) {
+  StyleClauses style{kDefaultBrush, kDefaultPen, kDefaultSymbol, kDefaultFont};
   const auto* rule =
-      std::lower_bound(kStyleRules.begin(), kStyleRules.end(), FeatureRecord.featureCode,
+      std::lower_bound(kStyleRules.begin(), kStyleRules.end(), featureCode,
                        [](const StyleRule& r, std::int32_t code) { return r.featureCode < code; });
-  if (rule == kStyleRules.end() || rule->featureCode != FeatureRecord.featureCode) return;
+  if (rule == kStyleRules.end() || rule->featureCode != featureCode) return style;
 
-  if (!rule->brush.empty()) CurrentStyle.brushClause = rule->brush;
-  if (!rule->pen.empty()) CurrentStyle.penClause = rule->pen;
-  if (!rule->symbol.empty()) CurrentStyle.symbolClause = rule->symbol;
-  if (!rule->font.empty()) CurrentStyle.fontClause = rule->font;
+  if (!rule->brush.empty()) style.brushClause = rule->brush;
+  if (!rule->pen.empty()) style.penClause = rule->pen;
+  if (!rule->symbol.empty()) style.symbolClause = rule->symbol;
+  if (!rule->font.empty()) style.fontClause = rule->font;
 
   switch (rule->refinement) {
     case Refinement::None:
       break;
     case Refinement::ByMake:
-      CurrentStyle.brushClause = kBrushPale;
-      CurrentStyle.penClause = kPenPale;
-      ApplyConditionals(CurrentStyle, kByMake, FeatureRecord.make);
+      style.brushClause = kBrushPale;
+      style.penClause = kPenPale;
+      ApplyConditionals(style, kByMake, make);
       break;
     case Refinement::ByMakeWithoutUnknown:
-      CurrentStyle.brushClause = kBrushPale;
-      CurrentStyle.penClause = kPenPale;
-      ApplyConditionals(CurrentStyle, std::span(kByMake).first(2), FeatureRecord.make);
+      style.brushClause = kBrushPale;
+      style.penClause = kPenPale;
+      ApplyConditionals(style, std::span(kByMake).first(2), make);
       break;
     case Refinement::ByTheme:
-      CurrentStyle.penClause = kDefaultPen;
-      ApplyConditionals(CurrentStyle, kByTheme, FeatureRecord.theme);
+      style.penClause = kDefaultPen;
+      ApplyConditionals(style, kByTheme, theme);
       break;
   }
+  return style;
 }
 
 }  // namespace quarvel

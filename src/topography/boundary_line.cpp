@@ -6,20 +6,20 @@ namespace quarvel {
 
 namespace {
 
-// "<osgb:BoundaryLine" is 18 characters; a blank, fid=, the quote and "osgb" lead to 29.
-const PolylineLayer kBoundaryLineLayer{29, "</osgb:boundaryMember>", OutputSlot::BlMif,
-                                       &Conversion::WriteBoundaryLineRow};
+const PolylineLayer kBoundaryLineLayer{Layer::BoundaryLine, &Conversion::WriteBoundaryLineRow};
 
 }  // namespace
 
 void Conversion::WriteBoundaryLineHeader() {
-  WritePolylineHeader(File(OutputSlot::BlMif), MifCharset());
+  WritePolylineHeader(Mif(Layer::BoundaryLine), MifCharset());
 }
 
 void Conversion::WriteBoundaryLineRow() {
-  WritePolylineRow(FeatureRecord, RowBuffer, File(OutputSlot::BlMid));
+  WritePolylineRow(FeatureRecord, RowBuffer, Mid(Layer::BoundaryLine));
 }
 
-void Conversion::TranslateBoundaryLine() { TranslatePolylineFeature(*this, kBoundaryLineLayer); }
+void Conversion::TranslateBoundaryLine(const FeatureDescription& feature) {
+  TranslatePolylineFeature(*this, feature, kBoundaryLineLayer);
+}
 
 }  // namespace quarvel

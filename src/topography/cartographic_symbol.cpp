@@ -13,9 +13,6 @@ namespace quarvel {
 namespace {
 
 constexpr std::string_view kOrientation = "<osgb:orientation>";
-constexpr std::string_view kCartographicMemberEnd = "</osgb:cartographicMember>";
-// Where the identifier starts on "<osgb:CartographicSymbol fid='osgb...'>".
-constexpr std::size_t kToidStart = 35;
 
 constexpr auto kSymbolColumns =
     TopoColumns(kNoColumns, std::array{ColumnSpec{"Orientation", "float"}});
@@ -28,19 +25,19 @@ double SymbolRotation(std::string_view text) {
 }  // namespace
 
 void Conversion::WriteCartographicSymbolHeader() {
-  WriteMifHeader(File(OutputSlot::CsMif), kSymbolColumns, MifCharset());
+  WriteMifHeader(Mif(Layer::CartographicSymbol), kSymbolColumns, MifCharset());
 }
 
 void Conversion::WriteCartographicSymbolRow() {
   const FeatureFields& r = FeatureRecord;
   MidRow row(RowBuffer);
   AppendTopoHead(row, r);
-  AppendTopoTail(row, r).Fixed(r.orientation, 1).WriteTo(File(OutputSlot::CsMid));
+  AppendTopoTail(row, r).Fixed(r.orientation, 1).WriteTo(Mid(Layer::CartographicSymbol));
 }
 
-void Conversion::TranslateCartographicSymbol() {
+void Conversion::TranslateCartographicSymbol(const FeatureDescription& feature) {
   ClearFeatureRecord();
-  FeatureRecord.TOID.assign(FeatureToid(CurrentLine(), kToidStart));
+  FeatureRecord.TOID.assign(FeatureToid(CurrentLine(), feature.toidStart));
 
   std::string& point = VertexBuffer;
   point.clear();
@@ -50,12 +47,12 @@ void Conversion::TranslateCartographicSymbol() {
     ApplyElementRules(kTopoCommonElements, line, FeatureRecord);
     if (ElementValue(line, kOrientation, value)) FeatureRecord.orientation = SymbolRotation(value);
     if (ReadPointCoordinates(line, point)) continue;
-    if (IsMemberEnd(line, kCartographicMemberEnd)) break;
+    if (IsMemberEnd(line, feature.memberEnd)) break;
   }
 
   if (!KeepFeature()) return;
   EncodeFeatureText();
-  OutputFile& mif = File(OutputSlot::CsMif);
+  OutputFile& mif = Mif(Layer::CartographicSymbol);
   SelectTopoStyle();
   // Every symbol clause ends in its rotation, 0, and the closing parenthesis.
   const std::string_view symbol = CurrentStyle.symbolClause;

@@ -31,9 +31,6 @@ constexpr std::string_view kAnchorPosition = "<osgb:anchorPosition>";
 constexpr std::string_view kHeight = "<osgb:height>";
 constexpr std::string_view kOrientation = "<osgb:orientation>";
 constexpr std::string_view kTextString = "<osgb:textString>";
-constexpr std::string_view kCartographicMemberEnd = "</osgb:cartographicMember>";
-// Where the identifier starts on "<osgb:CartographicText fid='osgb...'>".
-constexpr std::size_t kToidStart = 33;
 constexpr double kBoxHeightPerTextHeight = 1.6;
 constexpr double kDegreesToRadians = 0.017453292519943295769;
 
@@ -100,24 +97,6 @@ void AppendMifString(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
-// Replaces every from in text by to (no longer than from), scanning once from the start.
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-  const std::size_t found = text.find(from);
-  if (found == std::string::npos) return;
-  std::size_t write = found;
-  std::size_t read = found;
-  while (read < text.size()) {
-    if (text.compare(read, from.size(), from) == 0) {
-      text.replace(write, to.size(), to);
-      write += to.size();
-      read += from.size();
-    } else {
-      text[write++] = text[read++];
-    }
-  }
-  text.resize(write);
-}
-
 }  // namespace
 
 TextBox ComputeTextBox(double x, double y, double height, double ratio, double orientation,
@@ -143,14 +122,8 @@ TextBox ComputeTextBox(double x, double y, double height, double ratio, double o
   return box;
 }
 
-void DecodeTextEntities(std::string& text) {
-  ReplaceAll(text, "&apos;", "'");
-  ReplaceAll(text, "&quot;", "");
-  ReplaceAll(text, "&amp;", "&");
-}
-
 void Conversion::WriteCartographicTextHeader() {
-  WriteMifHeader(File(OutputSlot::CtMif), kTextColumns, MifCharset());
+  WriteMifHeader(Mif(Layer::CartographicText), kTextColumns, MifCharset());
 }
 
 void Conversion::WriteCartographicTextRow() {
@@ -163,13 +136,13 @@ void Conversion::WriteCartographicTextRow() {
       .Raw(r.height)
       .Fixed(r.orientation, 1)
       .Text(r.textString)
-      .WriteTo(File(OutputSlot::CtMid));
+      .WriteTo(Mid(Layer::CartographicText));
 }
 
-void Conversion::TranslateCartographicText() {
+void Conversion::TranslateCartographicText(const FeatureDescription& feature) {
   ClearFeatureRecord();
   FeatureFields& record = FeatureRecord;
-  record.TOID.assign(FeatureToid(CurrentLine(), kToidStart));
+  record.TOID.assign(FeatureToid(CurrentLine(), feature.toidStart));
 
   double height = 0.0;
   std::string& anchor = VertexBuffer;
@@ -195,7 +168,7 @@ void Conversion::TranslateCartographicText() {
       ++ConversionStats.coordinatePairs;
       continue;
     }
-    if (IsMemberEnd(line, kCartographicMemberEnd)) break;
+    if (IsMemberEnd(line, feature.memberEnd)) break;
   }
 
   if (!KeepFeature()) return;
@@ -213,7 +186,7 @@ void Conversion::TranslateCartographicText() {
                           "' is too large to be written (height " + record.height + ")");
   }
 
-  OutputFile& mif = File(OutputSlot::CtMif);
+  OutputFile& mif = Mif(Layer::CartographicText);
   std::string& text = RingBuffer;
   mif.WriteLine("Text ");
   text.clear();

@@ -22,9 +22,4 @@ struct TextBox {
 TextBox ComputeTextBox(double x, double y, double height, double ratio, double orientation,
                        int anchorPosition);
 
-// Decodes the three entities a text string may carry, in this order: &apos; becomes "'",
-// &quot; is dropped (the text is written between double quotes), &amp; becomes "&". What a
-// pass puts in is not looked at again by the same pass.
-void DecodeTextEntities(std::string& text);
-
 }  // namespace quarvel

@@ -15,7 +15,7 @@ namespace quarvel {
 // split reads the same as one table.
 inline const ElementRuleSet kTopoCommonElements = {
     ElementRule{"<osgb:featureCode>", ValueKind::Integer, &FeatureFields::featureCode},
-    ElementRule{"<osgb:version>", ValueKind::Integer, &FeatureFields::version},
+    ElementRule{kVersionTag, ValueKind::Integer, &FeatureFields::version},
     ElementRule{"<osgb:versionDate>", ValueKind::Date, &FeatureFields::versionDate},
     ElementRule{"<osgb:theme>", ValueKind::Text, &FeatureFields::theme},
     ElementRule{"<osgb:changeDate>", ValueKind::Date, &FeatureFields::changeDate},

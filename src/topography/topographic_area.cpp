@@ -23,7 +23,6 @@ const ElementRuleSet kAreaRules{kTopoCommonElements, kAreaElements};
 
 constexpr std::string_view kOuterBoundary = "<gml:outerBoundaryIs>";
 constexpr std::string_view kInnerBoundary = "<gml:innerBoundaryIs>";
-constexpr std::string_view kTopographicMemberEnd = "</osgb:topographicMember>";
 
 constexpr auto AreaColumns(std::string_view areaColumn) {
   return TopoColumns(std::array{ColumnSpec{areaColumn, "decimal (16,6)"}}, kNoColumns);
@@ -41,24 +40,24 @@ void WriteAreaRow(const FeatureFields& r, std::string& buffer, OutputFile& mid) 
 }  // namespace
 
 void Conversion::WriteTopographicAreaHeader() {
-  WriteMifHeader(File(OutputSlot::TaMif), kTopographicAreaColumns, MifCharset());
+  WriteMifHeader(Mif(Layer::TopographicArea), kTopographicAreaColumns, MifCharset());
 }
 
 void Conversion::WriteLandformAreaHeader() {
-  WriteMifHeader(File(OutputSlot::TfMif), kLandformAreaColumns, MifCharset());
+  WriteMifHeader(Mif(Layer::LandformArea), kLandformAreaColumns, MifCharset());
 }
 
 void Conversion::WriteTopographicAreaRow() {
-  WriteAreaRow(FeatureRecord, RowBuffer, File(OutputSlot::TaMid));
+  WriteAreaRow(FeatureRecord, RowBuffer, Mid(Layer::TopographicArea));
 }
 
 void Conversion::WriteLandformAreaRow() {
-  WriteAreaRow(FeatureRecord, RowBuffer, File(OutputSlot::TfMid));
+  WriteAreaRow(FeatureRecord, RowBuffer, Mid(Layer::LandformArea));
 }
 
-void Conversion::TranslateTopographicArea() {
+void Conversion::TranslateTopographicArea(const FeatureDescription& feature) {
   ClearFeatureRecord();
-  FeatureRecord.TOID.assign(FeatureToid(CurrentLine()));
+  FeatureRecord.TOID.assign(FeatureToid(CurrentLine(), feature.toidStart));
 
   OutputFile& spill = File(OutputSlot::Spill);
   VertexSink outer(VertexBuffer, &spill);
@@ -80,10 +79,10 @@ void Conversion::TranslateTopographicArea() {
       VertexSink hole(RingBuffer);
       ReadBoundaryCoordinates(line, hole);
       ++holeCount;
-      holes.append(std::to_string(hole.count)).append("\r\n").append(RingBuffer);
+      holes.append(std::to_string(hole.count)).append(kLineEnd).append(RingBuffer);
       continue;
     }
-    if (IsMemberEnd(line, kTopographicMemberEnd)) break;
+    if (IsMemberEnd(line, feature.memberEnd)) break;
   }
 
   if (!KeepFeature()) {
@@ -94,7 +93,7 @@ void Conversion::TranslateTopographicArea() {
   EncodeFeatureText();
   SelectTopoStyle();
   const bool landform = FeatureRecord.descriptiveGroup == "Landform";
-  OutputFile& mif = File(landform ? OutputSlot::TfMif : OutputSlot::TaMif);
+  OutputFile& mif = Mif(landform ? Layer::LandformArea : Layer::TopographicArea);
   WriteRegionObject(mif, outer, holeCount);
   ++ConversionStats.polygonObjects;
   if (landform) {

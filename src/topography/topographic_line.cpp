@@ -27,7 +27,7 @@ const ElementRuleSet kLineRules{kTopoCommonElements, kLineElements};
 constexpr auto kPolylineColumns =
     TopoColumns(std::array{ColumnSpec{"AccuracyOfPosition", "char (10)"}}, kNoColumns);
 
-const PolylineLayer kTopographicLineLayer{32, "</osgb:topographicMember>", OutputSlot::TlMif,
+const PolylineLayer kTopographicLineLayer{Layer::TopographicLine,
                                           &Conversion::WriteTopographicLineRow};
 
 }  // namespace
@@ -42,9 +42,10 @@ void WritePolylineRow(const FeatureFields& r, std::string& buffer, OutputFile& m
   AppendTopoTail(row, r).WriteTo(mid);
 }
 
-void TranslatePolylineFeature(Conversion& c, const PolylineLayer& layer) {
+void TranslatePolylineFeature(Conversion& c, const FeatureDescription& feature,
+                              const PolylineLayer& layer) {
   c.ClearFeatureRecord();
-  c.FeatureRecord.TOID.assign(FeatureToid(c.CurrentLine(), layer.toidStart));
+  c.FeatureRecord.TOID.assign(FeatureToid(c.CurrentLine(), feature.toidStart));
 
   // Several coordinates elements add their vertices to the one polyline, in order. A long
   // line's vertices pass through the spill file in batches, so memory stays bounded.
@@ -57,7 +58,7 @@ void TranslatePolylineFeature(Conversion& c, const PolylineLayer& layer) {
       c.ReadCoordinates(line.substr(kCoordinatesTag.size()), vertices);
       continue;
     }
-    if (IsMemberEnd(line, layer.memberEnd)) break;
+    if (IsMemberEnd(line, feature.memberEnd)) break;
   }
 
   if (!c.KeepFeature()) {
@@ -67,7 +68,7 @@ void TranslatePolylineFeature(Conversion& c, const PolylineLayer& layer) {
   }
   c.EncodeFeatureText();
   c.SelectTopoStyle();
-  OutputFile& mif = c.File(layer.mif);
+  OutputFile& mif = c.Mif(layer.layer);
   if (vertices.spilled) {
     spill.Write(vertices.text);
     WritePlineObject(mif, vertices.count, spill, c.CurrentStyle.penClause);
@@ -80,15 +81,15 @@ void TranslatePolylineFeature(Conversion& c, const PolylineLayer& layer) {
 }
 
 void Conversion::WriteTopographicLineHeader() {
-  WritePolylineHeader(File(OutputSlot::TlMif), MifCharset());
+  WritePolylineHeader(Mif(Layer::TopographicLine), MifCharset());
 }
 
 void Conversion::WriteTopographicLineRow() {
-  WritePolylineRow(FeatureRecord, RowBuffer, File(OutputSlot::TlMid));
+  WritePolylineRow(FeatureRecord, RowBuffer, Mid(Layer::TopographicLine));
 }
 
-void Conversion::TranslateTopographicLine() {
-  TranslatePolylineFeature(*this, kTopographicLineLayer);
+void Conversion::TranslateTopographicLine(const FeatureDescription& feature) {
+  TranslatePolylineFeature(*this, feature, kTopographicLineLayer);
 }
 
 }  // namespace quarvel

@@ -23,9 +23,6 @@ const ElementRuleSet kPointRules{kTopoCommonElements, kPointElements};
 // same name with the value, then its accuracy. Both spellings are read by the same rule.
 constexpr std::array<std::string_view, 2> kHeightTags = {"<heightAboveDatum>",
                                                          "<osgb:heightAboveDatum>"};
-// "<osgb:TopographicPoint" is 22 characters; a blank, fid=, the quote and "osgb" lead to 33.
-constexpr std::size_t kPointToidStart = 33;
-constexpr std::string_view kTopographicMemberEnd = "</osgb:topographicMember>";
 
 constexpr auto kPointColumns =
     TopoColumns(std::array{ColumnSpec{"HeightAboveDatum", "float"}}, kNoColumns);
@@ -45,19 +42,19 @@ void ReadHeight(std::string_view line, double& height) {
 }  // namespace
 
 void Conversion::WriteTopographicPointHeader() {
-  WriteMifHeader(File(OutputSlot::TpMif), kPointColumns, MifCharset());
+  WriteMifHeader(Mif(Layer::TopographicPoint), kPointColumns, MifCharset());
 }
 
 void Conversion::WriteTopographicPointRow() {
   const FeatureFields& r = FeatureRecord;
   MidRow row(RowBuffer);
   AppendTopoHead(row, r).Fixed(r.heightAboveDatum, 1);
-  AppendTopoTail(row, r).WriteTo(File(OutputSlot::TpMid));
+  AppendTopoTail(row, r).WriteTo(Mid(Layer::TopographicPoint));
 }
 
-void Conversion::TranslateTopographicPoint() {
+void Conversion::TranslateTopographicPoint(const FeatureDescription& feature) {
   ClearFeatureRecord();
-  FeatureRecord.TOID.assign(FeatureToid(CurrentLine(), kPointToidStart));
+  FeatureRecord.TOID.assign(FeatureToid(CurrentLine(), feature.toidStart));
 
   // A later coordinates element replaces an earlier one.
   std::string& point = VertexBuffer;
@@ -67,13 +64,13 @@ void Conversion::TranslateTopographicPoint() {
     ApplyElementRules(kPointRules, line, FeatureRecord);
     ReadHeight(line, FeatureRecord.heightAboveDatum);
     if (ReadPointCoordinates(line, point)) continue;
-    if (IsMemberEnd(line, kTopographicMemberEnd)) break;
+    if (IsMemberEnd(line, feature.memberEnd)) break;
   }
 
   if (!KeepFeature()) return;
   EncodeFeatureText();
   SelectTopoStyle();
-  OutputFile& mif = File(OutputSlot::TpMif);
+  OutputFile& mif = Mif(Layer::TopographicPoint);
   WritePointObject(mif, point, CurrentStyle.symbolClause, false, RingBuffer);
   WriteTopographicPointRow();
   ++ConversionStats.pointObjects;

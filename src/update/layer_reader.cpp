@@ -5,6 +5,7 @@
 #include "engine/byte_search.h"
 #include "engine/conversion_error.h"
 #include "engine/native_path.h"
+#include "mif/mif_format.h"
 #include "update/layer_text.h"
 
 namespace quarvel {
@@ -71,12 +72,13 @@ bool BlockReader::Fill() {
 void MifObjects::Open(const std::string& path) {
   reader_.Open(path);
   objects_ = 0;
-  static constexpr std::string_view kHeaderEnd = "\r\nDATA\r\n\r\n";
+  // "DATA" on a line of its own.
+  const std::string headerEnd = std::string(kLineEnd) + MifHeaderEnd();
   for (;;) {
     const std::string_view window = reader_.Window();
-    const std::size_t end = FindText(window, kHeaderEnd);
+    const std::size_t end = FindText(window, headerEnd);
     if (end != std::string_view::npos) {
-      header_.assign(window.substr(0, end + kHeaderEnd.size()));
+      header_.assign(window.substr(0, end + headerEnd.size()));
       reader_.Consume(header_.size());
       return;
     }

@@ -5,22 +5,21 @@
 #include <cstring>
 
 #include "engine/byte_search.h"
+#include "mif/mif_format.h"
 
 namespace quarvel {
 namespace {
 
 // How an object's first line tells its kind, and how many structural lines follow it.
-enum class ObjectKind { Region, Pline, Point, Text, None };
-
 struct ObjectStart {
   std::string_view prefix;
-  ObjectKind kind;
+  MifObject kind;
 };
 
 constexpr std::array kObjectStarts = {
-    ObjectStart{"Region ", ObjectKind::Region}, ObjectStart{"Pline ", ObjectKind::Pline},
-    ObjectStart{"Point ", ObjectKind::Point},   ObjectStart{"Text", ObjectKind::Text},
-    ObjectStart{"none", ObjectKind::None},
+    ObjectStart{"Region ", MifObject::Region}, ObjectStart{"Pline ", MifObject::Pline},
+    ObjectStart{"Point ", MifObject::Point},   ObjectStart{"Text", MifObject::Text},
+    ObjectStart{"none", MifObject::None},
 };
 
 // The line at pos without its line end, and where the next begins; nothing when the text
@@ -42,7 +41,7 @@ std::optional<Line> LineAt(std::string_view text, std::size_t pos, bool atEnd) {
   return Line{line, newline + 1};
 }
 
-std::optional<ObjectKind> KindOf(std::string_view line) {
+std::optional<MifObject> KindOf(std::string_view line) {
   // Most lines are style lines ("Pen (", "Brush (", ...): the first byte turns them away.
   if (line.empty()) return std::nullopt;
   const char first = line.front();
@@ -51,8 +50,8 @@ std::optional<ObjectKind> KindOf(std::string_view line) {
     if (!line.starts_with(start.prefix)) continue;
     // "Text" and "none" stand alone on their line ("Text" may carry a blank).
     const std::string_view rest = line.substr(start.prefix.size());
-    if (start.kind == ObjectKind::None && !rest.empty()) return std::nullopt;
-    if (start.kind == ObjectKind::Text && rest.find_first_not_of(' ') != std::string_view::npos) {
+    if (start.kind == MifObject::None && !rest.empty()) return std::nullopt;
+    if (start.kind == MifObject::Text && rest.find_first_not_of(' ') != std::string_view::npos) {
       return std::nullopt;
     }
     return start.kind;
@@ -92,12 +91,12 @@ ObjectEnd FindObjectEnd(std::string_view text, bool atEnd) {
   constexpr ObjectEnd kDamaged{ObjectScan::Damaged};
   const std::optional<Line> first = LineAt(text, 0, atEnd);
   if (!first) return atEnd ? kDamaged : kNeedMore;
-  const std::optional<ObjectKind> kind = KindOf(first->text);
+  const std::optional<MifObject> kind = KindOf(first->text);
   if (!kind) return kDamaged;
   std::size_t pos = first->next;
   std::optional<std::size_t> skipped = pos;
   switch (*kind) {
-    case ObjectKind::Region: {
+    case MifObject::Region: {
       const std::optional<std::int64_t> rings = CountOf(first->text.substr(7));
       if (!rings) return kDamaged;
       for (std::int64_t ring = 0; ring < *rings && skipped; ++ring) {
@@ -109,17 +108,17 @@ ObjectEnd FindObjectEnd(std::string_view text, bool atEnd) {
       }
       break;
     }
-    case ObjectKind::Pline: {
+    case MifObject::Pline: {
       const std::optional<std::int64_t> vertices = CountOf(first->text.substr(6));
       if (!vertices) return kDamaged;
       skipped = SkipLines(text, pos, *vertices, atEnd);
       break;
     }
-    case ObjectKind::Text:  // the string, then the box
+    case MifObject::Text:  // the string, then the box
       skipped = SkipLines(text, pos, 2, atEnd);
       break;
-    case ObjectKind::Point:
-    case ObjectKind::None:
+    case MifObject::Point:
+    case MifObject::None:
       break;
   }
   if (!skipped) return atEnd ? kDamaged : kNeedMore;

@@ -38,20 +38,15 @@ constexpr std::string_view kCommitEnd = "end";
 // Random reads of the converted changes fetch a little at a time: most objects are small.
 constexpr std::size_t kLookupWindow = std::size_t{16} << 10;
 
-constexpr std::array kProducts = {Product::Topo, Product::Address, Product::ITN};
-
-struct Layer {
+struct LayerFiles {
   std::string mif;  // suffixes
   std::string mid;
 };
 
-std::vector<Layer> LayersOf(Product product) {
-  std::vector<Layer> layers;
-  for (const std::string_view suffix : OutputSuffixes(product)) {
-    if (!suffix.ends_with(".mif")) continue;
-    std::string mid(suffix);
-    mid.replace(mid.size() - 3, 3, "mid");
-    layers.push_back({std::string(suffix), mid});
+std::vector<LayerFiles> LayersOf(Product product) {
+  std::vector<LayerFiles> layers;
+  for (const LayerDescription& layer : DescriptionOf(product).layers) {
+    layers.push_back({layer.MifSuffix(), layer.MidSuffix()});
   }
   return layers;
 }
@@ -133,7 +128,7 @@ class Updater {
   const UpdateSettings& settings_;
   std::string directory_;
   ConversionHost& host_;
-  std::vector<Layer> layers_;
+  std::vector<LayerFiles> layers_;
   std::string heldBase_;
   std::string changesBase_;
   UpdateIndex index_;
@@ -257,7 +252,7 @@ void Updater::WriteFeature(std::size_t layer, std::string_view object, std::stri
 }
 
 void Updater::OpenLane(Lane& lane) const {
-  for (const Layer& layer : layers_) {
+  for (const LayerFiles& layer : layers_) {
     lane.changeObjects.push_back(std::make_unique<MifObjects>(kLookupWindow));
     lane.changeObjects.back()->Open(Changes(layer.mif));
     lane.changeRows.push_back(std::make_unique<MidRows>(kLookupWindow));
@@ -382,14 +377,14 @@ void Updater::Commit() {
   SyncDirectory(directory_);
   OutputFile commit;
   commit.Create(CommitFile());
-  for (const Layer& layer : layers_) {
+  for (const LayerFiles& layer : layers_) {
     commit.WriteLine(layer.mif);
     commit.WriteLine(layer.mid);
   }
   commit.WriteLine(kCommitEnd);
   commit.CloseDurably();
   SyncDirectory(directory_);
-  for (const Layer& layer : layers_) {
+  for (const LayerFiles& layer : layers_) {
     fs::rename(PathOf(Part(layer.mif)), PathOf(Held(layer.mif)));
     fs::rename(PathOf(Part(layer.mid)), PathOf(Held(layer.mid)));
   }
@@ -401,7 +396,7 @@ void Updater::RemoveParts() noexcept {
   for (auto& file : partMifs_) file->CloseQuietly();
   for (auto& file : partMids_) file->CloseQuietly();
   std::error_code ignored;
-  for (const Layer& layer : layers_) {
+  for (const LayerFiles& layer : layers_) {
     fs::remove(PathOf(Part(layer.mif)), ignored);
     fs::remove(PathOf(Part(layer.mid)), ignored);
   }
@@ -420,7 +415,7 @@ UpdateOutcome Updater::Run() {
   UpdateOutcome outcome;
   try {
     FinishInterruptedCommit();
-    for (const Layer& layer : layers_) {
+    for (const LayerFiles& layer : layers_) {
       for (const std::string* suffix : {&layer.mif, &layer.mid}) {
         if (!fs::is_regular_file(PathOf(Held(*suffix)))) {
           throw ConversionError("the layer set has no " + Held(*suffix));
@@ -435,7 +430,7 @@ UpdateOutcome Updater::Run() {
     outcome.run = {};
     FindRevokedDepartures();
     IndexChanges();
-    for (const Layer& layer : layers_) {
+    for (const LayerFiles& layer : layers_) {
       counters_.layers.push_back({settings_.name + layer.mif, 0});
       partMifs_.push_back(std::make_unique<OutputFile>());
       partMifs_.back()->Create(Part(layer.mif));
@@ -480,9 +475,10 @@ UpdateOutcome Updater::Run() {
 
 std::optional<Product> HeldProduct(const std::string& directory, const std::string& name) {
   const std::string base = DirectoryPrefix(directory) + name;
-  for (const Product product : kProducts) {
+  for (const ProductDescription& description : Products()) {
+    const Product product = description.product;
     bool all = true;
-    for (const Layer& layer : LayersOf(product)) {
+    for (const LayerFiles& layer : LayersOf(product)) {
       std::error_code ignored;
       all = all && fs::is_regular_file(PathOf(base + layer.mif), ignored) &&
             fs::is_regular_file(PathOf(base + layer.mid), ignored);
@@ -495,8 +491,9 @@ std::optional<Product> HeldProduct(const std::string& directory, const std::stri
 std::optional<HeldSet> HeldSetOf(const std::string& layerFile) {
   const std::string name = FileNamePart(layerFile);
   const std::string directory = layerFile.substr(0, layerFile.size() - name.size());
-  for (const Product product : kProducts) {
-    for (const Layer& layer : LayersOf(product)) {
+  for (const ProductDescription& description : Products()) {
+    const Product product = description.product;
+    for (const LayerFiles& layer : LayersOf(product)) {
       if (name.size() <= layer.mif.size() || !name.ends_with(layer.mif)) continue;
       const std::string setName = name.substr(0, name.size() - layer.mif.size());
       if (HeldProduct(directory.empty() ? "." : directory, setName) == product) {

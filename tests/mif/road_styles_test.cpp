@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/conversion.h"
+#include "mif/styles.h"
 #include "support/test_host.h"
 
 namespace quarvel {
@@ -23,14 +24,7 @@ void PrintTo(const RoadStyleCase& c, std::ostream* os) {
 class RoadStyleTest : public ::testing::TestWithParam<RoadStyleCase> {};
 
 TEST_P(RoadStyleTest, ChoosesThePenOfTheClassAndFormOfWay) {
-  test::RecordingHost host;
-  Conversion conversion(host);
-  // A pen left from an earlier link must not carry over.
-  conversion.CurrentStyle.penClause = "Pen (9,9,9)";
-  conversion.FeatureRecord.descriptiveTerm = GetParam().descriptiveTerm;
-  conversion.FeatureRecord.natureOfRoad = GetParam().natureOfRoad;
-  conversion.SelectRoadStyle();
-  EXPECT_EQ(conversion.CurrentStyle.penClause, GetParam().pen);
+  EXPECT_EQ(RoadPen(GetParam().descriptiveTerm, GetParam().natureOfRoad), GetParam().pen);
 }
 
 const std::string kSingle = "Single Carriageway";
@@ -71,6 +65,19 @@ INSTANTIATE_TEST_SUITE_P(
                       RoadStyleCase{"Motorway", "dual carriageway", "Pen (2,2,39423)"},
                       RoadStyleCase{"B Road", "Dual Carriageway ", "Pen (1,2,16750848)"},
                       RoadStyleCase{"Local Street", "Slip Road", "Pen (1,2,16777215)"}));
+
+// The conversion's pen is the link's own: a pen left from an earlier link does not carry over.
+TEST(RoadStyleTest, EachLinkGetsItsOwnPen) {
+  test::RecordingHost host;
+  Conversion conversion(host);
+  conversion.CurrentStyle.penClause = "Pen (9,9,9)";
+  conversion.FeatureRecord.descriptiveTerm = "Alley";
+  conversion.SelectRoadStyle();
+  EXPECT_EQ(conversion.CurrentStyle.penClause, "Pen (1,6,10066329)");
+  conversion.FeatureRecord.descriptiveTerm = "Footpath";
+  conversion.SelectRoadStyle();
+  EXPECT_EQ(conversion.CurrentStyle.penClause, "Pen (1,2,0)");
+}
 
 }  // namespace
 }  // namespace quarvel

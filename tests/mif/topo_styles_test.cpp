@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/conversion.h"
+#include "mif/styles.h"
 #include "support/test_host.h"
 
 namespace quarvel {
@@ -69,15 +70,8 @@ TEST(TopoStyleTest, ChoosesClausesByFeatureCodeMakeAndTheme) {
       {10113, "", "Water", kBrushDefault, kPenDefault, kSymbolDefault, kFontDefault},
       {10113, "Natural", "land", kBrushDefault, kPenDefault, kSymbolDefault, kFontDefault},
   };
-  test::RecordingHost host;
-  Conversion conversion(host);
   for (const StyleCase& c : cases) {
-    conversion.ClearFeatureRecord();
-    conversion.FeatureRecord.featureCode = c.featureCode;
-    conversion.FeatureRecord.make = c.make;
-    conversion.FeatureRecord.theme = c.theme;
-    conversion.SelectTopoStyle();
-    const StyleClauses& style = conversion.CurrentStyle;
+    const StyleClauses style = TopoStyle(c.featureCode, c.make, c.theme);
     EXPECT_EQ(style.brushClause, c.brush) << c.featureCode << " " << c.make << c.theme;
     EXPECT_EQ(style.penClause, c.pen) << c.featureCode << " " << c.make << c.theme;
     EXPECT_EQ(style.symbolClause, c.symbol) << c.featureCode;

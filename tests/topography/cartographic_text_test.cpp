@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/element_reader.h"
 #include "engine/text_metrics.h"
 #include "mif/mif_format.h"
 #include "support/test_host.h"

@@ -1,0 +1,112 @@
+// The products and their layers, described once: which feature elements a product holds,
+// which layer files it writes and in what order, and what feeds each layer. The run, the
+// scanner, the batch runner, merging and updating all read these tables, so a new layer is
+// its name in Layer and its row in layers.cpp (and its translator).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mif/mif_format.h"
+
+namespace quarvel {
+
+enum class Product : std::uint8_t { Topo, Address, ITN };
+
+// Every layer of every product, in the order its product writes its headers.
+enum class Layer : std::uint8_t {
+  TopographicArea,
+  LandformArea,
+  TopographicLine,
+  TopographicPoint,
+  BoundaryLine,
+  CartographicText,
+  CartographicSymbol,
+  AddressPoint,
+  RoadLink,
+  RoadNode,
+  Count
+};
+inline constexpr std::size_t kLayerCount = static_cast<std::size_t>(Layer::Count);
+
+class Conversion;
+struct FeatureDescription;
+// Reads the feature whose first line is the conversion's current line, up to its member end.
+using Translator = void (Conversion::*)(const FeatureDescription& feature);
+// Writes a layer's .mif header.
+using HeaderWriter = void (Conversion::*)();
+
+// Where a feature's element name, a member line's name and a departed member's name stand on
+// their (left-trimmed) line, 1-based: after "<osgb:".
+inline constexpr std::size_t kFeatureNameStart = 7;
+
+// A feature element the scanner recognises on its first line.
+struct FeatureDescription {
+  Product product;
+  std::string_view name;       // at kFeatureNameStart of its first line
+  std::size_t toidStart;       // 1-based position of its TOID's digits on that line
+  std::string_view memberEnd;  // the line that ends it
+  Translator translate;
+};
+
+struct LayerDescription {
+  Product product;
+  Layer layer;
+  std::string_view suffix;   // of its files, before ".mif" and ".mid"
+  MifObject object;          // of its features ("none" stands in for any)
+  std::string_view feature;  // the feature element that feeds it
+  HeaderWriter writeHeader;
+
+  std::string MifSuffix() const { return std::string(suffix) + ".mif"; }
+  std::string MidSuffix() const { return std::string(suffix) + ".mid"; }
+};
+
+// Where a product's .mid files stand among its files: after all its .mif files, or each
+// after its own .mif.
+enum class FileOrder : std::uint8_t { AllMifsFirst, PairByPair };
+
+struct ProductDescription {
+  Product product;
+  std::span<const FeatureDescription> features;  // tested in this order on a line
+  std::span<const LayerDescription> layers;
+  // Features start on the line after a line with this name at kFeatureNameStart (empty: on any
+  // line); that line alone tells the product.
+  std::string_view memberLine;
+  // The file that takes the vertices of rings too long for memory; empty: none.
+  std::string_view spillSuffix;
+  FileOrder fileOrder;
+  std::string_view noObjectsText;  // the result line of a run that found no coordinates
+};
+
+// Every product, in the order a line or a layer set is tested against them.
+std::span<const ProductDescription> Products();
+const ProductDescription& DescriptionOf(Product product);
+const LayerDescription& DescriptionOf(Layer layer);
+
+// The files a conversion can hold open, one slot each: a .mif and a .mid per layer, the spill
+// file and the departed members list.
+enum class OutputSlot : std::size_t { Spill = 2 * kLayerCount, DepartedMembers, Count };
+constexpr OutputSlot MifSlot(Layer layer) { return static_cast<OutputSlot>(layer); }
+constexpr OutputSlot MidSlot(Layer layer) {
+  return static_cast<OutputSlot>(kLayerCount + static_cast<std::size_t>(layer));
+}
+
+enum class FileRole : std::uint8_t { Mif, Mid, Spill };
+
+struct OutputFileName {
+  OutputSlot slot;
+  FileRole role;
+  std::string suffix;  // "_ta.mif", ..., ".tmp"
+};
+
+// A product's output files in creation order; they are closed in the same order.
+std::span<const OutputFileName> OutputFilesOf(Product product);
+
+// The suffixes of a product's output files ("_ta.mif", ..., ".tmp"), in creation order.
+std::vector<std::string_view> OutputSuffixes(Product product);
+
+}  // namespace quarvel
