@@ -127,7 +127,7 @@ void WritePointObject(OutputFile& mif, std::string_view point, std::string_view 
     mif.WriteLine(kNoObject);
     return;
   }
-  line.assign("Point ").append(point);
+  line.assign(kPointStart).append(point);
   mif.WriteLine(line);
   mif.WriteLine(symbolClause);
   if (emptyLineAfter) mif.WriteLine("");
@@ -142,7 +142,7 @@ void WritePline(OutputFile& mif, std::int64_t vertexCount, std::string_view penC
     mif.WriteLine(kNoObject);
     return;
   }
-  mif.WriteLine("Pline " + std::to_string(vertexCount));
+  mif.WriteLine(std::string(kPlineStart) + std::to_string(vertexCount));
   writeVertices();
   mif.WriteLine(penClause);
 }

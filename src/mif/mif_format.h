@@ -14,6 +14,13 @@ namespace quarvel {
 // The kinds of object a .mif holds here; None is kNoObject, which stands in for any of them.
 enum class MifObject : std::uint8_t { Region, Pline, Point, Text, None };
 
+// How the first line of each kind of object begins, as it is written and as it is read back
+// (kNoObject, below, stands alone).
+inline constexpr std::string_view kRegionStart = "Region ";
+inline constexpr std::string_view kPlineStart = "Pline ";
+inline constexpr std::string_view kPointStart = "Point ";
+inline constexpr std::string_view kTextStart = "Text";
+
 struct ColumnSpec {
   std::string_view name;
   std::string_view type;  // as MapInfo names it: "char (16)", "integer", "date", ...

@@ -188,7 +188,8 @@ void Conversion::TranslateCartographicText(const FeatureDescription& feature) {
 
   OutputFile& mif = Mif(Layer::CartographicText);
   std::string& text = RingBuffer;
-  mif.WriteLine("Text ");
+  // The line carries a blank after the word, as MapInfo writes it.
+  mif.WriteLine(std::string(kTextStart) + ' ');
   text.clear();
   AppendMifString(text, record.textString);
   mif.WriteLine(text);

@@ -108,8 +108,7 @@ void Conversion::WriteRegionObject(OutputFile& mif, VertexSink& outer, std::int6
     mif.WriteLine(kNoObject);
     return;
   }
-  mif.WriteLine(holeCount == 0 ? std::string("Region 1")
-                               : "Region " + std::to_string(holeCount + 1));
+  mif.WriteLine(std::string(kRegionStart) + std::to_string(holeCount + 1));
   mif.WriteLine(std::to_string(outer.count));
   if (outer.spilled) {
     OutputFile& spill = File(OutputSlot::Spill);

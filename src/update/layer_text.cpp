@@ -17,9 +17,9 @@ struct ObjectStart {
 };
 
 constexpr std::array kObjectStarts = {
-    ObjectStart{"Region ", MifObject::Region}, ObjectStart{"Pline ", MifObject::Pline},
-    ObjectStart{"Point ", MifObject::Point},   ObjectStart{"Text", MifObject::Text},
-    ObjectStart{"none", MifObject::None},
+    ObjectStart{kRegionStart, MifObject::Region}, ObjectStart{kPlineStart, MifObject::Pline},
+    ObjectStart{kPointStart, MifObject::Point},   ObjectStart{kTextStart, MifObject::Text},
+    ObjectStart{kNoObject, MifObject::None},
 };
 
 // The line at pos without its line end, and where the next begins; nothing when the text
