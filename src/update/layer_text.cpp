@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "engine/byte_search.h"
+#include "input/byte_search.h"
 #include "mif/mif_format.h"
 
 namespace quarvel {

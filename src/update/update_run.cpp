@@ -12,10 +12,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "engine/conversion_error.h"
-#include "engine/native_path.h"
 #include "engine/output_paths.h"
 #include "engine/product_detection.h"
+#include "input/conversion_error.h"
+#include "input/native_path.h"
 #include "merge/feature_survey.h"
 #include "merge/merge_run.h"
 #include "mif/output_file.h"

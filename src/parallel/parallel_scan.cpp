@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "engine/conversion.h"
-#include "engine/conversion_error.h"
 #include "engine/product_detection.h"
-#include "engine/thread_crew.h"
+#include "input/conversion_error.h"
+#include "parallel/thread_crew.h"
 
 namespace quarvel {
 
@@ -575,6 +575,8 @@ class ScanWorkerPool {
   ThreadCrew& crew_;
 };
 
+void Conversion::EndThreadCrew::operator()(ThreadCrew* crew) const noexcept { delete crew; }
+
 void Conversion::ScanInParallel() {
   // The reader outlives every part it hands out: declared first here, or kept by the source
   // of a serial scan of the rest.
@@ -623,7 +625,7 @@ void Conversion::ScanInParallel() {
   };
 
   // Parts in flight are bounded, and so is the memory, whatever the size of the file.
-  if (!scanCrew_) scanCrew_ = std::make_unique<ThreadCrew>();
+  if (!scanCrew_) scanCrew_.reset(new ThreadCrew());
   ScanWorkerPool workers(Settings.scanWorkers, *this, *reader, Settings.scanWorkers + 2, writePart,
                          *scanCrew_);
 

@@ -1,4 +1,4 @@
-#include "engine/line_source.h"
+#include "input/line_source.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/conversion_error.h"
+#include "input/conversion_error.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
