@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "merge/merge_index.h"
+#include "engine/merge_index.h"
 #include "random.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/byte_source.h"
 #include "engine/conversion.h"
 #include "fuzz_support.h"
+#include "input/byte_source.h"
 
 #ifndef QUARVEL_FUZZ_PRODUCT
 #error "QUARVEL_FUZZ_PRODUCT must name the product to convert as"

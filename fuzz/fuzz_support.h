@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/byte_source.h"
 #include "engine/conversion.h"
 #include "engine/conversion_host.h"
+#include "input/byte_source.h"
 
 namespace quarvel::fuzz {
 

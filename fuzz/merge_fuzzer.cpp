@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/merge_index.h"
 #include "fuzz_support.h"
-#include "merge/merge_index.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "engine/byte_source.h"
 #include "engine/conversion.h"
-#include "engine/conversion_error.h"
 #include "engine/element_reader.h"
-#include "engine/line_source.h"
+#include "input/byte_source.h"
+#include "input/conversion_error.h"
+#include "input/line_source.h"
 
 namespace quarvel {
 

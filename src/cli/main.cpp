@@ -7,12 +7,12 @@
 #include <thread>
 
 #include "cli/terminal_host.h"
-#include "engine/batch_run.h"
 #include "engine/conversion.h"
-#include "engine/native_path.h"
 #include "engine/output_paths.h"
 #include "engine/product_detection.h"
+#include "input/native_path.h"
 #include "merge/merge_run.h"
+#include "parallel/batch_run.h"
 #include "update/update_run.h"
 
 namespace {

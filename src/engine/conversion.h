@@ -17,7 +17,7 @@
 #include "engine/conversion_host.h"
 #include "engine/feature_record.h"
 #include "engine/layers.h"
-#include "engine/line_source.h"
+#include "input/line_source.h"
 #include "mif/charset.h"
 #include "mif/current_style.h"
 #include "mif/output_charset.h"
@@ -373,8 +373,12 @@ class Conversion {
   bool closeFailed_ = false;
   bool scanning_ = false;  // the lines are being scanned: a fault has a line number
   std::atomic<bool> stopRequested_{false};
-  // The threads a scan on several cores runs on, kept from file to file.
-  std::unique_ptr<ThreadCrew> scanCrew_;
+  // The threads a scan on several cores runs on, kept from file to file. The crew belongs to
+  // parallel/, above the engine, so it is ended there and this header needs only its name.
+  struct EndThreadCrew {
+    void operator()(ThreadCrew* crew) const noexcept;
+  };
+  std::unique_ptr<ThreadCrew, EndThreadCrew> scanCrew_;
   // A part's conversion looks road names up in the whole file's index.
   const RoadNameMap* sharedRoadNames_ = nullptr;
 };

@@ -6,11 +6,10 @@
 #include <span>
 
 #include "engine/conversion.h"
-#include "engine/conversion_error.h"
-#include "engine/native_path.h"
+#include "engine/merge_index.h"
 #include "engine/output_paths.h"
-#include "engine/thread_crew.h"
-#include "merge/merge_index.h"
+#include "input/conversion_error.h"
+#include "input/native_path.h"
 
 namespace quarvel {
 

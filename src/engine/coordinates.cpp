@@ -5,11 +5,8 @@
 #include <cstring>
 
 #include "engine/conversion.h"
+#include "input/byte_kernels.h"
 #include "mif/mif_format.h"
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
 
 namespace quarvel {
 
@@ -19,63 +16,6 @@ constexpr std::int64_t kSpillBatch = 1000;
 constexpr std::size_t kInitialRoom = std::size_t{64} << 10;
 constexpr int kReadAheadLines = 3;
 constexpr std::size_t kPointTagPosition = 31;  // after "<gml:Point srsName='osgb:BNG'>"
-
-// Blank, tab, CR or LF, tested as one bit of a mask: this runs for every byte of coordinates.
-bool IsTupleSeparator(char c) {
-  constexpr std::uint64_t kSeparators = (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '\t') |
-                                        (std::uint64_t{1} << '\r') | (std::uint64_t{1} << '\n');
-  const auto code = static_cast<unsigned char>(c);
-  return code <= ' ' && ((kSeparators >> code) & 1) != 0;
-}
-
-// The end of the tuple that starts at p (its first separator, or end), and in comma its first
-// comma (nullptr when it has none). Sixteen bytes are tested at a time where there is SSE2:
-// this runs over every byte of coordinates.
-const char* ScanTuple(const char* p, const char* end, const char*& comma) {
-  comma = nullptr;
-#if defined(__SSE2__) || defined(_M_X64)
-  const __m128i blanks = _mm_set1_epi8(' ');
-  const __m128i tabs = _mm_set1_epi8('\t');
-  const __m128i crs = _mm_set1_epi8('\r');
-  const __m128i lfs = _mm_set1_epi8('\n');
-  const __m128i commas = _mm_set1_epi8(',');
-  for (; end - p >= 16; p += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i separators =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, blanks), _mm_cmpeq_epi8(bytes, tabs)),
-                     _mm_or_si128(_mm_cmpeq_epi8(bytes, crs), _mm_cmpeq_epi8(bytes, lfs)));
-    const auto stops = static_cast<unsigned>(_mm_movemask_epi8(separators));
-    // Commas before the first separator belong to the tuple.
-    auto commaBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, commas)));
-    if (stops != 0) commaBits &= (1U << std::countr_zero(stops)) - 1;
-    if (comma == nullptr && commaBits != 0) comma = p + std::countr_zero(commaBits);
-    if (stops != 0) return p + std::countr_zero(stops);
-  }
-#endif
-  for (; p != end && !IsTupleSeparator(*p); ++p) {
-    if (*p == ',' && comma == nullptr) comma = p;
-  }
-  return p;
-}
-
-// A tuple is copied in one 32-byte move when that many bytes can be read (the room written
-// into always has that many): a library call per tuple of about twenty bytes costs more.
-constexpr std::size_t kTupleCopy = 32;
-
-void CopyTuple(char* to, const char* from, std::size_t length, const char* end) {
-#if defined(__SSE2__) || defined(_M_X64)
-  if (length <= kTupleCopy && end - from >= static_cast<std::ptrdiff_t>(kTupleCopy)) {
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), low);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), high);
-    return;
-  }
-#else
-  (void)end;
-#endif
-  std::memcpy(to, from, length);
-}
 
 // Completes the last vertex line of text (which ends at written with CR LF) with the token
 // of length bytes at token, the rest of its pair; returns the new end of text. The pair reads

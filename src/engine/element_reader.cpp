@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "engine/conversion_error.h"
+#include "input/conversion_error.h"
 #include "mif/charset.h"
 
 namespace quarvel {

@@ -12,8 +12,8 @@
 #include <variant>
 #include <vector>
 
-#include "engine/byte_search.h"
 #include "engine/feature_record.h"
+#include "input/byte_search.h"
 
 namespace quarvel {
 

@@ -6,9 +6,9 @@
 #include <span>
 
 #include "engine/conversion.h"
-#include "engine/conversion_error.h"
+#include "engine/merge_index.h"
 #include "engine/product_detection.h"
-#include "merge/merge_index.h"
+#include "input/conversion_error.h"
 
 namespace quarvel {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "engine/native_path.h"
+#include "input/native_path.h"
 
 namespace quarvel {
 

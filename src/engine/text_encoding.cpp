@@ -7,8 +7,8 @@
 #include <array>
 #include <cctype>
 
-#include "engine/byte_source.h"
 #include "engine/conversion.h"
+#include "input/byte_source.h"
 #include "mif/charset.h"
 
 namespace quarvel {

@@ -9,14 +9,14 @@
 #include <span>
 #include <thread>
 
-#include "engine/byte_search.h"
-#include "engine/byte_source.h"
-#include "engine/conversion_error.h"
 #include "engine/element_reader.h"
 #include "engine/layers.h"
-#include "engine/line_source.h"
+#include "engine/merge_index.h"
 #include "engine/product_detection.h"
-#include "merge/merge_index.h"
+#include "input/byte_search.h"
+#include "input/byte_source.h"
+#include "input/conversion_error.h"
+#include "input/line_source.h"
 
 namespace quarvel {
 

@@ -1,8 +1,8 @@
 #include "merge/merge_run.h"
 
+#include "engine/merge_index.h"
 #include "engine/output_paths.h"
 #include "merge/feature_survey.h"
-#include "merge/merge_index.h"
 
 namespace quarvel {
 

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/batch_run.h"
 #include "engine/conversion.h"
 #include "engine/conversion_host.h"
-#include "merge/merge_index.h"
+#include "engine/merge_index.h"
+#include "parallel/batch_run.h"
 
 namespace quarvel {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/conversion_error.h"
-#include "engine/native_path.h"
+#include "input/conversion_error.h"
+#include "input/native_path.h"
 
 #ifdef _WIN32
 #include <io.h>

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/native_path.h"
 #include "engine/output_paths.h"
+#include "input/native_path.h"
 #include "merge/merge_run.h"
 #include "shell_model/settings_file.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "engine/native_path.h"
+#include "input/native_path.h"
 #include "merge/merge_run.h"
 #include "shell_model/dialogs.h"
 #include "shell_model/form_tables.h"

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "engine/native_path.h"
+#include "input/native_path.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX

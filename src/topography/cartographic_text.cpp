@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "engine/conversion.h"
-#include "engine/conversion_error.h"
 #include "engine/element_reader.h"
+#include "input/conversion_error.h"
 #include "mif/charset.h"
 #include "mif/mif_format.h"
 #include "topography/topo_common.h"

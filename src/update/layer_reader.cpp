@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "engine/byte_search.h"
-#include "engine/conversion_error.h"
-#include "engine/native_path.h"
+#include "input/byte_search.h"
+#include "input/conversion_error.h"
+#include "input/native_path.h"
 #include "mif/mif_format.h"
 #include "update/layer_text.h"
 

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "engine/byte_search.h"
+#include "input/byte_search.h"
 #include "mif/mif_format.h"
 
 namespace quarvel {
@@ -36,9 +36,7 @@ std::optional<Line> LineAt(std::string_view text, std::size_t pos, bool atEnd) {
     if (!atEnd) return std::nullopt;
     return Line{text.substr(pos), text.size()};
   }
-  std::string_view line = text.substr(pos, newline - pos);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return Line{line, newline + 1};
+  return Line{WithoutCarriageReturn(text.substr(pos, newline - pos)), newline + 1};
 }
 
 std::optional<MifObject> KindOf(std::string_view line) {

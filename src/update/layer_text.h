@@ -23,6 +23,12 @@ struct ObjectEnd {
   std::size_t end = 0;  // past the object's last line (Complete only)
 };
 
+// line without the CR of a CR LF line end: the layer files and the run's own lists are written
+// with CR LF, and read back by lines split at the LF.
+inline std::string_view WithoutCarriageReturn(std::string_view line) {
+  return !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
+}
+
 // Where the object that begins text ends: after its structural lines and the style lines
 // that follow them, at the next line that begins an object. atEnd: text runs to the end of
 // the file, so that the last object ends there.

@@ -12,10 +12,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "engine/conversion_error.h"
-#include "engine/native_path.h"
 #include "engine/output_paths.h"
 #include "engine/product_detection.h"
+#include "input/conversion_error.h"
+#include "input/native_path.h"
 #include "merge/feature_survey.h"
 #include "merge/merge_run.h"
 #include "mif/output_file.h"
@@ -67,13 +67,19 @@ void ReadChangeKey(std::string_view row, RowKey& key) {
   if (!ReadRowKey(row, key)) throw ConversionError("the changes hold a row without TOID");
 }
 
+// The next line of in, without its line end (LF or CR LF); false at the end.
+bool ReadLine(std::istream& in, std::string& line) {
+  if (!std::getline(in, line)) return false;
+  line.resize(WithoutCarriageReturn(line).size());
+  return true;
+}
+
 OutputCharset CharsetOfHeader(const std::string& path) {
   std::ifstream in(PathOf(path), std::ios::binary);
   if (!in) throw ConversionError("cannot open " + path);
   std::string line;
-  std::getline(in, line);
-  std::getline(in, line);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  ReadLine(in, line);
+  ReadLine(in, line);
   for (const OutputCharset charset : {OutputCharset::Windows1252, OutputCharset::Utf8}) {
     if (line == "Charset \"" + std::string(MifCharsetName(charset)) + "\"") return charset;
   }
@@ -148,8 +154,7 @@ void Updater::FinishInterruptedCommit() {
   if (!in) return;
   std::vector<std::string> suffixes;
   bool complete = false;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (std::string line; ReadLine(in, line);) {
     if (line == kCommitEnd) complete = true;
     if (!complete) suffixes.push_back(line);
   }
@@ -238,8 +243,7 @@ void Updater::IndexChanges() {
   std::ifstream departed(PathOf(Changes(std::string(kDepartedMembersSuffix))), std::ios::binary);
   std::string line;
   std::getline(departed, line);  // the heading
-  while (std::getline(departed, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  while (ReadLine(departed, line)) {
     if (!line.empty() && !revoked_.contains(line)) index_.AddDeparture(line);
   }
   index_.Seal();

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/batch_run.h"
 #include "engine/conversion.h"
 #include "engine/conversion_host.h"
+#include "parallel/batch_run.h"
 
 namespace quarvel {
 

@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-#include "engine/native_path.h"
+#include "input/native_path.h"
 #include "win32/forms.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/native_path.h"
+#include "input/native_path.h"
 #include "win32/forms.h"
 
 namespace quarvel::win32 {

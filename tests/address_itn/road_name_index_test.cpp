@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/conversion.h"
-#include "engine/conversion_error.h"
+#include "input/conversion_error.h"
 #include "support/test_host.h"
 
 namespace quarvel {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/conversion_error.h"
 #include "engine/element_reader.h"
+#include "input/conversion_error.h"
 
 namespace quarvel::test {
 namespace {

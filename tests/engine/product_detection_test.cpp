@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/conversion_error.h"
+#include "input/conversion_error.h"
 #include "support/gzip_data.h"
 #include "support/test_host.h"
 

@@ -22,9 +22,10 @@
 #include <vector>
 
 #include "engine/conversion.h"
-#include "engine/conversion_error.h"
 #include "engine/product_detection.h"
-#include "engine/thread_crew.h"
+#include "input/conversion_error.h"
+#include "parallel/part_reader.h"
+#include "parallel/thread_crew.h"
 
 namespace quarvel {
 
@@ -34,260 +35,6 @@ namespace {
 // part would keep taking new memory.
 constexpr std::size_t kOutputRoom = std::size_t{512} << 10;
 constexpr std::size_t kSmallPartRoom = std::size_t{4} << 10;
-// How far a part's scan may read into the next part: the scanner looks a few lines ahead.
-constexpr std::size_t kLookahead = std::size_t{16} << 10;
-// A feature's first line is taken for a cut only when it was seen whole; one this long may be
-// missed when it straddles the end of what has been read.
-constexpr std::size_t kLongLine = std::size_t{4} << 10;
-constexpr std::size_t kForcedCutParts = 64;
-// A line this many parts long is left to the serial scan, with the rest of the file.
-constexpr std::size_t kLongLineParts = 16;
-
-struct ScanPart {
-  // The part's own bytes, then a copy of the start of the next part.
-  InputBuffer buffer{0};
-  std::size_t size = 0;
-  std::size_t lookahead = 0;
-  bool lookaheadEndsFile = false;  // nothing follows the look-ahead
-  bool last = false;               // the part reaches the end of the file
-  std::exception_ptr fault;        // of a last part: the file could not be read on from there
-  std::exception_ptr faultAfterLookahead;
-  std::uint64_t sourceBytesRead = 0;  // of the file on disk, once the part was read
-
-  std::string_view Bytes() const { return {buffer.data(), size}; }
-  std::string_view WithLookahead() const { return {buffer.data(), size + lookahead}; }
-};
-using PartPtr = std::shared_ptr<const ScanPart>;
-
-// Thrown when a part's scan reads past its look-ahead: a feature runs on beyond the cut.
-struct ReadPastLookahead {};
-
-// What follows a part's look-ahead: the end of the file (or the fault that ended its reading),
-// or bytes the part's scan cannot see.
-class AfterLookahead final : public ByteSource {
- public:
-  AfterLookahead(bool endsFile, std::exception_ptr fault)
-      // An exception_ptr kept to be thrown later, not an exception object.
-      : endsFile_(endsFile), fault_(std::move(fault)) {}  // NOLINT(bugprone-throw-keyword-missing)
-  std::size_t Read(char*, std::size_t) override {
-    if (!endsFile_) throw ReadPastLookahead{};
-    if (fault_) std::rethrow_exception(fault_);
-    return 0;
-  }
-  std::uint64_t FileBytesRead() const override { return 0; }
-  std::uint64_t FileBytesTotal() const override { return 0; }
-  bool CheapToRescan() const override { return false; }
-
- private:
-  bool endsFile_;
-  std::exception_ptr fault_;
-};
-
-// True when the scanner's loop can be taken to visit line first: a feature of the product
-// begins there.
-bool BeginsFeature(std::string_view line, Product product) {
-  return ProductOfLine(TrimLeft(line)) == product;
-}
-
-// The length of the line that bytes end inside: since the last line end. A plain loop from the
-// end, which mostly stops at once.
-std::size_t OpenLineLength(std::string_view bytes) {
-  std::size_t at = bytes.size();
-  while (at > 0 && bytes[at - 1] != '\n' && bytes[at - 1] != '\r') --at;
-  return bytes.size() - at;
-}
-
-std::string_view FirstLine(std::string_view bytes) {
-  return bytes.substr(0, bytes.find_first_of("\r\n"));
-}
-
-// The start of the last complete line of bytes, at or after from, on which a feature begins,
-// or, when anyLine is set and there is none, of the last complete line; 0 when there is no
-// such line.
-std::size_t FindCut(std::string_view bytes, std::size_t from, Product product, bool anyLine) {
-  std::size_t lineEnd = std::string_view::npos;  // end of the line after the current line end
-  std::size_t lastLine = 0;
-  for (std::size_t i = bytes.size(); i-- > std::max<std::size_t>(from, 1);) {
-    const char c = bytes[i - 1];
-    if (c != '\n' && c != '\r') continue;
-    // i is a line start unless it splits a CR LF.
-    if (c == '\r' && bytes[i] == '\n') continue;
-    if (lineEnd != std::string_view::npos) {
-      if (BeginsFeature(bytes.substr(i, lineEnd - i), product)) return i;
-      if (lastLine == 0) lastLine = i;
-    }
-    lineEnd = c == '\n' && i >= 2 && bytes[i - 2] == '\r' ? i - 2 : i - 1;
-  }
-  return anyLine ? lastLine : 0;
-}
-
-// Reads the file in parts of about partBytes, each cut at a line start. The parts' buffers
-// come back to the reader when the last user lets go of a part, so a long file is read into
-// the same few blocks of memory.
-class PartReader {
- public:
-  PartReader(std::unique_ptr<ByteSource> source, std::size_t partBytes, Product product)
-      : source_(std::move(source)),
-        partBytes_(std::max<std::size_t>(partBytes, 1)),
-        product_(product) {}
-  ~PartReader() {
-    for (ScanPart* part : spare_) delete part;
-  }
-  PartReader(const PartReader&) = delete;
-  PartReader& operator=(const PartReader&) = delete;
-
-  // The next part, or nothing after the last.
-  std::shared_ptr<ScanPart> Next() {
-    if (leftToSerialScan_ || (endOfInput_ && carry_.empty())) return nullptr;
-    std::shared_ptr<ScanPart> part = NewPart();
-    part->size = 0;
-    Append(*part, carry_);
-    carry_.clear();
-    // A part is cut where the look-ahead's worth of bytes still follows, so that its scan
-    // can read on into the start of the next part.
-    std::size_t want = partBytes_ + kLookahead;
-    std::size_t searched = 0;  // lines starting before this were tested (but for long ones)
-    bool searchedForAnyLine = false;
-    for (;;) {
-      while (!endOfInput_ && part->size < want) ReadMore(*part, want - part->size);
-      if (endOfInput_) break;
-      // A feature larger than a part makes the part grow to hold it whole. A part in which no
-      // feature begins is cut at any line, since the scan visits every line of it. Only a
-      // feature of many parts' worth is cut inside; the check behind the cut then sends the
-      // rest of the file to the serial scan. Only the start of the first line is looked at,
-      // however long the line.
-      const bool featureFirst =
-          BeginsFeature(FirstLine(part->Bytes().substr(0, kLongLine)), product_);
-      const bool anyLine = !featureFirst || part->size >= partBytes_ * kForcedCutParts;
-      const std::string_view cuttable = part->Bytes().substr(0, part->size - kLookahead);
-      // Once any line will do, the part is searched whole once, for a line seen before.
-      const std::size_t from = anyLine && !searchedForAnyLine ? 0 : searched;
-      searchedForAnyLine = anyLine;
-      const std::size_t cut = FindCut(cuttable, from, product_, anyLine);
-      searched = cuttable.size() > kLongLine ? cuttable.size() - kLongLine : 0;
-      if (cut > 0) {
-        carry_.assign(part->Bytes().substr(cut));
-        part->size = cut;
-        break;
-      }
-      if (OpenLineLength(part->Bytes()) >= partBytes_ * kLongLineParts) {
-        // A line runs on for many parts' worth of bytes: it is left to the serial scan, which
-        // takes a long line in pieces instead of holding it whole.
-        carry_.assign(part->Bytes());
-        part->size = 0;
-        part->buffer = InputBuffer(0);
-        leftToSerialScan_ = true;
-        return nullptr;
-      }
-      want = part->size + partBytes_;
-    }
-    part->last = endOfInput_ && carry_.empty();
-    part->fault = part->last ? readFault_ : nullptr;
-    if (part->size == 0) return nullptr;
-    AttachLookahead(*part);
-    part->sourceBytesRead = source_->FileBytesRead();
-    return part;
-  }
-
-  // The bytes not yet handed out in a part, for a serial scan of the rest.
-  std::size_t ReadRest(char* buffer, std::size_t size) {
-    if (carryRead_ < carry_.size()) {
-      const std::size_t count = carry_.copy(buffer, size, carryRead_);
-      carryRead_ += count;
-      // A carry left to the serial scan may be a long line's worth: not kept once read.
-      if (carryRead_ == carry_.size()) {
-        std::string().swap(carry_);
-        carryRead_ = 0;
-      }
-      return count;
-    }
-    if (readFault_) std::rethrow_exception(readFault_);
-    return endOfInput_ ? 0 : source_->Read(buffer, size);
-  }
-
-  // Lines of the bytes not yet handed out in a part: the rest is read to its end. Parts end
-  // where lines do, so the rest is counted from a line start.
-  std::int64_t CountRestLines() {
-    LineCounter rest;
-    rest.Feed(carry_.data() + carryRead_, carry_.size() - carryRead_);
-    carry_.clear();
-    carryRead_ = 0;
-    if (readFault_) std::rethrow_exception(readFault_);
-    if (!endOfInput_) rest.FeedRest(*source_);
-    endOfInput_ = true;
-    return rest.Total();
-  }
-
-  const ByteSource& Source() const { return *source_; }
-
- private:
-  // Copies the start of what follows the part (the carry, at least kLookahead bytes but at the
-  // end of the file) behind the part's own bytes.
-  void AttachLookahead(ScanPart& part) {
-    const std::string_view head = std::string_view(carry_).substr(0, kLookahead);
-    Reserve(part, part.size + head.size());
-    head.copy(part.buffer.data() + part.size, head.size());
-    part.lookahead = head.size();
-    part.lookaheadEndsFile = endOfInput_ && head.size() == carry_.size();
-    part.faultAfterLookahead = part.lookaheadEndsFile ? readFault_ : nullptr;
-  }
-
-  std::shared_ptr<ScanPart> NewPart() {
-    ScanPart* part = nullptr;
-    {
-      std::lock_guard lock(spareMutex_);
-      if (!spare_.empty()) {
-        part = spare_.back();
-        spare_.pop_back();
-      }
-    }
-    if (part == nullptr) {
-      // Room for a part, its look-ahead and a feature's worth of carry from the start: a
-      // buffer that had to grow would be new memory, faulted in page by page.
-      part = new ScanPart;
-      part->buffer = InputBuffer(2 * partBytes_ + kLookahead);
-    }
-    return {part, [this](ScanPart* done) {
-              std::lock_guard lock(spareMutex_);
-              spare_.push_back(done);
-            }};
-  }
-
-  static void Reserve(ScanPart& part, std::size_t size) {
-    if (part.buffer.size() < size)
-      part.buffer.Grow(std::max(size, part.buffer.size() * 2), part.size);
-  }
-  static void Append(ScanPart& part, std::string_view bytes) {
-    Reserve(part, part.size + bytes.size());
-    bytes.copy(part.buffer.data() + part.size, bytes.size());
-    part.size += bytes.size();
-  }
-  // A fault while reading ends the parts where it struck; the scan meets it where a serial
-  // scan would, on reading past the last byte read.
-  void ReadMore(ScanPart& part, std::size_t count) {
-    Reserve(part, part.size + count);
-    std::size_t got = 0;
-    try {
-      got = source_->Read(part.buffer.data() + part.size, count);
-    } catch (const ConversionError&) {
-      readFault_ = std::current_exception();
-    }
-    part.size += got;
-    if (got == 0) endOfInput_ = true;
-  }
-
-  std::unique_ptr<ByteSource> source_;
-  std::size_t partBytes_;
-  Product product_;
-  std::string carry_;
-  std::size_t carryRead_ = 0;
-  bool endOfInput_ = false;
-  bool leftToSerialScan_ = false;  // no more parts: the rest is scanned serially
-  std::exception_ptr readFault_;
-  std::mutex spareMutex_;
-  std::vector<ScanPart*> spare_;
-};
-
 // Parts already read, then whatever the reader has not handed out: the rest of the file for
 // a serial scan. It keeps the reader, to which the parts still out return their buffers.
 class RestOfFileSource final : public ByteSource {
@@ -575,6 +322,8 @@ class ScanWorkerPool {
   ThreadCrew& crew_;
 };
 
+void Conversion::EndThreadCrew::operator()(ThreadCrew* crew) const noexcept { delete crew; }
+
 void Conversion::ScanInParallel() {
   // The reader outlives every part it hands out: declared first here, or kept by the source
   // of a serial scan of the rest.
@@ -623,7 +372,7 @@ void Conversion::ScanInParallel() {
   };
 
   // Parts in flight are bounded, and so is the memory, whatever the size of the file.
-  if (!scanCrew_) scanCrew_ = std::make_unique<ThreadCrew>();
+  if (!scanCrew_) scanCrew_.reset(new ThreadCrew());
   ScanWorkerPool workers(Settings.scanWorkers, *this, *reader, Settings.scanWorkers + 2, writePart,
                          *scanCrew_);
 

@@ -1,4 +1,4 @@
-#include "merge/merge_index.h"
+#include "engine/merge_index.h"
 
 namespace quarvel {
 

@@ -1,4 +1,4 @@
-#include "engine/line_source.h"
+#include "input/line_source.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/conversion_error.h"
+#include "input/conversion_error.h"
 
 namespace quarvel {
 namespace {

@@ -18,7 +18,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/byte_source.h"
+#include "input/byte_source.h"
 
 namespace quarvel {
 

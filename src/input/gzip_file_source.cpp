@@ -17,8 +17,8 @@
 #include <isa-l/igzip_lib.h>
 #endif
 
-#include "engine/byte_source.h"
-#include "engine/conversion_error.h"
+#include "input/byte_source.h"
+#include "input/conversion_error.h"
 
 namespace quarvel {
 

@@ -5,7 +5,7 @@
 // files after it are stopped and their staged outputs thrown away, so the output directory
 // ends as a serial run leaves it: earlier files complete, the failed file as far as it was
 // written, later files untouched.
-#include "engine/batch_run.h"
+#include "parallel/batch_run.h"
 
 #include <algorithm>
 #include <array>
@@ -21,11 +21,11 @@
 #include <span>
 #include <thread>
 
-#include "engine/byte_source.h"
-#include "engine/conversion_error.h"
-#include "engine/native_path.h"
+#include "engine/merge_index.h"
 #include "engine/output_paths.h"
-#include "merge/merge_index.h"
+#include "input/byte_source.h"
+#include "input/conversion_error.h"
+#include "input/native_path.h"
 #include "mif/mif_format.h"
 
 namespace quarvel {

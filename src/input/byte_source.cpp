@@ -1,4 +1,4 @@
-#include "engine/byte_source.h"
+#include "input/byte_source.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/conversion_error.h"
-#include "engine/native_path.h"
+#include "input/conversion_error.h"
+#include "input/native_path.h"
 
 namespace quarvel {
 

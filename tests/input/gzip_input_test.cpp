@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/byte_source.h"
-#include "engine/conversion_error.h"
+#include "input/byte_source.h"
+#include "input/conversion_error.h"
 #include "support/gzip_data.h"
 #include "support/test_host.h"
 

@@ -1,4 +1,4 @@
-#include "engine/native_path.h"
+#include "input/native_path.h"
 
 #ifdef _WIN32
 #include <cwchar>

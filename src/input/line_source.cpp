@@ -1,4 +1,4 @@
-#include "engine/line_source.h"
+#include "input/line_source.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,53 +6,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/conversion_error.h"
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
+#include "input/byte_kernels.h"
+#include "input/conversion_error.h"
 
 namespace quarvel {
-
-namespace {
-
-// First CR or LF in [begin, end), or end. Lines are short, so the bytes are tested sixteen at
-// a time with SSE2 where there is SSE2 (every x86-64), else eight at a time in a 64-bit word,
-// rather than through a library search per line end character.
-const char* FindLineEnd(const char* begin, const char* end) {
-  const char* p = begin;
-#if defined(__SSE2__) || defined(_M_X64)
-  const __m128i lfBytes = _mm_set1_epi8('\n');
-  const __m128i crBytes = _mm_set1_epi8('\r');
-  while (end - p >= 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const int hits = _mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(block, lfBytes), _mm_cmpeq_epi8(block, crBytes)));
-    if (hits != 0) return p + std::countr_zero(static_cast<unsigned>(hits));
-    p += 16;
-  }
-#endif
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-    while (end - p >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p, sizeof word);
-      const std::uint64_t lf = word ^ (kOnes * '\n');
-      const std::uint64_t cr = word ^ (kOnes * '\r');
-      // The lowest high bit set marks the first byte that was zero in lf or cr.
-      const std::uint64_t hits = (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighs;
-      if (hits != 0) return p + (std::countr_zero(hits) >> 3);
-      p += 8;
-    }
-  }
-  for (; p != end; ++p) {
-    if (*p == '\n' || *p == '\r') return p;
-  }
-  return end;
-}
-
-}  // namespace
 
 void InputBuffer::Grow(std::size_t size, std::size_t kept) {
   auto bigger = std::make_unique_for_overwrite<char[]>(size);
@@ -111,26 +68,6 @@ bool LineSource::ParseNextLine() {
   return true;
 }
 
-#if defined(__SSE2__) || defined(_M_X64)
-namespace {
-
-// Bit i set when byte i of the 64 at p is a CR or an LF.
-std::uint64_t LineEndMask64(const char* p) {
-  const __m128i lfBytes = _mm_set1_epi8('\n');
-  const __m128i crBytes = _mm_set1_epi8('\r');
-  std::uint64_t mask = 0;
-  for (std::size_t part = 0; part < 4; ++part) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
-    const auto hits = static_cast<std::uint16_t>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(block, lfBytes), _mm_cmpeq_epi8(block, crBytes))));
-    mask |= static_cast<std::uint64_t>(hits) << (16 * part);
-  }
-  return mask;
-}
-
-}  // namespace
-#endif
-
 // Lines are mostly asked for one after the other: the lines that end within the bytes at hand
 // are split off together, while the window has room, and are then found in the window. The
 // line ends of 64 bytes at a time are found at once and taken one by one from a bit mask: a
@@ -138,8 +75,8 @@ std::uint64_t LineEndMask64(const char* p) {
 void LineSource::ParseAhead() {
   if (pending_) return;  // no line is split off behind a long line until it was read
   std::size_t scanFrom = parsePos_;
-#if defined(__SSE2__) || defined(_M_X64)
-  while (windowCount_ < kWindow && dataEnd_ - scanFrom >= 64) {
+  // Without vector kernels a mask of 64 bytes costs more than the search line by line below.
+  while (kVectorKernels && windowCount_ < kWindow && dataEnd_ - scanFrom >= 64) {
     std::uint64_t ends = LineEndMask64(base_ + scanFrom);
     // The LF of a CR LF split off last may open the block.
     if (parsePos_ > scanFrom) ends &= ~std::uint64_t{0} << (parsePos_ - scanFrom);
@@ -158,7 +95,6 @@ void LineSource::ParseAhead() {
     }
     scanFrom += 64;
   }
-#endif
   // Fewer than 64 bytes are left: one line end at a time. The bytes before scanFrom hold none.
   while (windowCount_ < kWindow) {
     const char* found = FindLineEnd(base_ + std::max(parsePos_, scanFrom), base_ + dataEnd_);
@@ -340,34 +276,7 @@ void LineCounter::Feed(const char* data, std::size_t size) {
   if (size == 0) return;
   std::int64_t lf = 0;
   std::int64_t cr = 0;
-  std::size_t i = 0;
-#if defined(__SSE2__) || defined(_M_X64)
-  // Sixteen bytes at a time into byte-wide counters, summed before they can overflow.
-  const __m128i lfBytes = _mm_set1_epi8('\n');
-  const __m128i crBytes = _mm_set1_epi8('\r');
-  const __m128i zero = _mm_setzero_si128();
-  auto total = [](__m128i counts) {
-    const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
-    return static_cast<std::int64_t>(_mm_cvtsi128_si32(sums)) +
-           static_cast<std::int64_t>(_mm_extract_epi16(sums, 4));
-  };
-  while (size - i >= 16) {
-    const std::size_t blocks = std::min<std::size_t>((size - i) / 16, 255);
-    __m128i lfCounts = zero;
-    __m128i crCounts = zero;
-    for (std::size_t block = 0; block < blocks; ++block, i += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-      lfCounts = _mm_sub_epi8(lfCounts, _mm_cmpeq_epi8(bytes, lfBytes));
-      crCounts = _mm_sub_epi8(crCounts, _mm_cmpeq_epi8(bytes, crBytes));
-    }
-    lf += total(lfCounts);
-    cr += total(crCounts);
-  }
-#endif
-  for (; i < size; ++i) {
-    lf += data[i] == '\n';
-    cr += data[i] == '\r';
-  }
+  CountLineEnds(data, size, lf, cr);
   std::int64_t crlf = lastWasCR && data[0] == '\n' ? 1 : 0;
   if (cr > 0) {
     for (std::size_t at = 1; at < size; ++at) crlf += data[at] == '\n' && data[at - 1] == '\r';

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/byte_source.h"
 #include "engine/conversion.h"
 #include "engine/product_detection.h"
+#include "input/byte_source.h"
 #include "support/gzip_data.h"
 #include "support/test_host.h"
 

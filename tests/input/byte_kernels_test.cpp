@@ -1,0 +1,209 @@
+// Each vector kernel against its scalar twin and a plain reference, on the same bytes: every
+// length and start around the 16- and 64-byte blocks, with the byte sought at every place.
+#include "input/byte_kernels.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarvel {
+namespace {
+
+// The lengths around the block edges, and a few starts so the blocks are loaded unaligned.
+std::vector<std::size_t> Lengths() {
+  std::vector<std::size_t> lengths;
+  for (std::size_t length = 0; length <= 140; ++length) lengths.push_back(length);
+  for (std::size_t edge : {255 * 16, 256 * 16, 257 * 16}) {
+    for (std::size_t near = edge - 2; near <= edge + 2; ++near) lengths.push_back(near);
+  }
+  return lengths;
+}
+constexpr std::size_t kStarts[] = {0, 1, 7, 15};
+
+// What a kernel is tried on: text, whose bytes hold the sought byte (or text) at place only
+// (npos: nowhere) and again at second when that is before the text's end.
+struct Probe {
+  std::string_view text;
+  std::size_t place;
+};
+
+// Filler with no byte any kernel looks for, then what is sought put at place and once more
+// further on, to show that the first is found. What is sought may run on past the text's end
+// into the bytes behind it, which a kernel must not see.
+std::string_view Lay(std::string& storage, std::size_t start, std::size_t length, std::size_t place,
+                     std::string_view sought) {
+  storage.assign(start + length + 64, 'x');
+  for (std::size_t i = 0; i < storage.size(); ++i) storage[i] = "abc0123.<"[i % 9];
+  std::string_view text(storage.data() + start, length);
+  auto put = [&](std::size_t at) {
+    if (at < length) sought.copy(storage.data() + start + at, sought.size());
+  };
+  if (place != std::string_view::npos) {
+    put(place);
+    put(place + 19);
+  }
+  return text;
+}
+
+struct KernelCase {
+  const char* name;
+  std::string_view sought;
+  std::function<void(const Probe&)> check;
+};
+
+std::size_t Reference(std::string_view text, std::string_view sought) { return text.find(sought); }
+
+// The tuple ends at its first separator; its comma is the first before that.
+void CheckScanTuple(const Probe& probe) {
+  const char* begin = probe.text.data();
+  const char* end = begin + probe.text.size();
+  const std::size_t stop = probe.text.find_first_of(" \t\r\n");
+  const char* expectedEnd = stop == std::string_view::npos ? end : begin + stop;
+  const std::size_t comma = probe.text.substr(0, expectedEnd - begin).find(',');
+  const char* expectedComma = comma == std::string_view::npos ? nullptr : begin + comma;
+  const char* scalarComma = nullptr;
+  EXPECT_EQ(ScanTupleScalar(begin, end, scalarComma), expectedEnd);
+  EXPECT_EQ(scalarComma, expectedComma);
+  const char* chosenComma = begin;  // set afresh
+  EXPECT_EQ(ScanTuple(begin, end, chosenComma), expectedEnd);
+  EXPECT_EQ(chosenComma, expectedComma);
+}
+
+const KernelCase kKernels[] = {
+    {"FindLineEnd, LF", "\n",
+     [](const Probe& probe) {
+       const char* begin = probe.text.data();
+       const char* end = begin + probe.text.size();
+       const std::size_t found = Reference(probe.text, "\n");
+       const char* expected = found == std::string_view::npos ? end : begin + found;
+       EXPECT_EQ(FindLineEndScalar(begin, end), expected);
+       EXPECT_EQ(FindLineEnd(begin, end), expected);
+     }},
+    {"FindLineEnd, CR", "\r",
+     [](const Probe& probe) {
+       const char* begin = probe.text.data();
+       const char* end = begin + probe.text.size();
+       const std::size_t found = Reference(probe.text, "\r");
+       const char* expected = found == std::string_view::npos ? end : begin + found;
+       EXPECT_EQ(FindLineEndScalar(begin, end), expected);
+       EXPECT_EQ(FindLineEnd(begin, end), expected);
+     }},
+    {"LineEndMask64", "\r\n",
+     [](const Probe& probe) {
+       if (probe.text.size() < 64) return;
+       std::uint64_t expected = 0;
+       for (std::size_t i = 0; i < 64; ++i) {
+         if (probe.text[i] == '\n' || probe.text[i] == '\r') expected |= std::uint64_t{1} << i;
+       }
+       EXPECT_EQ(LineEndMask64Scalar(probe.text.data()), expected);
+       EXPECT_EQ(LineEndMask64(probe.text.data()), expected);
+     }},
+    {"CountLineEnds", "\r\n\n",
+     [](const Probe& probe) {
+       const auto lf = std::count(probe.text.begin(), probe.text.end(), '\n');
+       const auto cr = std::count(probe.text.begin(), probe.text.end(), '\r');
+       // Every byte a line end: more than a byte-wide counter holds, over long texts.
+       const std::string dense(probe.text.size(), '\n');
+       std::int64_t denseLf = 0;
+       std::int64_t denseCr = 0;
+       CountLineEnds(dense.data(), dense.size(), denseLf, denseCr);
+       EXPECT_EQ(denseLf, static_cast<std::int64_t>(dense.size()));
+       for (bool scalar : {true, false}) {
+         std::int64_t countedLf = 5;  // added to, not set
+         std::int64_t countedCr = 7;
+         (scalar ? CountLineEndsScalar : CountLineEnds)(probe.text.data(), probe.text.size(),
+                                                        countedLf, countedCr);
+         EXPECT_EQ(countedLf, lf + 5) << (scalar ? "scalar" : "chosen");
+         EXPECT_EQ(countedCr, cr + 7) << (scalar ? "scalar" : "chosen");
+       }
+     }},
+    {"ScanTuple, a comma then a blank", ",2 ", CheckScanTuple},
+    {"ScanTuple, a comma then a tab", ",\t", CheckScanTuple},
+    {"ScanTuple, a comma past the separator", "\n,", CheckScanTuple},
+    {"CopyTuple", "",
+     [](const Probe& probe) {
+       // Every length up to the text's end, from the place onwards when there is one.
+       const std::size_t from = probe.place == std::string_view::npos ? 0 : probe.place;
+       if (from > probe.text.size()) return;
+       const std::size_t length = std::min(probe.text.size() - from, kTupleCopy + 3);
+       for (bool scalar : {true, false}) {
+         std::string room(length + kTupleCopy, '#');
+         (scalar ? CopyTupleScalar : CopyTuple)(room.data(), probe.text.data() + from, length,
+                                                probe.text.data() + probe.text.size());
+         EXPECT_EQ(std::string_view(room).substr(0, length), probe.text.substr(from, length))
+             << (scalar ? "scalar" : "chosen");
+       }
+     }},
+    {"FindChar", ">",
+     [](const Probe& probe) {
+       for (std::size_t from : {std::size_t{0}, std::size_t{1}, std::size_t{17}}) {
+         const std::size_t expected = probe.text.find('>', from);
+         EXPECT_EQ(FindCharScalar(probe.text, '>', from), expected) << "from " << from;
+         EXPECT_EQ(FindChar(probe.text, '>', from), expected) << "from " << from;
+       }
+     }},
+    {"FindText", "</a:b>",
+     [](const Probe& probe) {
+       for (std::string_view needle : {"</a:b>", "</", "</a:b>x"}) {
+         for (std::size_t from : {std::size_t{0}, std::size_t{3}, std::size_t{20}}) {
+           const std::size_t expected = probe.text.find(needle, from);
+           EXPECT_EQ(FindTextScalar(probe.text, needle, from), expected) << needle << from;
+           EXPECT_EQ(FindText(probe.text, needle, from), expected) << needle << from;
+         }
+       }
+     }},
+    {"FindEitherText", "</a:member>",
+     [](const Probe& probe) {
+       // The second needle is put behind the first in Lay's second copy when it fits.
+       for (auto [first, second] :
+            {std::pair<std::string_view, std::string_view>{"</a:member>", "</a:m"},
+             {"</a:version>", "</a:member>"},
+             {"</b>", "</a:member>"}}) {
+         const std::size_t atFirst = probe.text.find(first);
+         const std::size_t atSecond = probe.text.find(second);
+         const std::size_t expected = std::min(atFirst, atSecond);
+         for (bool scalar : {true, false}) {
+           bool isSecond = false;
+           const std::size_t found = (scalar ? FindEitherTextScalar : FindEitherText)(
+               probe.text, first, second, 0, isSecond);
+           EXPECT_EQ(found, expected) << first << " or " << second;
+           if (found != std::string_view::npos) {
+             EXPECT_EQ(isSecond, atFirst != found) << first << " or " << second;
+           }
+         }
+       }
+     }},
+};
+
+TEST(ByteKernelsTest, VectorAndScalarTwinsAgreeAroundTheBlockEdges) {
+  const std::vector<std::size_t> lengths = Lengths();
+  std::string storage;
+  for (const KernelCase& kernel : kKernels) {
+    SCOPED_TRACE(kernel.name);
+    for (std::size_t length : lengths) {
+      for (std::size_t start : kStarts) {
+        // The sought bytes at every place near the block edges, and nowhere.
+        std::vector<std::size_t> places = {std::string_view::npos};
+        for (std::size_t place = 0; place < length; ++place) {
+          if (length > 200 && place > 80 && place + 80 < length) continue;
+          places.push_back(place);
+        }
+        for (std::size_t place : places) {
+          const std::string_view text = Lay(storage, start, length, place, kernel.sought);
+          SCOPED_TRACE("length " + std::to_string(length) + ", start " + std::to_string(start) +
+                       ", place " + std::to_string(place));
+          kernel.check(Probe{text, place});
+          if (HasFailure()) return;  // one failing case says it; thousands would drown it
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quarvel
