@@ -3,6 +3,7 @@
 // side by side.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -93,6 +94,41 @@ struct RunCounters {
   // Every counter, so that a new one cannot be left out of a comparison.
   bool operator==(const RunCounters&) const = default;
 };
+
+// How each counter runs on from file to file: a run total adds up every file's count, while
+// a file's own count shows the file converted last. The New File button zeroes the run
+// totals and the departed members count.
+struct CounterRule {
+  std::int64_t RunCounters::*counter;
+  bool runTotal;
+  bool zeroedByNewFile;
+};
+inline constexpr std::array kCounterRules = {
+    CounterRule{&RunCounters::linesRead, true, true},
+    CounterRule{&RunCounters::polygonObjects, true, true},
+    CounterRule{&RunCounters::lineObjects, true, true},
+    CounterRule{&RunCounters::pointObjects, true, true},
+    CounterRule{&RunCounters::textObjects, true, true},
+    CounterRule{&RunCounters::symbolObjects, true, true},
+    CounterRule{&RunCounters::departedMembers, false, true},
+    CounterRule{&RunCounters::coordinatePairs, false, false},
+    CounterRule{&RunCounters::charactersReplaced, false, false},
+    CounterRule{&RunCounters::duplicatesDropped, true, true},
+};
+static_assert(sizeof(RunCounters) == kCounterRules.size() * sizeof(std::int64_t),
+              "every counter has its rule");
+
+// The counts of a run after a further file's (see CounterRule).
+inline void AddFileCounters(RunCounters& run, const RunCounters& file) {
+  for (const CounterRule& rule : kCounterRules) {
+    run.*rule.counter = rule.runTotal ? run.*rule.counter + file.*rule.counter : file.*rule.counter;
+  }
+}
+
+// The counts of a file after a further part of it: every count adds up.
+inline void AddPartCounters(RunCounters& file, const RunCounters& part) {
+  for (const CounterRule& rule : kCounterRules) file.*rule.counter += part.*rule.counter;
+}
 
 // What the front end sets before a run: the window's file list, output directory box,
 // product buttons and departed members check box.

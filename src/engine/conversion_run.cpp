@@ -31,14 +31,9 @@ Conversion::~Conversion() {
 }
 
 void Conversion::ResetRunTotals() {
-  ConversionStats.linesRead = 0;
-  ConversionStats.polygonObjects = 0;
-  ConversionStats.lineObjects = 0;
-  ConversionStats.pointObjects = 0;
-  ConversionStats.textObjects = 0;
-  ConversionStats.symbolObjects = 0;
-  ConversionStats.departedMembers = 0;
-  ConversionStats.duplicatesDropped = 0;
+  for (const CounterRule& rule : kCounterRules) {
+    if (rule.zeroedByNewFile) ConversionStats.*rule.counter = 0;
+  }
 }
 
 RunOutcome Conversion::ConvertFiles() {

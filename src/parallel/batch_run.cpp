@@ -371,16 +371,7 @@ BatchOutcome Batch::Run() {
       break;
     }
     result.run.closeFailed = result.run.closeFailed || slot.outcome.closeFailed;
-    RunCounters& total = result.stats;
-    total.linesRead += slot.stats.linesRead;
-    total.polygonObjects += slot.stats.polygonObjects;
-    total.lineObjects += slot.stats.lineObjects;
-    total.pointObjects += slot.stats.pointObjects;
-    total.textObjects += slot.stats.textObjects;
-    total.symbolObjects += slot.stats.symbolObjects;
-    total.departedMembers = slot.stats.departedMembers;
-    total.coordinatePairs = slot.stats.coordinatePairs;
-    total.duplicatesDropped += slot.stats.duplicatesDropped;
+    AddFileCounters(result.stats, slot.stats);
   }
   bool finished = committed == slots_.size();
   if (merged_ && finished) finished = FinishMerge(result);

@@ -348,15 +348,7 @@ void Conversion::ScanInParallel() {
       if (job.outputs[slot].size > 0) OutputFileSet_[slot].Write(job.outputs[slot].View());
     }
     const RunCounters& part = job.counters;
-    ConversionStats.polygonObjects += part.polygonObjects;
-    ConversionStats.lineObjects += part.lineObjects;
-    ConversionStats.pointObjects += part.pointObjects;
-    ConversionStats.textObjects += part.textObjects;
-    ConversionStats.symbolObjects += part.symbolObjects;
-    ConversionStats.departedMembers += part.departedMembers;
-    ConversionStats.coordinatePairs += part.coordinatePairs;
-    ConversionStats.charactersReplaced += part.charactersReplaced;
-    ConversionStats.duplicatesDropped += part.duplicatesDropped;
+    AddPartCounters(ConversionStats, part);
     if (part.coordinatePairs > 0) Host.CoordinatesRead(ConversionStats.coordinatePairs);
     if (job.end == PartEnd::Failed) {
       failure = job.failure;
