@@ -15,7 +15,11 @@
 #include <string>
 #include <string_view>
 
+#include "size_argument.h"
+
 namespace {
+
+using bench::ParseSize;
 
 constexpr std::string_view kHead =
     "<?xml version='1.0' encoding='UTF-8'?>\n"
@@ -28,26 +32,6 @@ constexpr std::string_view kTail =
     "</osgb:TopographicArea>\n"
     "</osgb:topographicMember>\n"
     "</osgb:FeatureCollection>\n";
-
-bool ParseSize(std::string_view text, std::uint64_t& bytes) {
-  std::uint64_t value = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (result.ec != std::errc{} || result.ptr == text.data()) return false;
-  const std::string_view suffix(result.ptr,
-                                static_cast<std::size_t>(text.data() + text.size() - result.ptr));
-  std::uint64_t scale = 1;
-  if (suffix == "K" || suffix == "k") {
-    scale = 1000;
-  } else if (suffix == "M" || suffix == "m") {
-    scale = 1000 * 1000;
-  } else if (suffix == "G" || suffix == "g") {
-    scale = 1000 * 1000 * 1000;
-  } else if (!suffix.empty()) {
-    return false;
-  }
-  bytes = value * scale;
-  return bytes > 0;
-}
 
 class Writer {
  public:

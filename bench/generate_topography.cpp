@@ -33,9 +33,11 @@
 #include <vector>
 
 #include "random.h"
+#include "size_argument.h"
 
 namespace {
 
+using bench::ParseSize;
 using bench::Random;
 
 // The attributes that go together for one kind of feature.
@@ -512,26 +514,6 @@ std::array<double, kShares.size()> AverageSizes(std::uint64_t seed) {
     sizes[k] = static_cast<double>(sample.BytesWritten()) / kSample;
   }
   return sizes;
-}
-
-bool ParseSize(std::string_view text, std::uint64_t& bytes) {
-  std::uint64_t value = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (result.ec != std::errc{} || result.ptr == text.data()) return false;
-  const std::string_view suffix(result.ptr,
-                                static_cast<std::size_t>(text.data() + text.size() - result.ptr));
-  std::uint64_t scale = 1;
-  if (suffix == "K" || suffix == "k") {
-    scale = 1000;
-  } else if (suffix == "M" || suffix == "m") {
-    scale = 1000 * 1000;
-  } else if (suffix == "G" || suffix == "g") {
-    scale = 1000 * 1000 * 1000;
-  } else if (!suffix.empty()) {
-    return false;
-  }
-  bytes = value * scale;
-  return bytes > 0;
 }
 
 constexpr std::size_t kKinds = kShares.size();

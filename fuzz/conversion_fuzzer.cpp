@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // One conversion serves every input, as one window serves many runs; a fresh one per input
   // would spend most of the time allocating its output buffers.
-  static quarvel::fuzz::QuietHost host;
+  static quarvel::SilentHost host;
   static quarvel::Conversion conversion(host);
   static std::vector<quarvel::TextBlock> serialOutputs;
   const quarvel::RunOutcome outcome = Convert(conversion, input, serialOutputs);

@@ -25,8 +25,8 @@
 
 namespace {
 
+using quarvel::SilentHost;
 using quarvel::fuzz::Check;
-using quarvel::fuzz::QuietHost;
 using quarvel::fuzz::ReadAll;
 
 // The engine reads files by name, so each input goes through a file in a private folder,
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // One conversion serves every input, as one window serves many runs; a fresh one per input
   // would spend most of the time allocating its output buffers.
-  static QuietHost host;
+  static SilentHost host;
   static quarvel::Conversion conversion(host);
   const quarvel::RunOutcome outcome = Convert(conversion, workspace, workspace.folder);
 

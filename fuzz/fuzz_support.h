@@ -1,5 +1,5 @@
-// What the fuzz targets share: a host that answers every question the same way and shows
-// nothing, an input held in memory, and the check of what the sanitizers cannot see.
+// What the fuzz targets share: an input held in memory, and the check of what the
+// sanitizers cannot see. The host of their runs is the engine's SilentHost.
 #pragma once
 
 #include <cstdio>
@@ -15,16 +15,6 @@
 #include "input/byte_source.h"
 
 namespace quarvel::fuzz {
-
-class QuietHost final : public ConversionHost {
- public:
-  void StageChanged(RunStage, std::string_view) override {}
-  void Progress(std::int64_t, std::int64_t, double) override {}
-  void CoordinatesRead(std::int64_t) override {}
-  void Message(MessageKind, std::string_view) override {}
-  std::string AskOutputDirectory(std::string_view missing) override { return std::string(missing); }
-  std::optional<std::string> AskShortName(std::string_view) override { return std::nullopt; }
-};
 
 // The name the input goes by; its folder is the working directory, which nothing is written to.
 inline constexpr const char* kInputName = "input.gml";

@@ -83,7 +83,7 @@ std::map<std::string, std::string> Layer(const fs::path& dir, const std::string&
 }
 
 void Merge(const fs::path& gml, const fs::path& out) {
-  static quarvel::fuzz::QuietHost host;
+  static quarvel::SilentHost host;
   quarvel::MergeSettings merge;
   merge.files = {gml.string()};
   merge.outputDirectory = out.string();
@@ -174,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const auto before = Contents(updated);
 
-  static quarvel::fuzz::QuietHost host;
+  static quarvel::SilentHost host;
   quarvel::UpdateSettings update;
   update.files = {(workspace.root / "cou.gml").string()};
   update.outputDirectory = updated.string();

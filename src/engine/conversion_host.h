@@ -54,4 +54,26 @@ class ConversionHost {
   virtual TextExtent MeasureText(std::string_view text);
 };
 
+// A host that shows nothing and asks nothing: every question keeps what the run has. Text is
+// measured by the host given, else by the shared table. For the parts of a scan, whose run's
+// own host reports for them, and for runs nobody watches.
+class SilentHost final : public ConversionHost {
+ public:
+  SilentHost() = default;
+  explicit SilentHost(ConversionHost& measuring) : measuring_(&measuring) {}
+  void StageChanged(RunStage, std::string_view) override {}
+  void Progress(std::int64_t, std::int64_t, double) override {}
+  void CoordinatesRead(std::int64_t) override {}
+  void Message(MessageKind, std::string_view) override {}
+  std::string AskOutputDirectory(std::string_view missing) override { return std::string(missing); }
+  std::optional<std::string> AskShortName(std::string_view) override { return std::nullopt; }
+  TextExtent MeasureText(std::string_view text) override {
+    return measuring_ != nullptr ? measuring_->MeasureText(text)
+                                 : ConversionHost::MeasureText(text);
+  }
+
+ private:
+  ConversionHost* measuring_ = nullptr;
+};
+
 }  // namespace quarvel

@@ -65,22 +65,6 @@ class RestOfFileSource final : public ByteSource {
   std::size_t offset_ = 0;
 };
 
-// What a part's conversion needs of the front end: the text measurement, nothing else.
-class PartHost final : public ConversionHost {
- public:
-  explicit PartHost(ConversionHost& host) : host_(host) {}
-  void StageChanged(RunStage, std::string_view) override {}
-  void Progress(std::int64_t, std::int64_t, double) override {}
-  void CoordinatesRead(std::int64_t) override {}
-  void Message(MessageKind, std::string_view) override {}
-  std::string AskOutputDirectory(std::string_view missing) override { return std::string(missing); }
-  std::optional<std::string> AskShortName(std::string_view) override { return std::nullopt; }
-  TextExtent MeasureText(std::string_view text) override { return host_.MeasureText(text); }
-
- private:
-  ConversionHost& host_;
-};
-
 using PartOutputs = std::array<TextBlock, static_cast<std::size_t>(OutputSlot::Count)>;
 
 enum class PartEnd { Reached, CollectionEnd, Failed, ReadPastLookahead };
@@ -175,7 +159,8 @@ class ScanWorkerPool {
 
  private:
   void Work() {
-    PartHost host(whole_.Host);
+    // A part's conversion needs nothing of the front end but its text measurement.
+    SilentHost host(whole_.Host);
     Conversion part(host);
     part.ProductType = whole_.ProductType;
     part.Settings.departedMembers = whole_.Settings.departedMembers;
