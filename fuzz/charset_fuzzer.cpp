@@ -1,7 +1,7 @@
 // The UTF-8 to Windows-1252 conversion of text values, on arbitrary bytes. Pure ASCII passes
-// unchanged; well-formed UTF-8 gives only bytes that Windows-1252 defines, and its result read
-// back as Windows-1252 converts to itself with nothing replaced; bytes that are not UTF-8
-// pass through.
+// unchanged; well-formed UTF-8 gives bytes whose reading as Windows-1252 (as Windows reads it)
+// converts back to the same bytes with nothing replaced; bytes that are not UTF-8 pass
+// through.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -15,11 +15,12 @@ namespace {
 
 using quarvel::fuzz::Check;
 
-// The code points of the bytes 0x80 to 0x9F in Windows-1252; 0 where it defines none.
+// The code points of the bytes 0x80 to 0x9F in Windows-1252, as Windows reads them: the five
+// bytes the code page leaves undefined stand for the C1 control of the same number.
 constexpr std::array<char32_t, 32> kHighControls = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -87,7 +88,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const char byte : converted) {
     const auto b = static_cast<unsigned char>(byte);
     const char32_t c = b >= 0x80 && b < 0xA0 ? kHighControls[b - 0x80] : b;
-    Check(c != 0 || b == 0, "a byte Windows-1252 does not define");
     AppendUtf8(readBack, c);
   }
   std::string again;
