@@ -54,9 +54,10 @@ for target in "${targets[@]}"; do
   found=$build/corpus/$target
   kept=fuzz/corpus/$target
   mkdir -p "$found" "$kept"
-  # Inputs of up to 64 KB reach every rule of a conversion and keep the search fast; the
-  # target through files takes longer ones.
-  time=$seconds from=$seeds max_len=65536
+  # Inputs of up to 32 KB reach as much of a conversion in a minute as inputs of 64 KB do
+  # (measured by the coverage printed), in a third more runs; the target through files takes
+  # longer ones, for the paths of large files.
+  time=$seconds from=$seeds max_len=32768
   case $target in
     topo|address|itn) ;;
     files) time=$short max_len=200000 ;;

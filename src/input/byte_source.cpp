@@ -80,6 +80,11 @@ class MemorySource final : public ByteSource {
   std::uint64_t FileBytesRead() const override { return read_; }
   std::uint64_t FileBytesTotal() const override { return bytes_.size(); }
   bool CheapToRescan() const override { return true; }
+  std::string_view TakeHeldBytes() override {
+    const std::string_view rest = bytes_.substr(read_);
+    read_ = bytes_.size();
+    return rest;
+  }
 
  private:
   std::string_view bytes_;

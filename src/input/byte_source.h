@@ -22,6 +22,10 @@ class ByteSource {
   virtual std::uint64_t FileBytesTotal() const = 0;
   // True when the decoded bytes cost little to read a second time (plain files).
   virtual bool CheapToRescan() const = 0;
+  // Bytes the source already holds in memory, all of the rest of the input, handed over to be
+  // viewed where they are instead of copied; Read then finds the end. Empty for a source that
+  // has to read.
+  virtual std::string_view TakeHeldBytes() { return {}; }
 };
 
 // Opens path for unbuffered reading (the sources keep their own buffers) and tells its size

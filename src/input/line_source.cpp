@@ -26,6 +26,7 @@ void LineSource::View(std::string_view bytes, std::unique_ptr<ByteSource> rest,
   source_ = std::move(rest);
   base_ = bytes.data();
   viewing_ = true;
+  viewingHeld_ = false;
   dataEnd_ = bytes.size();
   parsePos_ = 0;
   endOfInput_ = false;
@@ -148,6 +149,12 @@ bool LineSource::ParseLine() {
 // Moves the bytes still needed to the front of the buffer (growing it for a line longer than
 // the buffer) and appends the next block of input. Returns false at the end of the input.
 bool LineSource::Refill() {
+  if (!readAny_ && !viewing_ && dataEnd_ == 0 && source_ && ViewHeldBytes()) return true;
+  if (viewingHeld_ && viewing_) {
+    // The source handed over all it had: nothing is left to move the bytes still needed for.
+    endOfInput_ = true;
+    return false;
+  }
   // The blocks read grow from a short first one to kBlockSize: many inputs are small, or
   // read only for their first lines, and every page of a larger buffer would be faulted in
   // (and, in a part converted apart, freed again) for nothing.
@@ -184,6 +191,18 @@ bool LineSource::Refill() {
     return false;
   }
   dataEnd_ += got;
+  return true;
+}
+
+// An input already in memory is split where it lies, as a part of a file is.
+bool LineSource::ViewHeldBytes() {
+  const std::string_view held = source_->TakeHeldBytes();
+  if (held.empty()) return false;
+  readAny_ = true;
+  base_ = held.data();
+  viewing_ = true;
+  viewingHeld_ = true;
+  dataEnd_ = held.size();
   return true;
 }
 

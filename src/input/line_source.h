@@ -131,6 +131,7 @@ class LineSource {
   bool ParseLine();
   void ParseAhead();
   bool Refill();
+  bool ViewHeldBytes();
   // Splits off the first piece of the line at parsePos_, longer than the limit, whose end is
   // at lineEnd or, when lineEnd is kNoStopOffset, not yet read.
   void SplitOffLongLine(std::size_t lineEnd);
@@ -146,6 +147,7 @@ class LineSource {
   std::size_t parsePos_ = 0;
   bool endOfInput_ = false;
   bool readAny_ = false;            // the source was read from
+  bool viewingHeld_ = false;        // the bytes viewed are all the source had
   std::size_t block_ = kFirstRead;  // the least room the next read has
   // The lines split off and not yet released, as a ring: window_[head_] is line firstIndex_.
   std::array<Span, kWindow> window_{};

@@ -45,6 +45,17 @@ void OutputFile::CreateInMemory() {
 }
 
 void OutputFile::TakeContent(TextBlock& content, std::size_t room) {
+  // A layer nothing was written to keeps its storage: most parts write to few of the layers,
+  // and storage made for every layer of every part would be mostly pages faulted in for
+  // nothing.
+  if (used_ == 0) {
+    if (!buffer_) {
+      std::swap(buffer_, content.bytes);
+      std::swap(capacity_, content.capacity);
+    }
+    content.size = 0;
+    return;
+  }
   std::swap(buffer_, content.bytes);
   std::swap(capacity_, content.capacity);
   content.size = used_;

@@ -66,7 +66,8 @@ class OutputFile {
   // Copies the whole content written so far to target.
   void CopyContentTo(OutputFile& target);
   // In memory: hands over the content written so far and starts empty again, in the storage
-  // that content held before (or in new storage of at least room bytes).
+  // that content held before (or in new storage of at least room bytes). With nothing written,
+  // content is left empty and the file keeps its storage (or, having none, takes content's).
   void TakeContent(TextBlock& content, std::size_t room);
 
  private:

@@ -31,6 +31,13 @@ class StringSource final : public ByteSource {
   std::size_t pos_ = 0;
 };
 
+// Bytes read chunk at a time, or (chunk 0) held in memory and split where they lie; data must
+// outlive the source.
+std::unique_ptr<ByteSource> ChunkedOrHeld(const std::string& data, std::size_t chunk) {
+  if (chunk == 0) return OpenMemorySource(data);
+  return std::make_unique<StringSource>(data, chunk);
+}
+
 // Every line from first on, each released once read, as the scanner reads them.
 std::vector<std::string> LinesFrom(LineSource& source, std::int64_t first) {
   std::vector<std::string> lines;
@@ -44,7 +51,7 @@ std::vector<std::string> LinesFrom(LineSource& source, std::int64_t first) {
 }
 
 std::vector<std::string> AllLines(const std::string& data, std::size_t chunk) {
-  LineSource source(std::make_unique<StringSource>(data, chunk));
+  LineSource source(ChunkedOrHeld(data, chunk));
   return LinesFrom(source, 0);
 }
 
@@ -66,10 +73,10 @@ TEST(LineSourceTest, SplitsAtEveryKindOfLineEndWhateverTheChunking) {
       {"\xEF\xBB\xBFtab\there\r\n", {"\xEF\xBB\xBFtab\there"}},
   };
   for (const SplitCase& c : cases) {
-    for (std::size_t chunk : {1U, 2U, 3U, 1000U}) {
+    for (std::size_t chunk : {0U, 1U, 2U, 3U, 1000U}) {
       EXPECT_EQ(AllLines(c.data, chunk), c.lines) << "chunk " << chunk;
-      StringSource counting(c.data, chunk);
-      EXPECT_EQ(CountLines(counting), static_cast<std::int64_t>(c.lines.size()));
+      EXPECT_EQ(CountLines(*ChunkedOrHeld(c.data, chunk)),
+                static_cast<std::int64_t>(c.lines.size()));
     }
   }
 }
@@ -103,7 +110,7 @@ TEST(LineSourceTest, SplitsLongMixedInputAsAPlainSplitterDoes) {
     if (data[at] == '\r' && at + 1 < data.size() && data[at + 1] == '\n') ++at;
     start = at + 1;
   }
-  for (std::size_t chunk : {1U, 63U, 64U, 65U, 1000U, 1U << 20}) {
+  for (std::size_t chunk : {0U, 1U, 63U, 64U, 65U, 1000U, 1U << 20}) {
     EXPECT_EQ(AllLines(data, chunk), expected) << "chunk " << chunk;
   }
   LineSource viewed(nullptr);
@@ -120,9 +127,12 @@ TEST(LineSourceTest, KeepsALineLongerThanTheBufferWhole) {
 }
 
 TEST(LineSourceTest, CountsTheRestAfterTheLinesRead) {
-  LineSource source(std::make_unique<StringSource>("1\r\n2\r\n3\r\n4\r\n5", 3));
-  ASSERT_TRUE(source.Line(1));
-  EXPECT_EQ(source.CountAllLines(), 5);
+  const std::string data = "1\r\n2\r\n3\r\n4\r\n5";
+  for (std::size_t chunk : {0U, 3U}) {
+    LineSource source(ChunkedOrHeld(data, chunk));
+    ASSERT_TRUE(source.Line(1));
+    EXPECT_EQ(source.CountAllLines(), 5) << "chunk " << chunk;
+  }
 }
 
 // Long enough for the sixteen-byte counting and its 255-block sums, with every kind of line
@@ -224,9 +234,9 @@ TEST(LineSourceTest, ALineLongerThanTheLimitComesInPiecesThatMakeItWhole) {
   };
   for (const std::string& data : inputs) {
     const std::vector<std::string> expected = AllLines(data, 1 << 20);
-    for (std::size_t chunk : {1U, 7U, 64U, 1U << 20}) {
+    for (std::size_t chunk : {0U, 1U, 7U, 64U, 1U << 20}) {
       for (std::size_t keep : {0U, 3U, 8U}) {
-        LineSource source(std::make_unique<StringSource>(data, chunk));
+        LineSource source(ChunkedOrHeld(data, chunk));
         source.SetLineLimit(8);
         ASSERT_EQ(*source.Line(0), expected[0].substr(0, 8));
         EXPECT_EQ(LinesThroughPieces(source, keep), expected)
@@ -260,9 +270,9 @@ TEST(LineSourceTest, ALongLinePassedOverIsRefusedWithItsNumber) {
        "Line 2: a line of more than 8 MB"},
   };
   for (const Case& c : cases) {
-    for (std::size_t chunk : {3U, 4096U, 1U << 24}) {
+    for (std::size_t chunk : {0U, 3U, 4096U, 1U << 24}) {
       SCOPED_TRACE(c.cause + " read " + std::to_string(chunk) + " bytes at a time");
-      LineSource source(std::make_unique<StringSource>(c.data, chunk));
+      LineSource source(ChunkedOrHeld(c.data, chunk));
       source.SetLineLimit(c.limit);
       for (std::int64_t index = 0; index < c.longLine; ++index) ASSERT_TRUE(source.Line(index));
       ASSERT_EQ(source.Line(c.longLine)->size(), c.limit);
