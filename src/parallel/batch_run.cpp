@@ -89,7 +89,7 @@ void WriteAll(std::FILE* file, std::string_view bytes, const std::string& path) 
 class MergedSet {
  public:
   MergedSet(std::string base, Product product)
-      : base_(std::move(base)), files_(OutputFilesOf(product)), buffer_(kCopyBlock) {}
+      : base_(std::move(base)), files_(OutputFilesOf(product)) {}
 
   void Append(const std::string& stagedBase) {
     Open();
@@ -165,11 +165,13 @@ class MergedSet {
 
   void Copy(const std::string& from, std::FILE* to, const std::string& toPath, bool skipHeader) {
     FilePtr source = OpenFile(from, "rb");
+    // Only a file staged on disk is copied: a set appended from memory never needs the block.
+    if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kCopyBlock);
     bool first = true;
     for (;;) {
-      const std::size_t read = std::fread(buffer_.data(), 1, buffer_.size(), source.get());
+      const std::size_t read = std::fread(buffer_.get(), 1, kCopyBlock, source.get());
       if (read == 0) break;
-      std::string_view bytes(buffer_.data(), read);
+      std::string_view bytes(buffer_.get(), read);
       if (first && skipHeader) bytes.remove_prefix(HeaderLength(bytes, from));
       first = false;
       WriteAll(to, bytes, toPath);
@@ -182,7 +184,7 @@ class MergedSet {
   std::string base_;
   std::span<const OutputFileName> files_;
   std::vector<FilePtr> open_;  // files_, once the first file is appended
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
   bool appended_ = false;
 };
 

@@ -1,6 +1,9 @@
 #include "update/layer_reader.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <optional>
 
 #include "input/byte_search.h"
 #include "input/conversion_error.h"
@@ -10,6 +13,22 @@
 
 namespace quarvel {
 
+namespace {
+
+// The bytes of an open file, nothing when they cannot be told.
+std::optional<std::uint64_t> SizeOfOpenFile(std::FILE* file) {
+#ifdef _WIN32
+  struct _stat64 status {};
+  if (_fstat64(_fileno(file), &status) != 0 || status.st_size < 0) return std::nullopt;
+#else
+  struct stat status {};
+  if (fstat(fileno(file), &status) != 0 || status.st_size < 0) return std::nullopt;
+#endif
+  return static_cast<std::uint64_t>(status.st_size);
+}
+
+}  // namespace
+
 BlockReader::~BlockReader() { Close(); }
 
 void BlockReader::Open(const std::string& path) {
@@ -17,9 +36,14 @@ void BlockReader::Open(const std::string& path) {
   path_ = path;
   file_ = OpenUtf8File(path, "rb");
   if (file_ == nullptr) throw ConversionError("cannot open " + path);
-  if (!buffer_) {
-    buffer_ = std::make_unique_for_overwrite<char[]>(window_);
-    capacity_ = window_;
+  // A small layer is read in one block of its own size (and one more byte, which tells its
+  // end): a full window for it would be memory mapped and given back for a few bytes.
+  const std::optional<std::uint64_t> size = SizeOfOpenFile(file_);
+  const std::size_t wanted =
+      !size || *size >= window_ ? window_ : static_cast<std::size_t>(*size) + 1;
+  if (capacity_ < wanted) {
+    buffer_ = std::make_unique_for_overwrite<char[]>(wanted);
+    capacity_ = wanted;
   }
   begin_ = end_ = 0;
   offset_ = 0;

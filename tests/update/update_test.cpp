@@ -211,6 +211,44 @@ INSTANTIATE_TEST_SUITE_P(
                    Counts(1, 0, 0, 0, 1)}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// Every object and row of a layer pair, read with the readers given.
+std::vector<std::string> ObjectsAndRows(MifObjects& objects, MidRows& rows, const fs::path& base) {
+  objects.Open(base.string() + "_ta.mif");
+  rows.Open(base.string() + "_ta.mid");
+  std::vector<std::string> read;
+  std::string_view object;
+  std::string_view row;
+  std::uint64_t offset = 0;
+  while (objects.Next(object, offset) && rows.Next(row, offset)) {
+    read.push_back(std::string(object) + std::string(row));
+  }
+  return read;
+}
+
+// A layer is read in a block of its own size when it is smaller than the window: a reader that
+// read a small layer before, and one whose window is smaller than an object, read the same.
+TEST(LayerReader, ReadsTheSameWhateverTheWindowAndTheLayerBefore) {
+  TempDir dir;
+  std::vector<Area> many;
+  for (int i = 0; i < 300; ++i) many.push_back({std::to_string(1000000000001000 + i), 1, i});
+  WriteGml(dir / "one.gml", {{{kA, 1, 10}}, {}});
+  WriteGml(dir / "many.gml", {many, {}});
+  fs::create_directory(dir / "one");
+  fs::create_directory(dir / "many");
+  MergeInto({dir / "one.gml"}, dir / "one");
+  MergeInto({dir / "many.gml"}, dir / "many");
+
+  MifObjects narrowObjects(16);
+  MidRows narrowRows(16);
+  const std::vector<std::string> expected =
+      ObjectsAndRows(narrowObjects, narrowRows, dir / "many" / "set");
+  ASSERT_EQ(expected.size(), many.size());
+  MifObjects objects;
+  MidRows rows;
+  ASSERT_EQ(ObjectsAndRows(objects, rows, dir / "one" / "set").size(), 1U);
+  EXPECT_EQ(ObjectsAndRows(objects, rows, dir / "many" / "set"), expected);
+}
+
 TEST(Update, TwoUpdatesOneAfterTheOtherGiveTheSetOfBothAtOnce) {
   TempDir dir;
   const std::vector<Delivery> updates = {{{{kA, 3, 11}, {kC, 1, 30}}, {kB}},
