@@ -13,6 +13,15 @@
 
 namespace quarvel {
 
+std::size_t BlockForRest(const ByteSource& source, std::size_t full) {
+  const std::uint64_t total = source.FileBytesTotal();
+  const std::uint64_t read = source.FileBytesRead();
+  // A size of 0 may be one the file system does not tell.
+  if (!source.CheapToRescan() || total == 0 || total < read) return full;
+  const std::uint64_t left = total - read;
+  return left < full ? static_cast<std::size_t>(left) + 1 : full;
+}
+
 std::FILE* OpenInputFile(const std::string& path, std::uint64_t& size) {
   std::FILE* file = OpenUtf8File(path, "rb");
   if (file == nullptr) {

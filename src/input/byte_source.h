@@ -28,6 +28,11 @@ class ByteSource {
   virtual std::string_view TakeHeldBytes() { return {}; }
 };
 
+// How many bytes to read at a time from the rest of source, at most full: a small plain input
+// in one block of its own size and one byte more (for the read that finds its end), rather
+// than a full block of pages faulted in for a few bytes.
+std::size_t BlockForRest(const ByteSource& source, std::size_t full);
+
 // Opens path for unbuffered reading (the sources keep their own buffers) and tells its size
 // on disk, 0 when unknown. Throws ConversionError when it cannot be opened.
 std::FILE* OpenInputFile(const std::string& path, std::uint64_t& size);

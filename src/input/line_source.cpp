@@ -327,15 +327,8 @@ std::int64_t LineSource::CountAllLines() {
 }
 
 void LineCounter::FeedRest(ByteSource& source) {
-  // A small plain input is read in one block of its own size (and one more read that finds
-  // its end), not into a block of full size that would be faulted in for a few bytes.
   constexpr std::size_t kCountBlock = std::size_t{256} << 10;
-  std::size_t size = kCountBlock;
-  if (source.CheapToRescan() && source.FileBytesTotal() >= source.FileBytesRead()) {
-    const std::uint64_t left = source.FileBytesTotal() - source.FileBytesRead();
-    if (left < kCountBlock) size = static_cast<std::size_t>(left) + 1;
-  }
-  InputBuffer block(size);
+  InputBuffer block(BlockForRest(source, kCountBlock));
   for (;;) {
     const std::size_t got = source.Read(block.data(), block.size());
     if (got == 0) return;

@@ -51,7 +51,7 @@ std::size_t FirstLineEnd(std::string_view text) {
 class ByteWindow {
  public:
   explicit ByteWindow(std::unique_ptr<ByteSource> source)
-      : source_(std::move(source)), block_(BlockFor(*source_)), buffer_(2 * block_) {}
+      : source_(std::move(source)), block_(BlockForRest(*source_, kBlock)), buffer_(2 * block_) {}
 
   // Bytes before offset may be let go: nothing will look at them again.
   void Release(std::uint64_t offset) { floor_ = std::max(floor_, offset); }
@@ -111,16 +111,6 @@ class ByteWindow {
     const std::size_t read = source_->Read(buffer_.data() + size_, block_);
     size_ += read;
     ended_ = read == 0;
-  }
-
-  // A small plain file is read in one block of its own size (and one more byte, which finds
-  // its end), not into blocks of full size mapped and given back for a few bytes.
-  static std::size_t BlockFor(const ByteSource& source) {
-    const std::uint64_t total = source.FileBytesTotal();
-    // A size of 0 may be one the file system does not tell.
-    return source.CheapToRescan() && total > 0 && total < kBlock
-               ? static_cast<std::size_t>(total) + 1
-               : kBlock;
   }
 
   std::unique_ptr<ByteSource> source_;

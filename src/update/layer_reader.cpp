@@ -1,9 +1,8 @@
 #include "update/layer_reader.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
-#include <optional>
+#include <filesystem>
+#include <system_error>
 
 #include "input/byte_search.h"
 #include "input/conversion_error.h"
@@ -12,22 +11,6 @@
 #include "update/layer_text.h"
 
 namespace quarvel {
-
-namespace {
-
-// The bytes of an open file, nothing when they cannot be told.
-std::optional<std::uint64_t> SizeOfOpenFile(std::FILE* file) {
-#ifdef _WIN32
-  struct _stat64 status {};
-  if (_fstat64(_fileno(file), &status) != 0 || status.st_size < 0) return std::nullopt;
-#else
-  struct stat status {};
-  if (fstat(fileno(file), &status) != 0 || status.st_size < 0) return std::nullopt;
-#endif
-  return static_cast<std::uint64_t>(status.st_size);
-}
-
-}  // namespace
 
 BlockReader::~BlockReader() { Close(); }
 
@@ -38,9 +21,10 @@ void BlockReader::Open(const std::string& path) {
   if (file_ == nullptr) throw ConversionError("cannot open " + path);
   // A small layer is read in one block of its own size (and one more byte, which tells its
   // end): a full window for it would be memory mapped and given back for a few bytes.
-  const std::optional<std::uint64_t> size = SizeOfOpenFile(file_);
+  std::error_code unknown;
+  const std::uintmax_t size = std::filesystem::file_size(PathOf(path), unknown);
   const std::size_t wanted =
-      !size || *size >= window_ ? window_ : static_cast<std::size_t>(*size) + 1;
+      unknown || size >= window_ ? window_ : static_cast<std::size_t>(size) + 1;
   if (capacity_ < wanted) {
     buffer_ = std::make_unique_for_overwrite<char[]>(wanted);
     capacity_ = wanted;
