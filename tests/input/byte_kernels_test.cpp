@@ -56,7 +56,15 @@ struct KernelCase {
   std::function<void(const Probe&)> check;
 };
 
-std::size_t Reference(std::string_view text, std::string_view sought) { return text.find(sought); }
+// The line ends at its first CR or LF, or with the text.
+void CheckFindLineEnd(const Probe& probe) {
+  const char* begin = probe.text.data();
+  const char* end = begin + probe.text.size();
+  const std::size_t found = probe.text.find_first_of("\r\n");
+  const char* expected = found == std::string_view::npos ? end : begin + found;
+  EXPECT_EQ(FindLineEndScalar(begin, end), expected);
+  EXPECT_EQ(FindLineEnd(begin, end), expected);
+}
 
 // The tuple ends at its first separator; its comma is the first before that.
 void CheckScanTuple(const Probe& probe) {
@@ -75,24 +83,8 @@ void CheckScanTuple(const Probe& probe) {
 }
 
 const KernelCase kKernels[] = {
-    {"FindLineEnd, LF", "\n",
-     [](const Probe& probe) {
-       const char* begin = probe.text.data();
-       const char* end = begin + probe.text.size();
-       const std::size_t found = Reference(probe.text, "\n");
-       const char* expected = found == std::string_view::npos ? end : begin + found;
-       EXPECT_EQ(FindLineEndScalar(begin, end), expected);
-       EXPECT_EQ(FindLineEnd(begin, end), expected);
-     }},
-    {"FindLineEnd, CR", "\r",
-     [](const Probe& probe) {
-       const char* begin = probe.text.data();
-       const char* end = begin + probe.text.size();
-       const std::size_t found = Reference(probe.text, "\r");
-       const char* expected = found == std::string_view::npos ? end : begin + found;
-       EXPECT_EQ(FindLineEndScalar(begin, end), expected);
-       EXPECT_EQ(FindLineEnd(begin, end), expected);
-     }},
+    {"FindLineEnd, LF", "\n", CheckFindLineEnd},
+    {"FindLineEnd, CR", "\r", CheckFindLineEnd},
     {"LineEndMask64", "\r\n",
      [](const Probe& probe) {
        if (probe.text.size() < 64) return;
