@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/conversion_host.h"
+#include "engine/feature_ledger.h"
 #include "engine/feature_record.h"
 #include "engine/layers.h"
 #include "input/line_source.h"
@@ -130,6 +131,9 @@ inline void AddPartCounters(RunCounters& file, const RunCounters& part) {
   for (const CounterRule& rule : kCounterRules) file.*rule.counter += part.*rule.counter;
 }
 
+// The warning that count characters of file were not in Windows-1252.
+std::string ReplacedCharactersMessage(std::int64_t replaced, std::string_view file);
+
 // What the front end sets before a run: the window's file list, output directory box,
 // product buttons and departed members check box.
 struct RunSettings {
@@ -148,6 +152,9 @@ struct RunSettings {
   // Where Settings.files begin among the files merge was made of: a batch converts the files
   // of a merge one Conversion each.
   std::uint32_t mergeFileOffset = 0;
+  // Merging in one pass (instead of merge): every feature is written, and noted here with
+  // what it wrote, for the batch to judge once the files around it are converted.
+  FeatureLedger* ledger = nullptr;
   // When set, the layer files are written in memory, in the storage these blocks hold (one
   // per output file of the product, in creation order), and handed back by TakeOutputs: a
   // merging batch appends a chunk's files without writing and reading them again.
@@ -221,7 +228,9 @@ class Conversion {
   void ClearFeatureRecord() { FeatureRecord.Clear(); }
   // False when the feature just read is left out of a merged layer set (another occurrence
   // of its TOID is kept); it is then counted as a dropped duplicate and written nowhere.
-  bool KeepFeature() { return Settings.merge == nullptr || KeepMergedFeature(); }
+  bool KeepFeature() {
+    return (Settings.merge == nullptr && Settings.ledger == nullptr) || KeepMergedFeature();
+  }
   // Converts the text of the feature just read to the output's character set, when the file's
   // text is UTF-8 and the output is Windows-1252.
   void EncodeFeatureText() {
@@ -362,6 +371,10 @@ class Conversion {
   // the file's XML declaration.
   void ChooseTextEncoding();
   bool KeepMergedFeature();
+  // Notes the feature just read in Settings.ledger, and closes the one before it.
+  void NoteInLedger();
+  // Ends the last feature noted: what it wrote, up to now.
+  void CloseLedgerFeature();
   // True when a file of a merge is better scanned on one core, whatever Settings.scanWorkers.
   bool ScanOnOneCore();
   bool Merging() const { return !Settings.mergeName.empty(); }
@@ -401,6 +414,11 @@ class Conversion {
   std::uint32_t fileIndex_ = 0;  // of the current file in Settings.files
   // TOIDs of the current file kept where the file holds several at their best version.
   std::unordered_set<std::string> keptInFile_;
+  // With a ledger: the size of every output file and the counts when the last feature noted
+  // began to write; whether one is open.
+  std::vector<std::uint64_t> ledgerSizes_;
+  RunCounters ledgerCounts_;
+  bool ledgerOpen_ = false;
   bool encodeText_ = false;     // the current file's text is converted to Windows-1252
   std::int64_t lineCount_ = 0;  // of the current file, when known in advance
   bool lineCountKnown_ = false;

@@ -88,14 +88,18 @@ void Conversion::ConvertOneFile() {
   keptInFile_.clear();
   // Only a fault met while the lines are scanned belongs to a line of the file.
   scanning_ = true;
+  ledgerOpen_ = false;
   ScanFeatures();
+  CloseLedgerFeature();
   scanning_ = false;
   if (Merging()) {
     RoadNameIndex.clear();
   } else {
     CloseOutputFiles();
   }
-  ReportReplacedCharacters();
+  // A file of a merge in one pass writes features the merge may drop: the batch tells the
+  // count of those it keeps.
+  if (Settings.ledger == nullptr) ReportReplacedCharacters();
 }
 
 std::unique_ptr<ByteSource> Conversion::OpenInput(const std::string& path) const {

@@ -52,6 +52,8 @@ std::optional<Product> DetectProduct(const std::string& path) {
 }
 
 bool Conversion::ScanOnOneCore() {
+  // A ledger notes the features in the order they are written.
+  if (Settings.ledger != nullptr) return true;
   if (Settings.merge == nullptr) return false;
   // A file whose kept features depend on the order they are met in is scanned in that order.
   // The chunks of a delivery are small: starting the workers and their buffers for each costs
@@ -62,6 +64,10 @@ bool Conversion::ScanOnOneCore() {
 }
 
 bool Conversion::KeepMergedFeature() {
+  if (Settings.ledger != nullptr) {
+    NoteInLedger();
+    return true;
+  }
   switch (Settings.merge->Judge(FeatureRecord.TOID, FeatureRecord.version, fileIndex_)) {
     case MergeIndex::Verdict::Keep:
       return true;
@@ -73,6 +79,58 @@ bool Conversion::KeepMergedFeature() {
   }
   ++ConversionStats.duplicatesDropped;
   return false;
+}
+
+namespace {
+
+// What the counts grew by between before and after, for the counts a feature adds to.
+FeatureCounts CountsBetween(const RunCounters& before, const RunCounters& after) {
+  auto grew = [](std::int64_t from, std::int64_t to) {
+    return static_cast<std::int32_t>(to - from);
+  };
+  return {grew(before.polygonObjects, after.polygonObjects),
+          grew(before.lineObjects, after.lineObjects),
+          grew(before.pointObjects, after.pointObjects),
+          grew(before.textObjects, after.textObjects),
+          grew(before.symbolObjects, after.symbolObjects),
+          grew(before.charactersReplaced, after.charactersReplaced)};
+}
+
+}  // namespace
+
+void Conversion::NoteInLedger() {
+  CloseLedgerFeature();
+  FeatureLedger& ledger = *Settings.ledger;
+  LedgerFeature feature;
+  if (const std::optional<std::uint64_t> key = MergeIndex::NumericKey(FeatureRecord.TOID)) {
+    feature.key = *key;
+  } else {
+    feature.other = static_cast<std::uint32_t>(ledger.otherToids.size());
+    ledger.otherToids.push_back(FeatureRecord.TOID);
+  }
+  feature.version = FeatureRecord.version;
+  feature.firstPiece = static_cast<std::uint32_t>(ledger.pieces.size());
+  ledger.features.push_back(feature);
+  const std::span<const OutputFileName> files = OutputFilesOf(ProductType);
+  ledgerSizes_.resize(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) ledgerSizes_[i] = File(files[i].slot).Size();
+  ledgerCounts_ = ConversionStats;
+  ledgerOpen_ = true;
+}
+
+void Conversion::CloseLedgerFeature() {
+  if (!ledgerOpen_) return;
+  ledgerOpen_ = false;
+  FeatureLedger& ledger = *Settings.ledger;
+  const std::span<const OutputFileName> files = OutputFilesOf(ProductType);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (files[i].role == FileRole::Spill) continue;
+    const std::uint64_t size = File(files[i].slot).Size();
+    if (size != ledgerSizes_[i]) {
+      ledger.pieces.push_back({static_cast<std::uint32_t>(i), ledgerSizes_[i], size});
+    }
+  }
+  ledger.features.back().counts = CountsBetween(ledgerCounts_, ConversionStats);
 }
 
 void Conversion::FileEndsInsideFeature() {
@@ -177,6 +235,9 @@ std::string_view DepartedMemberToid(std::string_view line) {
 
 void Conversion::WriteDepartedMember() {
   // A merged set's departed members are listed once each, when the set is complete.
+  if (Settings.ledger != nullptr) {
+    Settings.ledger->departed.emplace_back(DepartedMemberToid(CurrentLine()));
+  }
   if (!Settings.departedMembers || Merging()) return;
   FeatureRecord.TOID.assign(DepartedMemberToid(CurrentLine()));
   File(OutputSlot::DepartedMembers).WriteLine(FeatureRecord.TOID);

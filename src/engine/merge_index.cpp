@@ -93,28 +93,32 @@ void MergeIndex::Grow(Shard& shard) {
   }
 }
 
-void MergeIndex::Update(Best& best, std::int32_t version, std::uint32_t file) {
+std::uint32_t MergeIndex::Update(Best& best, std::int32_t version, std::uint32_t file) {
   const std::uint32_t bestFile = best.file & kFileBits;
   best.file |= kNotedAgain;
   if (version > best.version) {
     best = {version, file | kNotedAgain};
-  } else if (version == best.version && file == bestFile) {
+    return bestFile;
+  }
+  if (version == best.version && file == bestFile) {
     best.file |= kRepeated;
     if (ordered_.size() <= file) ordered_.resize(file + 1, false);
     ordered_[file] = true;
   }
+  return kNoFile;
 }
 
-void MergeIndex::Note(std::string_view toid, std::int32_t version, std::uint32_t file) {
-  const Best first{version, file};
-  if (const std::optional<std::uint64_t> key = NumericKey(toid)) {
-    bool inserted = false;
-    Best& best = Insert(*key, first, inserted);
-    if (!inserted) Update(best, version, file);
-    return;
-  }
-  const auto [found, inserted] = others_.try_emplace(std::string(toid), first);
-  if (!inserted) Update(found->second, version, file);
+std::uint32_t MergeIndex::NoteKey(std::uint64_t key, std::int32_t version, std::uint32_t file) {
+  bool inserted = false;
+  Best& best = Insert(key, Best{version, file}, inserted);
+  return inserted ? kNoFile : Update(best, version, file);
+}
+
+std::uint32_t MergeIndex::Note(std::string_view toid, std::int32_t version, std::uint32_t file) {
+  if (const std::optional<std::uint64_t> key = NumericKey(toid))
+    return NoteKey(*key, version, file);
+  const auto [found, inserted] = others_.try_emplace(std::string(toid), Best{version, file});
+  return inserted ? kNoFile : Update(found->second, version, file);
 }
 
 MergeIndex::Verdict MergeIndex::JudgeAgainst(const Best& best, std::int32_t version,
@@ -145,20 +149,24 @@ void MergeIndex::Seal() {
   }
 }
 
+MergeIndex::Verdict MergeIndex::JudgeKey(std::uint64_t key, std::int32_t version,
+                                         std::uint32_t file) const {
+  if (!repeats_.empty()) {
+    const std::uint64_t bit = (Hash(key) >> 7) & repeatMask_;
+    // Noted once: the occurrence met is that one (or one the index never saw).
+    if ((repeats_[bit / 64] >> (bit % 64) & 1) == 0) return Verdict::Keep;
+  }
+  const Best* best = Find(key);
+  return best == nullptr ? Verdict::Keep : JudgeAgainst(*best, version, file);
+}
+
 MergeIndex::Verdict MergeIndex::Judge(std::string_view toid, std::int32_t version,
                                       std::uint32_t file) const {
-  const Best* best = nullptr;
   if (const std::optional<std::uint64_t> key = NumericKey(toid)) {
-    if (!repeats_.empty()) {
-      const std::uint64_t bit = (Hash(*key) >> 7) & repeatMask_;
-      // Noted once: the occurrence met is that one (or one the index never saw).
-      if ((repeats_[bit / 64] >> (bit % 64) & 1) == 0) return Verdict::Keep;
-    }
-    best = Find(*key);
-  } else if (const auto found = others_.find(std::string(toid)); found != others_.end()) {
-    best = &found->second;
+    return JudgeKey(*key, version, file);
   }
-  return best == nullptr ? Verdict::Keep : JudgeAgainst(*best, version, file);
+  const auto found = others_.find(std::string(toid));
+  return found == others_.end() ? Verdict::Keep : JudgeAgainst(found->second, version, file);
 }
 
 }  // namespace quarvel

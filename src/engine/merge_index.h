@@ -20,7 +20,12 @@ class MergeIndex {
  public:
   // Notes an occurrence of toid (the identifier after "osgb") with version in file number
   // file. Files must be noted in file order, and the occurrences of one file in their order.
-  void Note(std::string_view toid, std::int32_t version, std::uint32_t file);
+  // Returns the file of the occurrence that was the TOID's best until this one outranked it
+  // (by a higher version), or kNoFile.
+  std::uint32_t Note(std::string_view toid, std::int32_t version, std::uint32_t file);
+  // The same for a TOID's NumericKey.
+  std::uint32_t NoteKey(std::uint64_t key, std::int32_t version, std::uint32_t file);
+  static constexpr std::uint32_t kNoFile = 0xFFFFFFFFU;
 
   // What the merged set does with one occurrence met when the files are converted.
   enum class Verdict {
@@ -29,6 +34,7 @@ class MergeIndex {
     KeepIfFirst,  // kept when it is the first at the best version in its file
   };
   Verdict Judge(std::string_view toid, std::int32_t version, std::uint32_t file) const;
+  Verdict JudgeKey(std::uint64_t key, std::int32_t version, std::uint32_t file) const;
 
   // Called once every file is noted: the TOIDs noted more than once are marked in a small
   // filter, so that judging the many that are not takes no look into the table, whose slots
@@ -71,7 +77,7 @@ class MergeIndex {
   const Best* Find(std::uint64_t key) const;
   Best& Insert(std::uint64_t key, const Best& best, bool& inserted);
   static void Grow(Shard& shard);
-  void Update(Best& best, std::int32_t version, std::uint32_t file);
+  std::uint32_t Update(Best& best, std::int32_t version, std::uint32_t file);
   static Verdict JudgeAgainst(const Best& best, std::int32_t version, std::uint32_t file);
 
   std::vector<Shard> shards_ = std::vector<Shard>(kShards);

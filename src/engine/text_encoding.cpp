@@ -73,13 +73,16 @@ void Conversion::EncodeText(std::string& text) {
   text.swap(encodeScratch_);
 }
 
+std::string ReplacedCharactersMessage(std::int64_t replaced, std::string_view file) {
+  return std::to_string(replaced) + (replaced == 1 ? " character" : " characters") + " of " +
+         std::string(file) +
+         " not in the Windows-1252 character set written as the base letter or \"?\"";
+}
+
 void Conversion::ReportReplacedCharacters() {
   const std::int64_t replaced = ConversionStats.charactersReplaced;
   if (replaced == 0) return;
-  Host.Message(MessageKind::Warning,
-               std::to_string(replaced) + (replaced == 1 ? " character" : " characters") + " of " +
-                   CurrentFile +
-                   " not in the Windows-1252 character set written as the base letter or \"?\"");
+  Host.Message(MessageKind::Warning, ReplacedCharactersMessage(replaced, CurrentFile));
 }
 
 }  // namespace quarvel

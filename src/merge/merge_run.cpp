@@ -1,7 +1,12 @@
 #include "merge/merge_run.h"
 
+#include <algorithm>
+#include <filesystem>
+
 #include "engine/merge_index.h"
 #include "engine/output_paths.h"
+#include "input/byte_source.h"
+#include "input/native_path.h"
 #include "merge/feature_survey.h"
 
 namespace quarvel {
@@ -33,12 +38,29 @@ void PrepareMerge(RunSettings& run, const std::string& name, unsigned jobs, Merg
   run.departedList = &plan.departed;
 }
 
+namespace {
+
+// A file converted in one pass holds what it wrote for every feature until the next file is
+// noted, about a twentieth of its size: a larger file is merged with a survey instead.
+constexpr std::uintmax_t kOnePassFileBytes = std::uintmax_t{256} << 20;
+
+bool FitsOnePass(const MergeSettings& settings) {
+  // A missing output directory is reported once, by the run with a survey.
+  std::error_code error;
+  if (!settings.outputDirectory.empty() &&
+      !std::filesystem::is_directory(PathOf(settings.outputDirectory), error)) {
+    return false;
+  }
+  return std::all_of(settings.files.begin(), settings.files.end(), [](const std::string& file) {
+    std::error_code unknown;
+    const std::uintmax_t bytes = std::filesystem::file_size(PathOf(file), unknown);
+    return !unknown && (IsGzipName(file) ? 10 * bytes : bytes) <= kOnePassFileBytes;
+  });
+}
+
+}  // namespace
+
 BatchOutcome RunMerge(const MergeSettings& settings, ConversionHost& host) {
-  MergePlan plan;
-  SurveyFiles(settings.files, settings.product, settings.jobs, plan.index,
-              settings.departedMembers ? &plan.departed : nullptr);
-  // The files are converted side by side, each into a staging folder without the features
-  // the merge leaves out, and appended to the set in file order.
   BatchSettings batch;
   for (const std::string& file : settings.files) batch.files.push_back({file, settings.product});
   batch.outputDirectory = settings.outputDirectory;
@@ -47,9 +69,22 @@ BatchOutcome RunMerge(const MergeSettings& settings, ConversionHost& host) {
   batch.jobs = settings.jobs;
   batch.lineProgress = settings.lineProgress;
   batch.mergeName = settings.name;
+  batch.mergeInMemoryBytes = settings.inMemoryBytes;
+  // Repeats at the same version, and higher versions in the next file, are settled as the
+  // files are converted; anything else is merged again after a survey of every file.
+  if (FitsOnePass(settings)) {
+    batch.mergeInOnePass = true;
+    BatchOutcome outcome = RunBatch(batch, host);
+    if (!outcome.mergeNeedsSurvey) return outcome;
+    batch.mergeInOnePass = false;
+  }
+  // The files are converted side by side, each into a staging folder without the features
+  // the merge leaves out, and appended to the set in file order.
+  MergePlan plan;
+  SurveyFiles(settings.files, settings.product, settings.jobs, plan.index,
+              settings.departedMembers ? &plan.departed : nullptr);
   batch.merge = &plan.index;
   batch.departedList = &plan.departed;
-  batch.mergeInMemoryBytes = settings.inMemoryBytes;
   return RunBatch(batch, host);
 }
 

@@ -12,10 +12,30 @@
 #include <io.h>
 #else
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #endif
 
 namespace quarvel {
+
+namespace {
+
+// Maps the pages of a new block in one call: written one page at a time, each page is a
+// fault of its own, and in a virtual machine a fault costs several microseconds.
+void MapForWriting(char* bytes, std::size_t size) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto start = (reinterpret_cast<std::uintptr_t>(bytes) + page - 1) / page * page;
+  const auto end = (reinterpret_cast<std::uintptr_t>(bytes) + size) / page * page;
+  // Only a hint: a kernel without it faults the pages in as they are written.
+  if (end > start) (void)madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#else
+  (void)bytes;
+  (void)size;
+#endif
+}
+
+}  // namespace
 
 OutputFile::~OutputFile() { CloseQuietly(); }
 
@@ -39,6 +59,7 @@ void OutputFile::CreateInMemory() {
   CloseQuietly();
   path_.clear();
   used_ = 0;
+  written_ = writtenBack_ = 0;
   buffer_.reset();
   capacity_ = 0;
   inMemory_ = true;
@@ -101,6 +122,7 @@ void OutputFile::WriteLarge(std::string_view text) {
     const std::size_t needed = used_ + text.size();
     const std::size_t grown = std::max({needed, capacity_ * 2, kBufferSize});
     auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+    MapForWriting(bigger.get(), grown);
     if (used_ > 0) std::memcpy(bigger.get(), buffer_.get(), used_);
     buffer_ = std::move(bigger);
     capacity_ = grown;

@@ -37,6 +37,8 @@ class OutputFile {
   void CreateInMemory();
   bool IsOpen() const { return file_ != nullptr || inMemory_; }
   const std::string& Path() const { return path_; }
+  // Bytes written since the file was created (or its content last taken), buffered or not.
+  std::uint64_t Size() const { return written_ + used_; }
 
   void Write(std::string_view text) {
     if (text.size() > capacity_ - used_) {

@@ -20,6 +20,7 @@
 #include <random>
 #include <span>
 #include <thread>
+#include <unordered_set>
 
 #include "engine/merge_index.h"
 #include "engine/output_paths.h"
@@ -63,6 +64,7 @@ bool FitsInMemory(const std::string& path, std::uintmax_t limit) {
 // The name of a file's layer set in its staging folder, when the batch merges.
 constexpr std::string_view kStagedName = "staged";
 constexpr std::size_t kCopyBlock = std::size_t{1} << 20;
+constexpr std::size_t kAppendBuffer = std::size_t{256} << 10;
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -83,6 +85,36 @@ void WriteAll(std::FILE* file, std::string_view bytes, const std::string& path) 
   }
 }
 
+struct ByteRange {
+  std::uint64_t start;
+  std::uint64_t end;
+};
+using SkipLists = std::vector<std::vector<ByteRange>>;
+
+// Writes bytes, which stand at offset in their file, without what stands before keepFrom and
+// without the ranges of skip from next on (next then passes the ranges that end in bytes).
+void WriteKept(std::FILE* to, std::string_view bytes, std::uint64_t offset, std::uint64_t keepFrom,
+               std::span<const ByteRange> skip, std::size_t& next, const std::string& path) {
+  const std::uint64_t end = offset + bytes.size();
+  std::uint64_t at = std::max(offset, keepFrom);
+  while (at < end) {
+    while (next < skip.size() && skip[next].end <= at) ++next;
+    std::uint64_t stop = end;
+    if (next < skip.size()) {
+      if (skip[next].start <= at) {
+        at = std::min(end, skip[next].end);
+        continue;
+      }
+      stop = std::min(end, skip[next].start);
+    }
+    WriteAll(
+        to,
+        bytes.substr(static_cast<std::size_t>(at - offset), static_cast<std::size_t>(stop - at)),
+        path);
+    at = stop;
+  }
+}
+
 // The one layer set of a merging batch: each file's staged set, already without the features
 // the merge leaves out, is appended in list order (a .mif without its header after the first
 // file's), under temporary names that the set's files take when it is complete.
@@ -91,24 +123,27 @@ class MergedSet {
   MergedSet(std::string base, Product product)
       : base_(std::move(base)), files_(OutputFilesOf(product)) {}
 
-  void Append(const std::string& stagedBase) {
+  // skip: by output file, the byte ranges of its staged file left out (in order).
+  void Append(const std::string& stagedBase, const SkipLists& skip = {}) {
     Open();
     for (std::size_t i = 0; i < files_.size(); ++i) {
       if (Spill(i)) continue;
       Copy(stagedBase + files_[i].suffix, open_[i].get(), Unfinished(files_[i].suffix),
-           SkipsHeader(i));
+           SkipsHeader(i), SkipOf(skip, i));
     }
     appended_ = true;
   }
 
   // The same for layer files written in memory, one block per file.
-  void Append(const std::vector<TextBlock>& blocks) {
+  void Append(const std::vector<TextBlock>& blocks, const SkipLists& skip = {}) {
     Open();
     for (std::size_t i = 0; i < files_.size() && i < blocks.size(); ++i) {
       if (Spill(i)) continue;
-      std::string_view bytes = blocks[i].View();
-      if (SkipsHeader(i)) bytes.remove_prefix(HeaderLength(bytes, "a layer file"));
-      WriteAll(open_[i].get(), bytes, Unfinished(files_[i].suffix));
+      const std::string_view bytes = blocks[i].View();
+      const std::size_t header = SkipsHeader(i) ? HeaderLength(bytes, "a layer file") : 0;
+      std::size_t next = 0;
+      WriteKept(open_[i].get(), bytes, 0, header, SkipOf(skip, i), next,
+                Unfinished(files_[i].suffix));
     }
     appended_ = true;
   }
@@ -137,8 +172,11 @@ class MergedSet {
  private:
   void Open() {
     if (!open_.empty()) return;
-    for (const OutputFileName& file : files_)
+    for (const OutputFileName& file : files_) {
       open_.push_back(OpenFile(Unfinished(file.suffix), "wb"));
+      // The kept runs between dropped features are written as one.
+      std::setvbuf(open_.back().get(), nullptr, _IOFBF, kAppendBuffer);
+    }
   }
   // The spill file holds nothing between regions.
   bool Spill(std::size_t i) const { return files_[i].role == FileRole::Spill; }
@@ -163,18 +201,26 @@ class MergedSet {
     }
   }
 
-  void Copy(const std::string& from, std::FILE* to, const std::string& toPath, bool skipHeader) {
+  static std::span<const ByteRange> SkipOf(const SkipLists& skip, std::size_t file) {
+    return file < skip.size() ? std::span<const ByteRange>(skip[file])
+                              : std::span<const ByteRange>();
+  }
+
+  void Copy(const std::string& from, std::FILE* to, const std::string& toPath, bool skipHeader,
+            std::span<const ByteRange> skip) {
     FilePtr source = OpenFile(from, "rb");
     // Only a file staged on disk is copied: a set appended from memory never needs the block.
     if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kCopyBlock);
-    bool first = true;
+    std::uint64_t offset = 0;
+    std::uint64_t keepFrom = 0;
+    std::size_t next = 0;
     for (;;) {
       const std::size_t read = std::fread(buffer_.get(), 1, kCopyBlock, source.get());
       if (read == 0) break;
-      std::string_view bytes(buffer_.get(), read);
-      if (first && skipHeader) bytes.remove_prefix(HeaderLength(bytes, from));
-      first = false;
-      WriteAll(to, bytes, toPath);
+      const std::string_view bytes(buffer_.get(), read);
+      if (offset == 0 && skipHeader) keepFrom = HeaderLength(bytes, from);
+      WriteKept(to, bytes, offset, keepFrom, skip, next, toPath);
+      offset += read;
     }
     if (std::ferror(source.get())) {
       throw ConversionError("cannot read " + from + ": " + std::strerror(errno));
@@ -186,6 +232,13 @@ class MergedSet {
   std::vector<FilePtr> open_;  // files_, once the first file is appended
   std::unique_ptr<char[]> buffer_;
   bool appended_ = false;
+};
+
+// The storage a merging batch's file is converted into, passed on from file to file: its
+// layer files in memory, and a one-pass merge's ledger.
+struct OutputSet {
+  std::vector<TextBlock> blocks;
+  FeatureLedger ledger;
 };
 
 // What a file's conversion told its front end that must reach it in list order.
@@ -202,6 +255,7 @@ struct Slot {
   std::string stagingDir;  // empty: written in place
   // A merging batch's chunk-sized file: its layer files in memory, one block per file.
   std::vector<TextBlock> outputs;
+  FeatureLedger ledger;  // of a merge in one pass
   bool inMemory = false;
   bool done = false;
   bool skipped = false;  // not converted: an earlier file failed
@@ -268,6 +322,16 @@ class Batch {
   void NoteFailure(std::size_t index);
   std::string Unstaged(const Slot& slot, std::string text) const;
   bool Merging() const { return !settings_.mergeName.empty(); }
+  bool OnePass() const { return Merging() && settings_.mergeInOnePass; }
+  // A merge in one pass: notes the file's occurrences and appends the file before it; false
+  // when the pass cannot settle the merge.
+  bool NoteInOnePass(std::size_t index);
+  bool AppendJudged(std::size_t index);
+  // What the merge leaves out of a file noted with the one after it, taken off its counts.
+  SkipLists LeftOut(std::size_t index);
+  void GiveBackOutputs(Slot& slot);
+  // Stops the files still converting and waiting, for a merge that one pass cannot settle.
+  void Abandon(std::size_t index);
   bool ShouldStop(std::size_t index) const {
     return index > firstFailure_.load(std::memory_order_relaxed);
   }
@@ -281,10 +345,15 @@ class Batch {
   // Sets of blocks for chunks converted in memory, reused from chunk to chunk; a worker takes
   // one before it takes a file, so that at most this many chunks wait in memory, and the
   // earliest file in flight always has one.
-  std::vector<std::vector<TextBlock>> spareOutputs_;
+  std::vector<OutputSet> spareOutputs_;
   std::size_t outputSets_ = 0;
   std::condition_variable outputsFreed_;
   std::vector<Slot> slots_;
+  // A merge in one pass: the occurrences noted so far, the departed members, and how many
+  // files are in the set.
+  MergeIndex onePassIndex_;
+  DepartedList onePassDeparted_;
+  std::size_t appendedFiles_ = 0;
   // The head file's thread takes hostMutex_ for every ten coordinate pairs, and every thread
   // reads head_ and firstFailure_ as often: on cache lines of their own, so that the threads
   // do not take the line from each other's cores.
@@ -343,6 +412,10 @@ BatchOutcome Batch::Run() {
   ResolveOutputDirectory();
   mode_ = ChooseMode();
   if (Merging()) {
+    if (mode_ != BatchMode::Staged && OnePass()) {
+      result.mergeNeedsSurvey = true;
+      return result;
+    }
     if (mode_ != BatchMode::Staged) {
       host_.Message(MessageKind::Error,
                     std::string(kUnableToContinue) + settings_.files.front().path +
@@ -365,6 +438,11 @@ BatchOutcome Batch::Run() {
     } else {
       WaitFor(committed);
     }
+    if (OnePass()) {
+      if (!NoteInOnePass(committed)) break;
+      head_.store(committed + 1, std::memory_order_relaxed);
+      continue;
+    }
     Commit(committed);
     Slot& slot = slots_[committed];
     head_.store(committed + 1, std::memory_order_relaxed);
@@ -376,6 +454,19 @@ BatchOutcome Batch::Run() {
     AddFileCounters(result.stats, slot.stats);
   }
   bool finished = committed == slots_.size();
+  if (OnePass()) {
+    if (finished && AppendJudged(slots_.size() - 1)) {
+      for (Slot& slot : slots_) {
+        result.run.closeFailed = result.run.closeFailed || slot.outcome.closeFailed;
+        AddFileCounters(result.stats, slot.stats);
+        Flush(slot);
+      }
+    } else {
+      Abandon(committed);
+      finished = false;
+      result.mergeNeedsSurvey = true;
+    }
+  }
   if (merged_ && finished) finished = FinishMerge(result);
   if (merged_ && !finished) merged_->Remove();
   for (std::thread& worker : workers) worker.join();
@@ -428,10 +519,11 @@ BatchMode Batch::ChooseMode() {
 
 void Batch::Work() {
   for (;;) {
-    std::vector<TextBlock> outputs;
+    OutputSet outputs;
     if (merged_) {
       std::unique_lock lock(slotMutex_);
-      const std::size_t limit = settings_.jobs + 1;
+      // One pass holds a file's outputs until the next file is noted.
+      const std::size_t limit = settings_.jobs + (OnePass() ? 2 : 1);
       outputsFreed_.wait(lock, [&] {
         return !spareOutputs_.empty() || outputSets_ < limit || next_ >= slots_.size();
       });
@@ -444,7 +536,8 @@ void Batch::Work() {
     }
     const std::size_t index = next_.fetch_add(1);
     if (index >= slots_.size()) return;
-    slots_[index].outputs = std::move(outputs);
+    slots_[index].outputs = std::move(outputs.blocks);
+    slots_[index].ledger = std::move(outputs.ledger);
     if (ShouldStop(index)) {
       slots_[index].skipped = true;
     } else {
@@ -485,6 +578,7 @@ void Batch::ConvertOne(std::size_t index) {
     if (slot.inMemory) conversion.Settings.memoryOutputs = &slot.outputs;
     conversion.Settings.mergeName = kStagedName;
     conversion.Settings.merge = settings_.merge;
+    if (OnePass()) conversion.Settings.ledger = &slot.ledger;
     conversion.Settings.mergeFileOffset = static_cast<std::uint32_t>(index);
     conversion.Settings.departedMembers = false;
   }
@@ -528,11 +622,7 @@ void Batch::Commit(std::size_t index) {
     } catch (const std::exception& error) {
       if (slot.outcome.completed) FailSlot(index, error.what());
     }
-    {
-      std::lock_guard lock(slotMutex_);
-      spareOutputs_.push_back(std::move(slot.outputs));
-    }
-    outputsFreed_.notify_one();
+    GiveBackOutputs(slot);
   } else if (!slot.stagingDir.empty()) {
     try {
       for (const fs::directory_entry& entry : fs::directory_iterator(PathOf(slot.stagingDir))) {
@@ -546,6 +636,104 @@ void Batch::Commit(std::size_t index) {
   }
   slot.outcome.failureCause = Unstaged(slot, slot.outcome.failureCause);
   Flush(slot);
+}
+
+void Batch::GiveBackOutputs(Slot& slot) {
+  {
+    std::lock_guard lock(slotMutex_);
+    OutputSet set{std::move(slot.outputs), std::move(slot.ledger)};
+    set.ledger.Clear();
+    spareOutputs_.push_back(std::move(set));
+  }
+  outputsFreed_.notify_one();
+}
+
+bool Batch::NoteInOnePass(std::size_t index) {
+  Slot& slot = slots_[index];
+  if (!slot.outcome.completed) return false;
+  const auto file = static_cast<std::uint32_t>(index);
+  for (const LedgerFeature& feature : slot.ledger.features) {
+    const std::uint32_t outranked =
+        feature.key != 0
+            ? onePassIndex_.NoteKey(feature.key, feature.version, file)
+            : onePassIndex_.Note(slot.ledger.otherToids[feature.other], feature.version, file);
+    // An occurrence in the set already cannot be taken out of it.
+    if (outranked != MergeIndex::kNoFile && outranked < appendedFiles_) return false;
+  }
+  if (settings_.departedMembers) {
+    for (const std::string& toid : slot.ledger.departed) onePassDeparted_.Note(toid);
+  }
+  return index == 0 || AppendJudged(index - 1);
+}
+
+SkipLists Batch::LeftOut(std::size_t index) {
+  Slot& slot = slots_[index];
+  const FeatureLedger& ledger = slot.ledger;
+  const auto file = static_cast<std::uint32_t>(index);
+  SkipLists skip(OutputFilesOf(settings_.files.front().product).size());
+  std::unordered_set<std::uint64_t> keptKeys;
+  std::unordered_set<std::string> keptOthers;
+  for (std::size_t i = 0; i < ledger.features.size(); ++i) {
+    const LedgerFeature& feature = ledger.features[i];
+    const std::string* other = feature.key != 0 ? nullptr : &ledger.otherToids[feature.other];
+    const MergeIndex::Verdict verdict =
+        other == nullptr ? onePassIndex_.JudgeKey(feature.key, feature.version, file)
+                         : onePassIndex_.Judge(*other, feature.version, file);
+    if (verdict == MergeIndex::Verdict::Keep) continue;
+    if (verdict == MergeIndex::Verdict::KeepIfFirst &&
+        (other == nullptr ? keptKeys.insert(feature.key).second
+                          : keptOthers.insert(*other).second)) {
+      continue;
+    }
+    RunCounters& stats = slot.stats;
+    stats.polygonObjects -= feature.counts.polygonObjects;
+    stats.lineObjects -= feature.counts.lineObjects;
+    stats.pointObjects -= feature.counts.pointObjects;
+    stats.textObjects -= feature.counts.textObjects;
+    stats.symbolObjects -= feature.counts.symbolObjects;
+    stats.charactersReplaced -= feature.counts.charactersReplaced;
+    ++stats.duplicatesDropped;
+    const std::size_t end =
+        i + 1 < ledger.features.size() ? ledger.features[i + 1].firstPiece : ledger.pieces.size();
+    for (std::size_t p = feature.firstPiece; p < end; ++p) {
+      const LedgerPiece& piece = ledger.pieces[p];
+      skip[piece.file].push_back({piece.start, piece.end});
+    }
+  }
+  return skip;
+}
+
+bool Batch::AppendJudged(std::size_t index) {
+  Slot& slot = slots_[index];
+  const SkipLists skip = LeftOut(index);
+  try {
+    if (slot.inMemory) {
+      merged_->Append(slot.outputs, skip);
+    } else {
+      merged_->Append(DirectoryPrefix(slot.stagingDir) + std::string(kStagedName), skip);
+    }
+  } catch (const std::exception&) {
+    return false;
+  }
+  appendedFiles_ = index + 1;
+  // The conversion left this to the merge: it wrote characters of features dropped since.
+  if (slot.stats.charactersReplaced > 0) {
+    slot.events.push_back(
+        {false, MessageKind::Warning,
+         ReplacedCharactersMessage(slot.stats.charactersReplaced, settings_.files[index].path)});
+  }
+  GiveBackOutputs(slot);
+  return true;
+}
+
+void Batch::Abandon(std::size_t index) {
+  NoteFailure(index);
+  {
+    std::lock_guard lock(slotMutex_);
+    next_ = slots_.size();
+  }
+  outputsFreed_.notify_all();
+  merged_->Remove();
 }
 
 void Batch::Flush(Slot& slot) {
@@ -562,9 +750,10 @@ void Batch::Flush(Slot& slot) {
 }
 
 bool Batch::FinishMerge(BatchOutcome& result) {
-  const bool listDeparted = settings_.departedMembers && settings_.departedList != nullptr;
+  const DepartedList* departed = OnePass() ? &onePassDeparted_ : settings_.departedList;
+  const bool listDeparted = settings_.departedMembers && departed != nullptr;
   try {
-    merged_->Finish(listDeparted ? settings_.departedList : nullptr);
+    merged_->Finish(listDeparted ? departed : nullptr);
   } catch (const std::exception& error) {
     merged_->Remove();
     const std::size_t last = slots_.size() - 1;
@@ -575,8 +764,7 @@ bool Batch::FinishMerge(BatchOutcome& result) {
     return false;
   }
   if (listDeparted) {
-    result.stats.departedMembers =
-        static_cast<std::int64_t>(settings_.departedList->Toids().size());
+    result.stats.departedMembers = static_cast<std::int64_t>(departed->Toids().size());
   }
   return true;
 }

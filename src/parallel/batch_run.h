@@ -34,6 +34,12 @@ struct BatchSettings {
   // times its size); a delivery's chunks are a few megabytes each, and a larger file goes
   // through a staging folder, so that memory does not grow with the size of a file.
   std::uintmax_t mergeInMemoryBytes = std::uintmax_t{64} << 20;
+  // Merging without a survey (merge and departedList unset): every file is converted whole,
+  // its occurrences noted in file order, and appended without those dropped once the next
+  // file is noted. What one pass cannot settle (a failed file, or an occurrence already
+  // appended that a later file outranks) ends the run with nothing written or told, and
+  // mergeNeedsSurvey set.
+  bool mergeInOnePass = false;
 };
 
 struct BatchOutcome {
@@ -41,6 +47,7 @@ struct BatchOutcome {
   // Totals over the files converted; departedMembers and coordinatePairs of the last file
   // (of a merge: the departed members listed).
   RunCounters stats;
+  bool mergeNeedsSurvey = false;  // see BatchSettings::mergeInOnePass
 };
 
 // Runs the batch, talking to host from the calling thread and, under a lock, from the

@@ -141,6 +141,15 @@ INSTANTIATE_TEST_SUITE_P(
                               {{{kA, 1, 1}, {kB, 1, 2}, {kA, 1, 11}, {kB, 2, 22}}},
                               {kA + "@1", kB + "@22"},
                               2},
+                    // Settled as the files are converted, and merged again after a survey.
+                    MergeCase{"RepeatOfEqualVersionTwoFilesLater",
+                              {{{kA, 1, 1}}, {{kB, 1, 2}}, {{kA, 1, 11}, {kC, 1, 3}}},
+                              {kA + "@1", kB + "@2", kC + "@3"},
+                              1},
+                    MergeCase{"HigherVersionTwoFilesLater",
+                              {{{kA, 1, 1}}, {{kB, 1, 2}}, {{kA, 2, 11}, {kC, 1, 3}}},
+                              {kB + "@2", kA + "@11", kC + "@3"},
+                              1},
                     MergeCase{"NoRepeat", {{{kA, 1, 1}}, {{kB, 1, 2}}}, {kA + "@1", kB + "@2"}, 0}),
     [](const testing::TestParamInfo<MergeCase>& p) { return std::string(p.param.name); });
 

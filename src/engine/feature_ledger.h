@@ -1,0 +1,53 @@
+// What a file converted for a merge in one pass wrote for each feature: the batch notes the
+// TOIDs and versions in file order, judges each occurrence once the files around it are
+// noted, and appends the file's layer files without the bytes of the occurrences it drops.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quarvel {
+
+// The counts a feature adds to the statistics when it is written: taken back when the merge
+// drops it.
+struct FeatureCounts {
+  std::int32_t polygonObjects = 0;
+  std::int32_t lineObjects = 0;
+  std::int32_t pointObjects = 0;
+  std::int32_t textObjects = 0;
+  std::int32_t symbolObjects = 0;
+  std::int32_t charactersReplaced = 0;
+};
+
+struct LedgerFeature {
+  std::uint64_t key = 0;       // MergeIndex::NumericKey of the TOID; 0: otherToids[other]
+  std::uint32_t other = 0;
+  std::int32_t version = 0;
+  std::uint32_t firstPiece = 0;  // its pieces are pieces[firstPiece, next feature's)
+  FeatureCounts counts;
+};
+
+// A run of bytes one feature wrote to one output file (by its place in OutputFilesOf).
+struct LedgerPiece {
+  std::uint32_t file = 0;
+  std::uint64_t start = 0;
+  std::uint64_t end = 0;
+};
+
+struct FeatureLedger {
+  std::vector<LedgerFeature> features;  // in file order
+  std::vector<LedgerPiece> pieces;      // by feature, then by file
+  std::vector<std::string> otherToids;  // TOIDs without a numeric key
+  std::vector<std::string> departed;    // departed members' TOIDs, in file order
+
+  void Clear() {
+    features.clear();
+    pieces.clear();
+    otherToids.clear();
+    departed.clear();
+  }
+};
+
+}  // namespace quarvel
