@@ -174,8 +174,10 @@ class MergedSet {
     if (!open_.empty()) return;
     for (const OutputFileName& file : files_) {
       open_.push_back(OpenFile(Unfinished(file.suffix), "wb"));
-      // The kept runs between dropped features are written as one.
-      std::setvbuf(open_.back().get(), nullptr, _IOFBF, kAppendBuffer);
+      // The kept runs between dropped features are written as one. The C library takes the
+      // size only along with the storage: given none, it buffers a page at a time.
+      appendBuffers_.push_back(std::make_unique_for_overwrite<char[]>(kAppendBuffer));
+      std::setvbuf(open_.back().get(), appendBuffers_.back().get(), _IOFBF, kAppendBuffer);
     }
   }
   // The spill file holds nothing between regions.
@@ -229,7 +231,8 @@ class MergedSet {
 
   std::string base_;
   std::span<const OutputFileName> files_;
-  std::vector<FilePtr> open_;  // files_, once the first file is appended
+  std::vector<std::unique_ptr<char[]>> appendBuffers_;  // outlive open_, which writes into them
+  std::vector<FilePtr> open_;                           // files_, once the first file is appended
   std::unique_ptr<char[]> buffer_;
   bool appended_ = false;
 };
