@@ -4,7 +4,8 @@
 #
 #   bench/run-benchmarks.sh [--size SIZE] [--repeat N] [--mixed] [--no-peers]
 #   bench/run-benchmarks.sh --large [SIZE]     # bounded memory on a file of 5G or more
-#   bench/run-benchmarks.sh --merge [SIZE]     # a delivery of 20 overlapping chunks, 2G in all
+#   bench/run-benchmarks.sh --merge [SIZE]     # a delivery of overlapping 10M chunks, 2G in all
+#       [--chunk SIZE]                         # chunks of another size
 #   bench/run-benchmarks.sh --update [SIZE]    # a change-only file applied to a merged set
 #   bench/run-benchmarks.sh --long-line [SIZE] # files of SIZE (default 1G) almost all one line
 #
@@ -17,7 +18,8 @@
 # --merge converts the chunks with and without --merge: merging may cost at most a fifth of
 # the throughput, and must drop exactly the repeats made where the chunks overlap. It also
 # shows the memory of the merge index for 10 million distinct features (target <= 24 bytes
-# each). --update merges a generated supply of SIZE (default 6G, which makes a layer set of
+# each). The chunks are 10 MB each unless --chunk gives another size: a delivery comes as
+# hundreds of files of a few megabytes, and 2G makes 200 of them. --update merges a generated supply of SIZE (default 6G, which makes a layer set of
 # about 2 GB) and applies a change-only file of 5 % of its features to the set, beside a
 # conversion of the supply and the machine's floor for the update: writing the set's bytes
 # again durably (cat, then sync). The update's memory: its index takes 24 bytes per changed
@@ -33,6 +35,7 @@ repeat=3
 peers=1
 large=
 merge=
+merge_chunk=10M
 update=
 long_line=
 order=
@@ -50,6 +53,7 @@ while [[ $# -gt 0 ]]; do
       merge=2G
       if [[ $# -gt 1 && $2 != --* ]]; then merge=$2; shift; fi
       shift ;;
+    --chunk) merge_chunk=$2; shift 2 ;;
     --update)
       update=6G
       if [[ $# -gt 1 && $2 != --* ]]; then update=$2; shift; fi
@@ -58,13 +62,13 @@ while [[ $# -gt 0 ]]; do
       long_line=1G
       if [[ $# -gt 1 && $2 != --* ]]; then long_line=$2; shift; fi
       shift ;;
-    -h|--help) sed -n '2,28p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,/^set /p' "$0" | sed '$d'; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
 done
 
 readonly target_mbps=300 target_peak_mb=64 target_vs_ogr=30 target_gz_share=80 target_jobs=1.7
-readonly target_merge_share=0.8 target_index_bytes=24 merge_chunks=20 merge_overlap=0.05
+readonly target_merge_share=0.8 target_index_bytes=24 merge_overlap=0.05
 
 scripts/install-deps.sh time gzip
 build=$(realpath -m "${QUARVEL_BENCH_BUILD:-build}")
@@ -133,7 +137,8 @@ report() {
 rate_of() { awk -v b="$1" -v w="$2" 'BEGIN {print (w > 0 ? b / 1e6 / w : 0)}'; }
 verdict() { awk -v v="$1" -v t="$2" 'BEGIN {print (v >= t ? "met" : "MISSED")}'; }
 
-fresh_out() { rm -rf "$out"; mkdir -p "$out"; }
+# Each run starts with no other run's pages waiting for the disk.
+fresh_out() { rm -rf "$out"; mkdir -p "$out"; sync; }
 # Features the command line can do; runs that need a missing one are skipped with a note.
 has_jobs() { grep -q -- '--jobs' <<<"$("$cli" --help 2>&1)"; }
 
@@ -218,13 +223,15 @@ fi
 # --- a delivery of overlapping chunks, with and without --merge ---------------------------
 if [[ -n $merge ]]; then
   merge_bytes=$(numfmt --from=si "$merge")
+  merge_chunks=$((merge_bytes / $(numfmt --from=si "$merge_chunk")))
+  ((merge_chunks >= 2)) || merge_chunks=2
   chunk_bytes=$((merge_bytes / merge_chunks))
-  dir=$data/merge-$merge$order
+  dir=$data/merge-$merge-$merge_chunks$order
   mkdir -p "$dir"
   chunks=()
   missing=0
   for ((i = 0; i < merge_chunks; i++)); do
-    chunks+=("$(printf '%s/chunk-%02d.gml' "$dir" "$i")")
+    chunks+=("$(printf '%s/chunk-%03d.gml' "$dir" "$i")")
     [[ -s ${chunks[i]} && -s ${chunks[i]%.gml}.repeats && ! $generator -nt ${chunks[i]} ]] ||
       missing=$((missing + 1))
   done

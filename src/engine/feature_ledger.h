@@ -22,11 +22,12 @@ struct FeatureCounts {
 };
 
 struct LedgerFeature {
-  std::uint64_t key = 0;       // MergeIndex::NumericKey of the TOID; 0: otherToids[other]
+  std::uint64_t key = 0;  // MergeIndex::NumericKey of the TOID; 0: otherToids[other]
   std::uint32_t other = 0;
   std::int32_t version = 0;
   std::uint32_t firstPiece = 0;  // its pieces are pieces[firstPiece, next feature's)
   FeatureCounts counts;
+  bool firstMet = false;  // set as the batch notes it: no file before met its TOID
 };
 
 // A run of bytes one feature wrote to one output file (by its place in OutputFilesOf).

@@ -109,9 +109,24 @@ std::uint32_t MergeIndex::Update(Best& best, std::int32_t version, std::uint32_t
 }
 
 std::uint32_t MergeIndex::NoteKey(std::uint64_t key, std::int32_t version, std::uint32_t file) {
-  bool inserted = false;
-  Best& best = Insert(key, Best{version, file}, inserted);
-  return inserted ? kNoFile : Update(best, version, file);
+  bool first = false;
+  return NoteKey(key, version, file, first);
+}
+
+std::uint32_t MergeIndex::NoteKey(std::uint64_t key, std::int32_t version, std::uint32_t file,
+                                  bool& first) {
+  Best& best = Insert(key, Best{version, file}, first);
+  return first ? kNoFile : Update(best, version, file);
+}
+
+void MergeIndex::Prefetch(std::uint64_t key) const {
+#if defined(__GNUC__) || defined(__clang__)
+  const std::uint64_t hash = Hash(key);
+  const Shard& shard = shards_[ShardOf(hash, kShards)];
+  if (!shard.table.empty()) __builtin_prefetch(&shard.table[SlotOf(hash, shard.table.size())]);
+#else
+  (void)key;
+#endif
 }
 
 std::uint32_t MergeIndex::Note(std::string_view toid, std::int32_t version, std::uint32_t file) {

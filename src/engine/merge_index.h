@@ -23,8 +23,12 @@ class MergeIndex {
   // Returns the file of the occurrence that was the TOID's best until this one outranked it
   // (by a higher version), or kNoFile.
   std::uint32_t Note(std::string_view toid, std::int32_t version, std::uint32_t file);
-  // The same for a TOID's NumericKey.
+  // The same for a TOID's NumericKey; first tells whether the TOID was met for the first time.
   std::uint32_t NoteKey(std::uint64_t key, std::int32_t version, std::uint32_t file);
+  std::uint32_t NoteKey(std::uint64_t key, std::int32_t version, std::uint32_t file, bool& first);
+  // Starts loading the slot of a key about to be noted: the table is mostly out of the cache,
+  // and noting a file's TOIDs one after another would wait for each slot in turn.
+  void Prefetch(std::uint64_t key) const;
   static constexpr std::uint32_t kNoFile = 0xFFFFFFFFU;
 
   // What the merged set does with one occurrence met when the files are converted.

@@ -329,6 +329,9 @@ class Batch {
   // A merge in one pass: notes the file's occurrences and appends the file before it; false
   // when the pass cannot settle the merge.
   bool NoteInOnePass(std::size_t index);
+  // The TOIDs the file noted last met again: as the next file is noted, they become those of
+  // the file before it.
+  void ShiftRepeats();
   bool AppendJudged(std::size_t index);
   // What the merge leaves out of a file noted with the one after it, taken off its counts.
   SkipLists LeftOut(std::size_t index);
@@ -355,6 +358,10 @@ class Batch {
   // A merge in one pass: the occurrences noted so far, the departed members, and how many
   // files are in the set.
   MergeIndex onePassIndex_;
+  // Sorted: the TOIDs that the file noted last, and the one before it, met again (the only
+  // occurrences of those files that need judging against the table).
+  std::vector<std::uint64_t> repeatedInLast_;
+  std::vector<std::uint64_t> repeatedInPrevious_;
   DepartedList onePassDeparted_;
   std::size_t appendedFiles_ = 0;
   // The head file's thread takes hostMutex_ for every ten coordinate pairs, and every thread
@@ -458,6 +465,7 @@ BatchOutcome Batch::Run() {
   }
   bool finished = committed == slots_.size();
   if (OnePass()) {
+    if (finished) ShiftRepeats();
     if (finished && AppendJudged(slots_.size() - 1)) {
       for (Slot& slot : slots_) {
         result.run.closeFailed = result.run.closeFailed || slot.outcome.closeFailed;
@@ -655,18 +663,33 @@ bool Batch::NoteInOnePass(std::size_t index) {
   Slot& slot = slots_[index];
   if (!slot.outcome.completed) return false;
   const auto file = static_cast<std::uint32_t>(index);
-  for (const LedgerFeature& feature : slot.ledger.features) {
+  ShiftRepeats();
+  std::vector<LedgerFeature>& features = slot.ledger.features;
+  // Far enough ahead that a slot is loaded by the time its feature is noted.
+  constexpr std::size_t kPrefetchAhead = 16;
+  for (std::size_t i = 0; i < features.size(); ++i) {
+    if (i + kPrefetchAhead < features.size() && features[i + kPrefetchAhead].key != 0) {
+      onePassIndex_.Prefetch(features[i + kPrefetchAhead].key);
+    }
+    LedgerFeature& feature = features[i];
     const std::uint32_t outranked =
         feature.key != 0
-            ? onePassIndex_.NoteKey(feature.key, feature.version, file)
+            ? onePassIndex_.NoteKey(feature.key, feature.version, file, feature.firstMet)
             : onePassIndex_.Note(slot.ledger.otherToids[feature.other], feature.version, file);
+    if (feature.key != 0 && !feature.firstMet) repeatedInLast_.push_back(feature.key);
     // An occurrence in the set already cannot be taken out of it.
     if (outranked != MergeIndex::kNoFile && outranked < appendedFiles_) return false;
   }
+  std::sort(repeatedInLast_.begin(), repeatedInLast_.end());
   if (settings_.departedMembers) {
     for (const std::string& toid : slot.ledger.departed) onePassDeparted_.Note(toid);
   }
   return index == 0 || AppendJudged(index - 1);
+}
+
+void Batch::ShiftRepeats() {
+  std::swap(repeatedInPrevious_, repeatedInLast_);
+  repeatedInLast_.clear();
 }
 
 SkipLists Batch::LeftOut(std::size_t index) {
@@ -676,9 +699,17 @@ SkipLists Batch::LeftOut(std::size_t index) {
   SkipLists skip(OutputFilesOf(settings_.files.front().product).size());
   std::unordered_set<std::uint64_t> keptKeys;
   std::unordered_set<std::string> keptOthers;
+  // Judged when the file after is noted: an occurrence met first that neither its own file
+  // nor the next met again is the one its TOID keeps, which spares most of them a look into
+  // the table.
+  auto metAgain = [this](std::uint64_t key) {
+    return std::binary_search(repeatedInPrevious_.begin(), repeatedInPrevious_.end(), key) ||
+           std::binary_search(repeatedInLast_.begin(), repeatedInLast_.end(), key);
+  };
   for (std::size_t i = 0; i < ledger.features.size(); ++i) {
     const LedgerFeature& feature = ledger.features[i];
     const std::string* other = feature.key != 0 ? nullptr : &ledger.otherToids[feature.other];
+    if (other == nullptr && feature.firstMet && !metAgain(feature.key)) continue;
     const MergeIndex::Verdict verdict =
         other == nullptr ? onePassIndex_.JudgeKey(feature.key, feature.version, file)
                          : onePassIndex_.Judge(*other, feature.version, file);
