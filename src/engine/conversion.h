@@ -373,8 +373,8 @@ class Conversion {
   bool KeepMergedFeature();
   // Notes the feature just read in Settings.ledger, and closes the one before it.
   void NoteInLedger();
-  // Ends the last feature noted: what it wrote, up to now.
-  void CloseLedgerFeature();
+  // Ends the last feature noted: what it wrote, up to now. False when none was open.
+  bool CloseLedgerFeature();
   // True when a file of a merge is better scanned on one core, whatever Settings.scanWorkers.
   bool ScanOnOneCore();
   bool Merging() const { return !Settings.mergeName.empty(); }
@@ -414,8 +414,8 @@ class Conversion {
   std::uint32_t fileIndex_ = 0;  // of the current file in Settings.files
   // TOIDs of the current file kept where the file holds several at their best version.
   std::unordered_set<std::string> keptInFile_;
-  // With a ledger: the size of every output file and the counts when the last feature noted
-  // began to write; whether one is open.
+  // With a ledger: the size of every output file and the counts when the feature open began
+  // to write, or the last one ended; whether one is open.
   std::vector<std::uint64_t> ledgerSizes_;
   RunCounters ledgerCounts_;
   bool ledgerOpen_ = false;

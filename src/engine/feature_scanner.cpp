@@ -99,7 +99,13 @@ FeatureCounts CountsBetween(const RunCounters& before, const RunCounters& after)
 }  // namespace
 
 void Conversion::NoteInLedger() {
-  CloseLedgerFeature();
+  // Closing the feature before leaves the sizes and counts where this one begins.
+  if (!CloseLedgerFeature()) {
+    const std::span<const OutputFileName> files = OutputFilesOf(ProductType);
+    ledgerSizes_.resize(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) ledgerSizes_[i] = File(files[i].slot).Size();
+    ledgerCounts_ = ConversionStats;
+  }
   FeatureLedger& ledger = *Settings.ledger;
   LedgerFeature feature;
   if (const std::optional<std::uint64_t> key = MergeIndex::NumericKey(FeatureRecord.TOID)) {
@@ -111,15 +117,11 @@ void Conversion::NoteInLedger() {
   feature.version = FeatureRecord.version;
   feature.firstPiece = static_cast<std::uint32_t>(ledger.pieces.size());
   ledger.features.push_back(feature);
-  const std::span<const OutputFileName> files = OutputFilesOf(ProductType);
-  ledgerSizes_.resize(files.size());
-  for (std::size_t i = 0; i < files.size(); ++i) ledgerSizes_[i] = File(files[i].slot).Size();
-  ledgerCounts_ = ConversionStats;
   ledgerOpen_ = true;
 }
 
-void Conversion::CloseLedgerFeature() {
-  if (!ledgerOpen_) return;
+bool Conversion::CloseLedgerFeature() {
+  if (!ledgerOpen_) return false;
   ledgerOpen_ = false;
   FeatureLedger& ledger = *Settings.ledger;
   const std::span<const OutputFileName> files = OutputFilesOf(ProductType);
@@ -128,9 +130,12 @@ void Conversion::CloseLedgerFeature() {
     const std::uint64_t size = File(files[i].slot).Size();
     if (size != ledgerSizes_[i]) {
       ledger.pieces.push_back({static_cast<std::uint32_t>(i), ledgerSizes_[i], size});
+      ledgerSizes_[i] = size;
     }
   }
   ledger.features.back().counts = CountsBetween(ledgerCounts_, ConversionStats);
+  ledgerCounts_ = ConversionStats;
+  return true;
 }
 
 void Conversion::FileEndsInsideFeature() {

@@ -1,5 +1,9 @@
 #include "engine/merge_index.h"
 
+#include <algorithm>
+#include <cstring>
+#include <span>
+
 namespace quarvel {
 
 namespace {
@@ -27,6 +31,18 @@ std::size_t SlotOf(std::uint64_t hash, std::size_t size) {
 
 }  // namespace
 
+MergeIndex::Shard::Shard(const Shard& other)
+    : table(other.size == 0 ? nullptr : std::make_unique_for_overwrite<Slot[]>(other.size)),
+      size(other.size),
+      used(other.used) {
+  std::copy_n(other.table.get(), size, table.get());
+}
+
+MergeIndex::Shard& MergeIndex::Shard::operator=(const Shard& other) {
+  if (this != &other) *this = Shard(other);
+  return *this;
+}
+
 std::optional<std::uint64_t> MergeIndex::NumericKey(std::string_view toid) {
   if (toid.empty() || toid.size() > 16) return std::nullopt;
   std::uint64_t value = 0;
@@ -45,14 +61,14 @@ std::size_t MergeIndex::DistinctFeatures() const {
 
 std::size_t MergeIndex::TableBytes() const {
   std::size_t bytes = 0;
-  for (const Shard& shard : shards_) bytes += shard.table.capacity() * sizeof(Slot);
+  for (const Shard& shard : shards_) bytes += shard.size * sizeof(Slot);
   return bytes;
 }
 
 const MergeIndex::Best* MergeIndex::Find(std::uint64_t key) const {
   const std::uint64_t hash = Hash(key);
   const Shard& shard = shards_[ShardOf(hash, kShards)];
-  const std::size_t size = shard.table.size();
+  const std::size_t size = shard.size;
   if (size == 0) return nullptr;
   for (std::size_t i = SlotOf(hash, size);; i = i + 1 == size ? 0 : i + 1) {
     if (shard.table[i].key == key) return &shard.table[i].best;
@@ -63,8 +79,8 @@ const MergeIndex::Best* MergeIndex::Find(std::uint64_t key) const {
 MergeIndex::Best& MergeIndex::Insert(std::uint64_t key, const Best& best, bool& inserted) {
   const std::uint64_t hash = Hash(key);
   Shard& shard = shards_[ShardOf(hash, kShards)];
-  if ((shard.used + 1) * 100 > shard.table.size() * kMaxLoadPercent) Grow(shard);
-  const std::size_t size = shard.table.size();
+  if ((shard.used + 1) * 100 > shard.size * kMaxLoadPercent) Grow(shard);
+  const std::size_t size = shard.size;
   for (std::size_t i = SlotOf(hash, size);; i = i + 1 == size ? 0 : i + 1) {
     Slot& slot = shard.table[i];
     if (slot.key == key) {
@@ -81,11 +97,15 @@ MergeIndex::Best& MergeIndex::Insert(std::uint64_t key, const Best& best, bool& 
 }
 
 void MergeIndex::Grow(Shard& shard) {
-  std::vector<Slot> old;
-  old.swap(shard.table);
-  const std::size_t size = old.empty() ? kFirstSlots : old.size() * kGrowthPercent / 100 + 1;
-  shard.table.assign(size, Slot{0, {0, 0}});
-  for (const Slot& slot : old) {
+  const std::unique_ptr<Slot[]> old = std::move(shard.table);
+  const std::size_t oldSize = shard.size;
+  const std::size_t size = oldSize == 0 ? kFirstSlots : oldSize * kGrowthPercent / 100 + 1;
+  // Zeroed as one block: slot by slot, clearing the new table cost as much as filling it.
+  shard.table = std::make_unique_for_overwrite<Slot[]>(size);
+  std::memset(static_cast<void*>(shard.table.get()), 0, size * sizeof(Slot));
+  shard.size = size;
+  for (std::size_t j = 0; j < oldSize; ++j) {
+    const Slot& slot = old[j];
     if (slot.key == 0) continue;
     std::size_t i = SlotOf(Hash(slot.key), size);
     while (shard.table[i].key != 0) i = i + 1 == size ? 0 : i + 1;
@@ -123,7 +143,7 @@ void MergeIndex::Prefetch(std::uint64_t key) const {
 #if defined(__GNUC__) || defined(__clang__)
   const std::uint64_t hash = Hash(key);
   const Shard& shard = shards_[ShardOf(hash, kShards)];
-  if (!shard.table.empty()) __builtin_prefetch(&shard.table[SlotOf(hash, shard.table.size())]);
+  if (shard.size != 0) __builtin_prefetch(&shard.table[SlotOf(hash, shard.size)]);
 #else
   (void)key;
 #endif
@@ -148,7 +168,9 @@ MergeIndex::Verdict MergeIndex::JudgeAgainst(const Best& best, std::int32_t vers
 void MergeIndex::Seal() {
   std::size_t noted = 0;
   for (const Shard& shard : shards_) {
-    for (const Slot& slot : shard.table) noted += (slot.best.file & kNotedAgain) != 0 ? 1 : 0;
+    for (const Slot& slot : std::span(shard.table.get(), shard.size)) {
+      noted += (slot.best.file & kNotedAgain) != 0 ? 1 : 0;
+    }
   }
   // Sixteen bits a repeated TOID: one in sixteen of the others looks into the table.
   std::size_t bits = 1U << 16;
@@ -156,7 +178,7 @@ void MergeIndex::Seal() {
   repeats_.assign(bits / 64, 0);
   repeatMask_ = bits - 1;
   for (const Shard& shard : shards_) {
-    for (const Slot& slot : shard.table) {
+    for (const Slot& slot : std::span(shard.table.get(), shard.size)) {
       if ((slot.best.file & kNotedAgain) == 0) continue;
       const std::uint64_t bit = (Hash(slot.key) >> 7) & repeatMask_;
       repeats_[bit / 64] |= std::uint64_t{1} << (bit % 64);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,7 +75,15 @@ class MergeIndex {
   // slots that doubled at once would briefly hold both tables, and 46 bytes a feature just
   // after growing.
   struct Shard {
-    std::vector<Slot> table;
+    Shard() = default;
+    Shard(const Shard& other);
+    Shard& operator=(const Shard& other);
+    Shard(Shard&&) noexcept = default;
+    Shard& operator=(Shard&&) noexcept = default;
+    ~Shard() = default;
+
+    std::unique_ptr<Slot[]> table;
+    std::size_t size = 0;
     std::size_t used = 0;
   };
   static constexpr std::size_t kShards = 256;

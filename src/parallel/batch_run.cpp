@@ -533,8 +533,9 @@ void Batch::Work() {
     OutputSet outputs;
     if (merged_) {
       std::unique_lock lock(slotMutex_);
-      // One pass holds a file's outputs until the next file is noted.
-      const std::size_t limit = settings_.jobs + (OnePass() ? 2 : 1);
+      // One pass holds a file's outputs until the next file is noted, and two more sets let
+      // the workers run on while the appending falls behind for a file or two.
+      const std::size_t limit = settings_.jobs + (OnePass() ? 4 : 1);
       outputsFreed_.wait(lock, [&] {
         return !spareOutputs_.empty() || outputSets_ < limit || next_ >= slots_.size();
       });
