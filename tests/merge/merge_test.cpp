@@ -290,6 +290,27 @@ TEST(MergeCli, MergesWithTheSameBytesOnOneOrTwoCoresAndCountsTheDrops) {
   EXPECT_EQ(outputs[0].size(), 15u);  // fourteen layer files and the spill file
 }
 
+// Characters the output's character set lacks are told per file, for what the merged set
+// holds: a file whose features are all dropped as repeats has none to tell.
+TEST(MergeCli, TellsReplacedCharactersOnlyOfTheOccurrencesKept) {
+  TempDir dir;
+  const std::string names = ReadFile(Fixture("charset/welsh_names.gml"));
+  WriteFile(dir / "a.gml", names);
+  WriteFile(dir / "b.gml", names);
+  const fs::path out = dir / "out";
+  fs::create_directory(out);
+  const CliResult result = RunCli({"--merge", "set", "--output-dir", out.string(),
+                                   (dir / "a.gml").string(), (dir / "b.gml").string()},
+                                  dir.path());
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::string all = result.out + result.err;
+  EXPECT_NE(all.find("3 characters of " + (dir / "a.gml").string() + " not in the Windows-1252"),
+            std::string::npos)
+      << all;
+  EXPECT_EQ(all.find((dir / "b.gml").string()), std::string::npos) << all;
+  EXPECT_NE(result.out.find("Duplicate features dropped: 3\n"), std::string::npos) << result.out;
+}
+
 TEST(MergeCli, UsageErrorsWriteNothing) {
   TempDir dir;
   WriteFile(dir / "a.gml", AreaDelivery({{kA, 1, 1}}));
