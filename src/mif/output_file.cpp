@@ -25,10 +25,11 @@ namespace {
 void MapForWriting(char* bytes, std::size_t size) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
   const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto start = (reinterpret_cast<std::uintptr_t>(bytes) + page - 1) / page * page;
-  const auto end = (reinterpret_cast<std::uintptr_t>(bytes) + size) / page * page;
+  const auto address = reinterpret_cast<std::uintptr_t>(bytes);
+  const std::uintptr_t start = (address + page - 1) / page * page;
+  const std::uintptr_t end = (address + size) / page * page;
   // Only a hint: a kernel without it faults the pages in as they are written.
-  if (end > start) (void)madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+  if (end > start) (void)madvise(bytes + (start - address), end - start, MADV_POPULATE_WRITE);
 #else
   (void)bytes;
   (void)size;
