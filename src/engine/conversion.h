@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -133,6 +134,28 @@ inline void AddPartCounters(RunCounters& file, const RunCounters& part) {
 
 // The warning that count characters of file were not in Windows-1252.
 std::string ReplacedCharactersMessage(std::int64_t replaced, std::string_view file);
+
+// The counters a feature adds to as it is written; a ledger keeps what each feature added.
+inline constexpr std::array<std::int64_t RunCounters::*, std::tuple_size_v<FeatureCounts>>
+    kFeatureCounters = {&RunCounters::polygonObjects, &RunCounters::lineObjects,
+                        &RunCounters::pointObjects,   &RunCounters::textObjects,
+                        &RunCounters::symbolObjects,  &RunCounters::charactersReplaced};
+
+// What the feature counters grew by from before to after.
+inline FeatureCounts CountsBetween(const RunCounters& before, const RunCounters& after) {
+  FeatureCounts counts{};
+  for (std::size_t i = 0; i < kFeatureCounters.size(); ++i) {
+    counts[i] = static_cast<std::int32_t>(after.*kFeatureCounters[i] - before.*kFeatureCounters[i]);
+  }
+  return counts;
+}
+
+// Takes back what a feature left out of the output had added.
+inline void TakeBackCounts(RunCounters& counters, const FeatureCounts& counts) {
+  for (std::size_t i = 0; i < kFeatureCounters.size(); ++i) {
+    counters.*kFeatureCounters[i] -= counts[i];
+  }
+}
 
 // What the front end sets before a run: the window's file list, output directory box,
 // product buttons and departed members check box.

@@ -10,23 +10,16 @@
 
 namespace quarvel {
 
-// The counts a feature adds to the statistics when it is written: taken back when the merge
-// drops it.
-struct FeatureCounts {
-  std::int32_t polygonObjects = 0;
-  std::int32_t lineObjects = 0;
-  std::int32_t pointObjects = 0;
-  std::int32_t textObjects = 0;
-  std::int32_t symbolObjects = 0;
-  std::int32_t charactersReplaced = 0;
-};
+// The counts a feature adds to the statistics when it is written, in the order of
+// kFeatureCounters: taken back when the merge drops it.
+using FeatureCounts = std::array<std::int32_t, 6>;
 
 struct LedgerFeature {
   std::uint64_t key = 0;  // MergeIndex::NumericKey of the TOID; 0: otherToids[other]
   std::uint32_t other = 0;
   std::int32_t version = 0;
   std::uint32_t firstPiece = 0;  // its pieces are pieces[firstPiece, next feature's)
-  FeatureCounts counts;
+  FeatureCounts counts{};
   bool firstMet = false;  // set as the batch notes it: no file before met its TOID
 };
 

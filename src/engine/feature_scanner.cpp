@@ -81,23 +81,6 @@ bool Conversion::KeepMergedFeature() {
   return false;
 }
 
-namespace {
-
-// What the counts grew by between before and after, for the counts a feature adds to.
-FeatureCounts CountsBetween(const RunCounters& before, const RunCounters& after) {
-  auto grew = [](std::int64_t from, std::int64_t to) {
-    return static_cast<std::int32_t>(to - from);
-  };
-  return {grew(before.polygonObjects, after.polygonObjects),
-          grew(before.lineObjects, after.lineObjects),
-          grew(before.pointObjects, after.pointObjects),
-          grew(before.textObjects, after.textObjects),
-          grew(before.symbolObjects, after.symbolObjects),
-          grew(before.charactersReplaced, after.charactersReplaced)};
-}
-
-}  // namespace
-
 void Conversion::NoteInLedger() {
   // Closing the feature before leaves the sizes and counts where this one begins.
   if (!CloseLedgerFeature()) {

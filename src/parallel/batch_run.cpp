@@ -720,14 +720,8 @@ SkipLists Batch::LeftOut(std::size_t index) {
                           : keptOthers.insert(*other).second)) {
       continue;
     }
-    RunCounters& stats = slot.stats;
-    stats.polygonObjects -= feature.counts.polygonObjects;
-    stats.lineObjects -= feature.counts.lineObjects;
-    stats.pointObjects -= feature.counts.pointObjects;
-    stats.textObjects -= feature.counts.textObjects;
-    stats.symbolObjects -= feature.counts.symbolObjects;
-    stats.charactersReplaced -= feature.counts.charactersReplaced;
-    ++stats.duplicatesDropped;
+    TakeBackCounts(slot.stats, feature.counts);
+    ++slot.stats.duplicatesDropped;
     const std::size_t end =
         i + 1 < ledger.features.size() ? ledger.features[i + 1].firstPiece : ledger.pieces.size();
     for (std::size_t p = feature.firstPiece; p < end; ++p) {
