@@ -12,6 +12,11 @@ constexpr std::size_t kFirstSlots = 64;
 // At 70 % to 85 % full, a distinct feature costs 19 to 23 bytes of 16-byte slots.
 constexpr std::size_t kMaxLoadPercent = 85;
 constexpr std::size_t kGrowthPercent = 120;
+// Slots past a shard's end, where a run of slots that reaches the end goes on: a run never
+// wraps round to the start, so that the table stays in the order of the hashes throughout.
+// A run longer than that (seldom met, and only with keys whose hashes crowd together) makes
+// room past the end as long as it needs.
+constexpr std::size_t kOverflowSlots = 32;
 constexpr unsigned kLengthShift = 59;
 
 std::uint64_t Hash(std::uint64_t key) {
@@ -32,10 +37,11 @@ std::size_t SlotOf(std::uint64_t hash, std::size_t size) {
 }  // namespace
 
 MergeIndex::Shard::Shard(const Shard& other)
-    : table(other.size == 0 ? nullptr : std::make_unique_for_overwrite<Slot[]>(other.size)),
+    : table(other.end == 0 ? nullptr : std::make_unique_for_overwrite<Slot[]>(other.end)),
       size(other.size),
+      end(other.end),
       used(other.used) {
-  std::copy_n(other.table.get(), size, table.get());
+  std::copy_n(other.table.get(), end, table.get());
 }
 
 MergeIndex::Shard& MergeIndex::Shard::operator=(const Shard& other) {
@@ -61,56 +67,81 @@ std::size_t MergeIndex::DistinctFeatures() const {
 
 std::size_t MergeIndex::TableBytes() const {
   std::size_t bytes = 0;
-  for (const Shard& shard : shards_) bytes += shard.size * sizeof(Slot);
+  for (const Shard& shard : shards_) bytes += shard.end * sizeof(Slot);
   return bytes;
 }
 
+// Each run of slots holds its keys in the order of their hashes, so a search stops at the
+// first larger hash, and a grown table is filled in one sweep of the old one.
 const MergeIndex::Best* MergeIndex::Find(std::uint64_t key) const {
   const std::uint64_t hash = Hash(key);
   const Shard& shard = shards_[ShardOf(hash, kShards)];
-  const std::size_t size = shard.size;
-  if (size == 0) return nullptr;
-  for (std::size_t i = SlotOf(hash, size);; i = i + 1 == size ? 0 : i + 1) {
-    if (shard.table[i].key == key) return &shard.table[i].best;
-    if (shard.table[i].key == 0) return nullptr;
+  if (shard.size == 0) return nullptr;
+  for (std::size_t i = SlotOf(hash, shard.size); i < shard.end; ++i) {
+    const Slot& slot = shard.table[i];
+    if (slot.key == key) return &slot.best;
+    if (slot.key == 0 || Hash(slot.key) > hash) return nullptr;
   }
+  return nullptr;
 }
 
 MergeIndex::Best& MergeIndex::Insert(std::uint64_t key, const Best& best, bool& inserted) {
   const std::uint64_t hash = Hash(key);
   Shard& shard = shards_[ShardOf(hash, kShards)];
   if ((shard.used + 1) * 100 > shard.size * kMaxLoadPercent) Grow(shard);
-  const std::size_t size = shard.size;
-  for (std::size_t i = SlotOf(hash, size);; i = i + 1 == size ? 0 : i + 1) {
-    Slot& slot = shard.table[i];
-    if (slot.key == key) {
+  for (;;) {
+    Slot* const table = shard.table.get();
+    const std::size_t end = shard.end;
+    std::size_t at = SlotOf(hash, shard.size);
+    while (at < end && table[at].key != 0 && table[at].key != key && Hash(table[at].key) < hash) {
+      ++at;
+    }
+    if (at < end && table[at].key == key) {
       inserted = false;
-      return slot.best;
+      return table[at].best;
     }
-    if (slot.key == 0) {
-      slot = {key, best};
-      ++shard.used;
-      inserted = true;
-      return slot.best;
+    // The run's larger keys move up one, into the slot that ends it.
+    std::size_t empty = at;
+    while (empty < end && table[empty].key != 0) ++empty;
+    if (empty == end) {  // the run fills the overflow: make it longer
+      Place(shard, shard.table.get(), end, shard.size,
+            end + std::max(kOverflowSlots, end - shard.size));
+      continue;
     }
+    std::memmove(static_cast<void*>(table + at + 1), table + at, (empty - at) * sizeof(Slot));
+    table[at] = {key, best};
+    ++shard.used;
+    inserted = true;
+    return table[at].best;
   }
 }
 
 void MergeIndex::Grow(Shard& shard) {
   const std::unique_ptr<Slot[]> old = std::move(shard.table);
-  const std::size_t oldSize = shard.size;
-  const std::size_t size = oldSize == 0 ? kFirstSlots : oldSize * kGrowthPercent / 100 + 1;
+  const std::size_t size = shard.size == 0 ? kFirstSlots : shard.size * kGrowthPercent / 100 + 1;
+  Place(shard, old.get(), shard.end, size, size + kOverflowSlots);
+}
+
+void MergeIndex::Place(Shard& shard, const Slot* from, std::size_t fromEnd, std::size_t size,
+                       std::size_t end) {
+  auto table = std::make_unique_for_overwrite<Slot[]>(end);
   // Zeroed as one block: slot by slot, clearing the new table cost as much as filling it.
-  shard.table = std::make_unique_for_overwrite<Slot[]>(size);
-  std::memset(static_cast<void*>(shard.table.get()), 0, size * sizeof(Slot));
-  shard.size = size;
-  for (std::size_t j = 0; j < oldSize; ++j) {
-    const Slot& slot = old[j];
-    if (slot.key == 0) continue;
-    std::size_t i = SlotOf(Hash(slot.key), size);
-    while (shard.table[i].key != 0) i = i + 1 == size ? 0 : i + 1;
-    shard.table[i] = slot;
+  std::memset(static_cast<void*>(table.get()), 0, end * sizeof(Slot));
+  // The old slots are in the order of the hashes, and so are the slots they go to.
+  std::size_t next = 0;
+  for (std::size_t j = 0; j < fromEnd; ++j) {
+    if (from[j].key == 0) continue;
+    const std::size_t at = std::max(SlotOf(Hash(from[j].key), size), next);
+    if (at == end) {  // the last run goes past the overflow: make it longer
+      Place(shard, from, fromEnd, size, end + std::max(kOverflowSlots, end - size));
+      return;
+    }
+    table[at] = from[j];
+    next = at + 1;
   }
+  shard.table = std::move(table);
+  shard.size = size;
+  shard.end = end;
 }
 
 std::uint32_t MergeIndex::Update(Best& best, std::int32_t version, std::uint32_t file) {
@@ -168,7 +199,7 @@ MergeIndex::Verdict MergeIndex::JudgeAgainst(const Best& best, std::int32_t vers
 void MergeIndex::Seal() {
   std::size_t noted = 0;
   for (const Shard& shard : shards_) {
-    for (const Slot& slot : std::span(shard.table.get(), shard.size)) {
+    for (const Slot& slot : std::span(shard.table.get(), shard.end)) {
       noted += (slot.best.file & kNotedAgain) != 0 ? 1 : 0;
     }
   }
@@ -178,7 +209,7 @@ void MergeIndex::Seal() {
   repeats_.assign(bits / 64, 0);
   repeatMask_ = bits - 1;
   for (const Shard& shard : shards_) {
-    for (const Slot& slot : std::span(shard.table.get(), shard.size)) {
+    for (const Slot& slot : std::span(shard.table.get(), shard.end)) {
       if ((slot.best.file & kNotedAgain) == 0) continue;
       const std::uint64_t bit = (Hash(slot.key) >> 7) & repeatMask_;
       repeats_[bit / 64] |= std::uint64_t{1} << (bit % 64);

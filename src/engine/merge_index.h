@@ -82,14 +82,18 @@ class MergeIndex {
     Shard& operator=(Shard&&) noexcept = default;
     ~Shard() = default;
 
-    std::unique_ptr<Slot[]> table;
+    std::unique_ptr<Slot[]> table;  // end slots: size that keys hash to, and a few past them
     std::size_t size = 0;
+    std::size_t end = 0;
     std::size_t used = 0;
   };
   static constexpr std::size_t kShards = 256;
   const Best* Find(std::uint64_t key) const;
   Best& Insert(std::uint64_t key, const Best& best, bool& inserted);
   static void Grow(Shard& shard);
+  // Makes shard's table one of end slots, size of them hashed to, holding the keys of from.
+  static void Place(Shard& shard, const Slot* from, std::size_t fromEnd, std::size_t size,
+                    std::size_t end);
   std::uint32_t Update(Best& best, std::int32_t version, std::uint32_t file);
   static Verdict JudgeAgainst(const Best& best, std::int32_t version, std::uint32_t file);
 

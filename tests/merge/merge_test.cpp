@@ -375,6 +375,27 @@ TEST(MergeIndex, JudgesEveryOccurrenceByVersionThenFileOrder) {
   EXPECT_EQ(index.DistinctFeatures(), 4u);
 }
 
+// Keys whose hashes all point at the last slot of one shard make one run of slots far longer
+// than the room past the end of the table, among many ordinary keys: each is still found.
+TEST(MergeIndex, FindsKeysWhoseHashesCrowdAtTheEndOfTheTable) {
+  constexpr std::uint64_t kInverseOfHash = 0xF1DE83E19937733DULL;  // of its multiplier
+  std::vector<std::uint64_t> keys;
+  for (std::uint64_t i = 1; i <= 3000; ++i) {
+    keys.push_back(((std::uint64_t{0xFFFFFFFF} << 24) | i) * kInverseOfHash);
+  }
+  for (std::uint64_t i = 0; i < 30000; ++i)
+    keys.push_back(*MergeIndex::NumericKey(std::to_string(i)));
+  MergeIndex index;
+  for (std::uint64_t key : keys) EXPECT_EQ(index.NoteKey(key, 1, 0), MergeIndex::kNoFile);
+  for (std::uint64_t key : keys) ASSERT_EQ(index.NoteKey(key, 2, 1), 0u) << key;
+  EXPECT_EQ(index.DistinctFeatures(), keys.size());
+  for (std::uint64_t key : keys) {
+    EXPECT_EQ(index.JudgeKey(key, 2, 1), MergeIndex::Verdict::Keep) << key;
+    EXPECT_EQ(index.JudgeKey(key, 1, 0), MergeIndex::Verdict::Drop) << key;
+  }
+  EXPECT_EQ(index.JudgeKey(*MergeIndex::NumericKey("99999999"), 1, 0), MergeIndex::Verdict::Keep);
+}
+
 TEST(MergeIndex, HoldsManyToidsInAboutTwentyBytesEach) {
   MergeIndex index;
   constexpr std::uint64_t kCount = 200000;
