@@ -358,12 +358,12 @@ class Batch {
   // A merge in one pass: the occurrences noted so far, the departed members, and how many
   // files are in the set.
   MergeIndex onePassIndex_;
+  DepartedList onePassDeparted_;
+  std::size_t appendedFiles_ = 0;
   // Sorted: the TOIDs that the file noted last, and the one before it, met again (the only
   // occurrences of those files that need judging against the table).
   std::vector<std::uint64_t> repeatedInLast_;
   std::vector<std::uint64_t> repeatedInPrevious_;
-  DepartedList onePassDeparted_;
-  std::size_t appendedFiles_ = 0;
   // The head file's thread takes hostMutex_ for every ten coordinate pairs, and every thread
   // reads head_ and firstFailure_ as often: on cache lines of their own, so that the threads
   // do not take the line from each other's cores.
