@@ -5,7 +5,6 @@
 
 #include "engine/merge_index.h"
 #include "engine/output_paths.h"
-#include "input/byte_source.h"
 #include "input/native_path.h"
 #include "merge/feature_survey.h"
 
@@ -51,11 +50,8 @@ bool FitsOnePass(const MergeSettings& settings) {
       !std::filesystem::is_directory(PathOf(settings.outputDirectory), error)) {
     return false;
   }
-  return std::all_of(settings.files.begin(), settings.files.end(), [](const std::string& file) {
-    std::error_code unknown;
-    const std::uintmax_t bytes = std::filesystem::file_size(PathOf(file), unknown);
-    return !unknown && (IsGzipName(file) ? 10 * bytes : bytes) <= kOnePassFileBytes;
-  });
+  return std::all_of(settings.files.begin(), settings.files.end(),
+                     [](const std::string& file) { return FitsInMemory(file, kOnePassFileBytes); });
 }
 
 }  // namespace

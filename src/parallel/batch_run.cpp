@@ -54,13 +54,6 @@ void MoveReplacing(const fs::path& from, const fs::path& to) {
   fs::rename(from, to);
 }
 
-bool FitsInMemory(const std::string& path, std::uintmax_t limit) {
-  std::error_code error;
-  const std::uintmax_t bytes = fs::file_size(PathOf(path), error);
-  if (error) return false;
-  return (IsGzipName(path) ? 10 * bytes : bytes) <= limit;
-}
-
 // The name of a file's layer set in its staging folder, when the batch merges.
 constexpr std::string_view kStagedName = "staged";
 constexpr std::size_t kCopyBlock = std::size_t{1} << 20;
@@ -820,6 +813,13 @@ std::string Batch::Unstaged(const Slot& slot, std::string text) const {
 }
 
 }  // namespace
+
+bool FitsInMemory(const std::string& path, std::uintmax_t limit) {
+  std::error_code error;
+  const std::uintmax_t bytes = fs::file_size(PathOf(path), error);
+  if (error) return false;
+  return (IsGzipName(path) ? 10 * bytes : bytes) <= limit;
+}
 
 BatchOutcome RunBatch(const BatchSettings& settings, ConversionHost& host) {
   return Batch(settings, host).Run();

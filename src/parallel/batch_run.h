@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -56,5 +57,9 @@ struct BatchOutcome {
 // from the workers without the lock and must be safe to call from several threads at once
 // (the engine's own table is).
 BatchOutcome RunBatch(const BatchSettings& settings, ConversionHost& host);
+
+// True when the file at path is known to hold at most limit bytes once read, a compressed one
+// counting ten times its size.
+bool FitsInMemory(const std::string& path, std::uintmax_t limit);
 
 }  // namespace quarvel
