@@ -8,6 +8,7 @@
 
 #include "cli/terminal_host.h"
 #include "engine/conversion.h"
+#include "engine/file_list.h"
 #include "engine/output_paths.h"
 #include "engine/product_detection.h"
 #include "input/native_path.h"
@@ -21,6 +22,29 @@ using quarvel::Product;
 
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+#ifdef _WIN32
+// cmd and PowerShell hand "*.gz" to the program as it was typed.
+constexpr bool kShellLeavesWildcards = true;
+#else
+constexpr bool kShellLeavesWildcards = false;
+#endif
+
+// Takes one of the names of choices, in any letter case, and leaves it lower case for CLI11 to
+// map to its value; anything else is refused with the names, as a person would list them.
+template <typename Value>
+CLI::Validator ChoiceOf(const std::map<std::string, Value>& choices) {
+  std::string names;
+  for (const auto& choice : choices) names += (names.empty() ? "" : ", ") + choice.first;
+  return CLI::Validator(
+      [choices, names](std::string& value) -> std::string {
+        std::string lower = value;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (choices.count(lower) == 0) return "'" + value + "' is not one of " + names;
+        value = lower;
+        return {};
+      },
+      "");
+}
 
 void PrintStatistics(const quarvel::RunCounters& stats, bool departedMembers, bool merged,
                      const std::string& resultText) {
@@ -119,14 +143,15 @@ int RunCommandLine(int argc, char** argv) {
       "quarvel-cli"};
   app.set_version_flag("--version", std::string("quarvel-cli ") + QUARVEL_VERSION);
 
-  Product product = Product::Topo;
+  std::string productName;
   const std::map<std::string, Product> products = {
       {"topo", Product::Topo}, {"address", Product::Address}, {"itn", Product::ITN}};
   CLI::Option* productOption =
-      app.add_option("--product", product,
+      app.add_option("--product", productName,
                      "The product of the files: topo, address or itn. Without it, each file's "
                      "product is told from its first feature")
-          ->transform(CLI::CheckedTransformer(products, CLI::ignore_case));
+          ->transform(ChoiceOf(products))
+          ->type_name("topo|address|itn");
   std::string outputDir;
   app.add_option("--output-dir", outputDir, "Directory for the output files (must exist)");
   bool departedMembers = false;
@@ -137,17 +162,25 @@ int RunCommandLine(int argc, char** argv) {
   app.add_option("--jobs", jobs,
                  "Files converted at once, or cores for one file (outputs, messages and "
                  "statistics as with 1)")
-      ->check(CLI::PositiveNumber)
+      ->check(CLI::Validator(
+          [](std::string& value) -> std::string {
+            const bool digits = !value.empty() && value.size() < 10 &&
+                                value.find_first_not_of("0123456789") == std::string::npos;
+            return digits && std::stoul(value) >= 1 ? "" : "must be 1 or more";
+          },
+          ""))
+      ->type_name("N")
       ->default_str(std::to_string(cores));
-  quarvel::OutputCharset charset = quarvel::OutputCharset::Windows1252;
+  std::string charsetName = "windows-1252";
   const std::map<std::string, quarvel::OutputCharset> charsets = {
       {"windows-1252", quarvel::OutputCharset::Windows1252},
       {"utf-8", quarvel::OutputCharset::Utf8}};
-  app.add_option("--charset", charset,
+  app.add_option("--charset", charsetName,
                  "Character set of the text written: windows-1252 (UTF-8 input converted; "
                  "for every MapInfo) or utf-8 (the input's bytes, for MapInfo Pro 15.2 or "
                  "later, QGIS and GDAL 3.10 or later)")
-      ->transform(CLI::CheckedTransformer(charsets, CLI::ignore_case))
+      ->transform(ChoiceOf(charsets))
+      ->type_name("windows-1252|utf-8")
       ->default_str("windows-1252");
   std::string mergeName;
   app.add_option("--merge", mergeName,
@@ -166,7 +199,10 @@ int RunCommandLine(int argc, char** argv) {
   // An update writes in the character set of the set it updates.
   app.get_option("--charset")->excludes(updateOption);
   std::vector<std::string> files;
-  app.add_option("FILE", files, "OS MasterMap GML files")->required();
+  app.add_option("FILE", files,
+                 "OS MasterMap GML files (.gml, .xml, .gz), or folders standing for the "
+                 "ones directly inside them")
+      ->required();
 
   try {
     app.parse(argc, argv);
@@ -174,6 +210,9 @@ int RunCommandLine(int argc, char** argv) {
     const int code = app.exit(error);
     return error.get_exit_code() == 0 ? code : kExitUsage;
   }
+
+  const Product product = productName.empty() ? Product::Topo : products.at(productName);
+  const quarvel::OutputCharset charset = charsets.at(charsetName);
 
   if (!outputDir.empty()) {
     std::error_code ignored;
@@ -194,7 +233,19 @@ int RunCommandLine(int argc, char** argv) {
     }
   }
 
-  quarvel::SortFileList(files);
+  quarvel::ExpandedFiles expanded = quarvel::ExpandFileArguments(files, kShellLeavesWildcards);
+  if (!expanded.error.empty()) {
+    std::cerr << "error: " << expanded.error << '\n';
+    return kExitUsage;
+  }
+  files = std::move(expanded.files);
+  // A merge or an update writes one set; files of a plain run must each have their own.
+  if (!merging) {
+    if (const std::optional<std::string> clash = quarvel::FindLayerSetClash(files)) {
+      std::cerr << "error: " << *clash << '\n';
+      return kExitUsage;
+    }
+  }
   // Progress is drawn only on a terminal; elsewhere no file is read twice to count its lines.
   const bool showProgress = quarvel::StandardErrorIsTerminal();
   quarvel::TerminalHost host(showProgress);

@@ -51,6 +51,13 @@ void TerminalHost::ClearProgressLine() {
 
 void TerminalHost::Message(MessageKind kind, std::string_view text) {
   ClearProgressLine();
+  if (kind == MessageKind::LongName) {
+    // Nobody is here to give a shorter name: the name is kept, and the user told why it matters.
+    std::cerr << "warning: layer set name longer than 30 characters, which MapInfo may cut on "
+                 "import; the name is kept: "
+              << text << '\n';
+    return;
+  }
   std::cerr << (kind == MessageKind::Error ? "error: " : "warning: ") << text << '\n';
 }
 

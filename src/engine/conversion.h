@@ -418,6 +418,8 @@ class Conversion {
   // ScanLines to the end, with the file's parts converted on Settings.scanWorkers cores.
   void ScanInParallel();
   void NameOutput();
+  // Ends the file when a name given for its set is another file's set of this run.
+  void RefuseTakenName(const std::string& name);
   void CreateOutputFiles();
   RunOutcome Failed(RunOutcome& outcome, const std::string& what, std::int64_t lineNumber);
   void FailFile(const std::string& cause);
@@ -435,6 +437,8 @@ class Conversion {
   OutputFile OutputFileSet_[static_cast<std::size_t>(OutputSlot::Count)];
   std::string encodeScratch_;
   std::uint32_t fileIndex_ = 0;  // of the current file in Settings.files
+  // The set names given in this run in place of a file's own, with their files.
+  std::vector<std::pair<std::string, std::string>> givenNames_;
   // TOIDs of the current file kept where the file holds several at their best version.
   std::unordered_set<std::string> keptInFile_;
   // With a ledger: the size of every output file and the counts when the feature open began
@@ -459,9 +463,6 @@ class Conversion {
   // A part's conversion looks road names up in the whole file's index.
   const RoadNameMap* sharedRoadNames_ = nullptr;
 };
-
-// Sorts a file list as the window's sorted list does: without regard to letter case.
-void SortFileList(std::vector<std::string>& files);
 
 // The first line of the message of a file whose conversion failed; the file and the cause
 // follow.

@@ -9,7 +9,13 @@
 
 namespace quarvel {
 
-enum class MessageKind { Error, Warning };
+enum class MessageKind {
+  Error,
+  Warning,
+  // The layer set's name is longer than MapInfo takes whole; the text is the name, which each
+  // front end words in its own way (the window offers a shorter one, the command line cannot).
+  LongName,
+};
 
 // The visible stages of a run, in the order a front end sees them for one file.
 enum class RunStage {

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "engine/conversion.h"
+#include "engine/file_list.h"
 #include "engine/merge_index.h"
 #include "engine/output_paths.h"
 #include "input/conversion_error.h"
@@ -40,6 +41,7 @@ RunOutcome Conversion::ConvertFiles() {
   RunOutcome outcome;
   closeFailed_ = false;
   stopRequested_.store(false, std::memory_order_relaxed);
+  givenNames_.clear();
   if (Settings.files.empty()) {
     Host.Message(MessageKind::Error, "GML file(s) not selected!");
     return outcome;
@@ -133,22 +135,31 @@ void Conversion::NameOutput() {
     OutputBase = DirectoryPrefix(Settings.outputDirectory) + Settings.mergeName;
     return;
   }
-  std::string name = FileNamePart(CurrentFile);
-  // A compressed delivery chunk is named as the file it holds: tile.gml.gz as tile.gml, for
-  // the length test as well as for the outputs.
-  if (IsGzipName(name)) name.resize(name.size() - 3);
-  // Four characters are always cut: the extension of the input, or the ".gml" that stands
-  // for it after a new name. They are cut from the name alone, never from the directory.
-  if (name.size() > 4 && name.size() - 4 > kLongNameLimit) {
-    Host.Message(MessageKind::Warning,
-                 "The filenames should be shortened to avoid import problems in MapInfo. Click "
-                 "OK to fix this.");
-    if (std::optional<std::string> shortName = Host.AskShortName(name)) {
-      name = *shortName + ".gml";
+  std::string inputName = FileNamePart(CurrentFile);
+  std::string name = LayerSetNameOf(inputName);
+  if (name.size() > kLongNameLimit) {
+    // Each front end words the warning its own way: the window offers a shorter name.
+    Host.Message(MessageKind::LongName, name);
+    if (IsGzipName(inputName)) inputName.resize(inputName.size() - 3);
+    if (std::optional<std::string> shortName = Host.AskShortName(inputName)) {
+      RefuseTakenName(*shortName);
+      name = *shortName;
     }
   }
-  name.resize(name.size() > 4 ? name.size() - 4 : 0);
   OutputBase = DirectoryPrefix(Settings.outputDirectory) + name;
+}
+
+void Conversion::RefuseTakenName(const std::string& name) {
+  for (const auto& [given, file] : givenNames_) {
+    if (SameLayerSetName(given, name))
+      throw ConversionError(LayerSetClashText(file, CurrentFile, name));
+  }
+  for (const std::string& file : Settings.files) {
+    if (file != CurrentFile && SameLayerSetName(LayerSetNameOf(FileNamePart(file)), name)) {
+      throw ConversionError(LayerSetClashText(CurrentFile, file, name));
+    }
+  }
+  givenNames_.emplace_back(name, CurrentFile);
 }
 
 void Conversion::CreateOutputFiles() {
@@ -269,23 +280,6 @@ void Conversion::FailFile(const std::string& cause) {
   RoadNameIndex.clear();
   Host.Message(MessageKind::Error, std::string(kUnableToContinue) + CurrentFile + "\n" + cause);
   Host.StageChanged(RunStage::Failed, cause);
-}
-
-void SortFileList(std::vector<std::string>& files) {
-  // Names sort as their bytes, unsigned, with ASCII case ignored: "Łódź.gml" after "a.gml",
-  // whatever the locale.
-  const auto lower = [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
-  };
-  std::stable_sort(files.begin(), files.end(), [&](const std::string& a, const std::string& b) {
-    const auto mismatch = std::mismatch(a.begin(), a.end(), b.begin(), b.end(),
-                                        [&](char x, char y) { return lower(x) == lower(y); });
-    if (mismatch.first == a.end() || mismatch.second == b.end()) {
-      return a.size() < b.size() || (a.size() == b.size() && a < b);
-    }
-    return lower(*mismatch.first) < lower(*mismatch.second);
-  });
 }
 
 }  // namespace quarvel

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine/file_list.h"
 #include "input/native_path.h"
 #include "merge/merge_run.h"
 #include "shell_model/dialogs.h"
@@ -98,6 +99,12 @@ class MainWindowModel::Host final : public ConversionHost {
   }
 
   void Message(MessageKind kind, std::string_view text) override {
+    if (kind == MessageKind::LongName) {
+      model_.view_.ShowBox(BoxKind::Warning,
+                           "The filenames should be shortened to avoid import problems in "
+                           "MapInfo. Click OK to fix this.");
+      return;
+    }
     // A run stopped on the user's request ends quietly: the user asked for it.
     if (kind == MessageKind::Error && model_.stopRequested_) return;
     model_.view_.ShowBox(kind == MessageKind::Error ? BoxKind::Error : BoxKind::Warning,
@@ -191,6 +198,12 @@ void MainWindowModel::BitBtnConvertClick() {
   ForgetMergedSet();
   // An empty list is reported by the run, as without merging.
   const bool merging = view_.Checked("CheckBoxMerge") && !run.files.empty();
+  if (!merging) {
+    if (const std::optional<std::string> clash = FindLayerSetClash(run.files)) {
+      view_.ShowBox(BoxKind::Error, *clash);
+      return;
+    }
+  }
   if (merging && !PrepareMergedSet()) return;
   if (!run.files.empty()) view_.SetVisible("LabelSelect", false);
 

@@ -63,7 +63,14 @@ TEST(CommandLineTest, ExitStatusTellsFailureFromBadUsage) {
       {{"--output-dir", (dir / "missing").string(), (dir / "cut.gml").string()},
        2,
        "error: Output directory does not exist!"},
-      {{"--product", "roads", (dir / "cut.gml").string()}, 2, ""},
+      {{"--product", "roads", (dir / "cut.gml").string()},
+       2,
+       "--product: 'roads' is not one of address, itn, topo"},
+      {{"--charset", "latin1", (dir / "cut.gml").string()},
+       2,
+       "--charset: 'latin1' is not one of utf-8, windows-1252"},
+      {{"--jobs", "0", (dir / "cut.gml").string()}, 2, "--jobs: must be 1 or more"},
+      {{(dir / "none").string()}, 1, "error: Unable to continue processing GML file: "},
       {{}, 2, ""},
       {{"--product", "topo", (dir / "cut.gml").string()},
        1,
@@ -81,6 +88,12 @@ TEST(CommandLineTest, ExitStatusTellsFailureFromBadUsage) {
   const CliResult help = RunCli({"--help"}, dir.path());
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("--departed-members"), std::string::npos);
+  // The choices as a person reads them, and nothing a terminal would not print.
+  EXPECT_NE(help.out.find("--product topo|address|itn"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("--charset windows-1252|utf-8"), std::string::npos) << help.out;
+  for (const char c : help.out) {
+    EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 32) << static_cast<int>(c);
+  }
   const CliResult version = RunCli({"--version"}, dir.path());
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out.rfind("quarvel-cli ", 0), 0U);

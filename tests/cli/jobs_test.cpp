@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/file_list.h"
 #include "support/cli_run.h"
 #include "support/gzip_data.h"
 #include "support/test_host.h"
@@ -85,8 +86,7 @@ TEST(JobsTest, ConvertsSeveralTopographyFilesAsOneJobDoes) {
                {"c-valid.xml", Real("lodgeant-osmm-viewer/ValidFeatureCollection.xml")},
                {"d-bom.gml", Real("gdal-autotest/bom.gml")},
                {"e-packed.gml.gz", GzipMembers(SplitInto(small, 3))},
-               // Same output names from two folders: the later in list order wins.
-               {"sub/tile.gml", small},
+               {"sub/tile-small.gml", small},
                {"tile.gml", sample},
                // Two warnings, to be printed in list order.
                {"f-" + std::string(40, 'x') + ".gml", sample},
@@ -109,7 +109,7 @@ TEST(JobsTest, ConvertsSeveralTopographyFilesAsOneJobDoes) {
   EXPECT_EQ(serial.out, Statistics(conversion.Stats(), outcome.resultText));
   EXPECT_EQ(DirectoryContents(dir / "engine"), DirectoryContents(dir / "out1"));
   EXPECT_EQ(ReadFile(dir / "out1" / "tile_ta.mid"), ReadFile(dir / "engine" / "tile_ta.mid"));
-  const std::string warning = "warning: The filenames should be shortened";
+  const std::string warning = "warning: layer set name longer than 30 characters";
   const std::size_t first = serial.err.find(warning);
   ASSERT_NE(first, std::string::npos) << serial.err;
   EXPECT_NE(serial.err.find(warning, first + 1), std::string::npos) << serial.err;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/conversion.h"
+#include "engine/file_list.h"
 #include "support/test_host.h"
 
 namespace quarvel {
@@ -43,7 +44,7 @@ TEST(ConversionRunTest, NamesOutputsAfterTheInputWithFourCharactersCut) {
   EXPECT_TRUE(host.shortNameQuestions.empty());
 }
 
-TEST(ConversionRunTest, AsksForAShorterNameAbove34Characters) {
+TEST(ConversionRunTest, NamesTheSetAndAsksForAShorterNameAbove30Characters) {
   const std::string name34 = std::string(30, 'a') + ".gml";
   const std::string name35 = std::string(31, 'b') + ".gml";
   struct Case {
@@ -56,23 +57,46 @@ TEST(ConversionRunTest, AsksForAShorterNameAbove34Characters) {
       {name34, std::nullopt, std::string(30, 'a'), false},
       {name35, std::string("short"), "short", true},
       {name35, std::nullopt, std::string(31, 'b'), true},
+      // Only a three-character extension is the file's type; anything else names the set.
+      {"tile.xml", std::nullopt, "tile", false},
+      {"abcd", std::nullopt, "abcd", false},
+      {"a.b.gml", std::nullopt, "a.b", false},
+      {"5436275-NS8080", std::nullopt, "5436275-NS8080", false},
+      {"tile.gm", std::nullopt, "tile.gm", false},
+      {"x.g.l", std::nullopt, "x.g.l", false},
+      {std::string(30, 'c'), std::nullopt, std::string(30, 'c'), false},
+      {std::string(31, 'd'), std::nullopt, std::string(31, 'd'), true},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
     TempDir dir;
     WriteFile(dir / c.input, kOneArea);
     RecordingHost host;
     host.shortName = c.answer;
     ASSERT_TRUE(Convert(host, {dir / c.input}, dir.path()).completed);
-    EXPECT_TRUE(std::filesystem::exists(dir / (c.expectedBase + "_ta.mif"))) << c.input;
+    EXPECT_TRUE(std::filesystem::exists(dir / (c.expectedBase + "_ta.mif")));
     EXPECT_EQ(host.shortNameQuestions.size(), c.asked ? 1U : 0U);
     if (c.asked) {
+      // The front end words the warning; the run names the set it is about.
       ASSERT_EQ(host.messages.size(), 1U);
-      EXPECT_EQ(host.messages[0].kind, MessageKind::Warning);
-      EXPECT_EQ(host.messages[0].text,
-                "The filenames should be shortened to avoid import problems in MapInfo. Click OK "
-                "to fix this.");
+      EXPECT_EQ(host.messages[0].kind, MessageKind::LongName);
+      EXPECT_EQ(host.messages[0].text, LayerSetNameOf(c.input));
     }
   }
+}
+
+TEST(ConversionRunTest, RefusesAGivenNameThatAnotherFileOfTheRunWrites) {
+  TempDir dir;
+  const std::string longName = std::string(31, 'b') + ".gml";
+  WriteFile(dir / longName, kOneArea);
+  WriteFile(dir / "Short.gml", kOneArea);
+  RecordingHost host;
+  host.shortName = "short";
+  const RunOutcome outcome = Convert(host, {dir / longName, dir / "Short.gml"}, dir.path());
+  EXPECT_FALSE(outcome.completed);
+  EXPECT_NE(outcome.failureCause.find("would both write the layer set short"), std::string::npos)
+      << outcome.failureCause;
+  EXPECT_FALSE(std::filesystem::exists(dir / "short_ta.mif"));
 }
 
 TEST(ConversionRunTest, EmptyOutputDirectoryBecomesTheFirstFilesFolder) {

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/file_list.h"
 #include "engine/conversion.h"
 #include "fake_view.h"
 #include "shell_model/dialogs.h"
