@@ -1,6 +1,7 @@
 // Checks quarvel.exe from outside, as a user sees and works it: the window and its forms are
 // found by their captions, every control by the identifier the form tables give it, and the
-// checks read what Windows shows (captions, visibility, places, list items, message boxes).
+// checks read what Windows shows (captions, visibility, places, list items, message boxes,
+// and the pixels of panels and group boxes in the pictures taken).
 // The file dialog is answered by typing names into it, as a user does.
 //
 //   quarvel-window-check [--layout] QUARVEL_EXE [SCREENSHOT_FOLDER]
