@@ -7,9 +7,10 @@
 # the file dialog answered, a merged layer set with a refused unsafe name and the repeats
 # told, the filename dialog with both answers and a refused unsafe name,
 # the empty-list error box, the stored folder at the next start and closing during a run.
-# The files written must be byte for byte the native quarvel-cli's. A screenshot of the
-# window after the run is kept. The whole round runs at 96 DPI; the forms' layout and one run
-# again at 144 DPI.
+# The files written must be byte for byte the native quarvel-cli's. Screenshots of the window
+# at the start, before any run, and after the run are kept, and in every picture the shown
+# group boxes and panels must be filled in their colour. The whole round runs at 96 DPI; the
+# forms' layout and one run again at 144 DPI.
 #
 #   scripts/windows-window-check.sh [NATIVE_CLI]
 #

@@ -18,6 +18,27 @@ constexpr int kPanelStyleBytes = sizeof(LONG_PTR);
 using shell::ControlEntry;
 using shell::ControlKind;
 
+// The colours a table may give a panel or a form; without one it is a button's face.
+struct Fill {
+  shell::ControlStyle flag;
+  int stockBrush;
+};
+constexpr Fill kFills[] = {{shell::kWhite, WHITE_BRUSH}, {shell::kGrey, LTGRAY_BRUSH}};
+
+HBRUSH BrushOf(std::uint32_t style) {
+  for (const Fill& fill : kFills) {
+    if ((style & fill.flag) != 0) return static_cast<HBRUSH>(GetStockObject(fill.stockBrush));
+  }
+  return GetSysColorBrush(COLOR_BTNFACE);
+}
+
+bool HasOwnFill(std::uint32_t style) {
+  for (const Fill& fill : kFills) {
+    if ((style & fill.flag) != 0) return true;
+  }
+  return false;
+}
+
 DWORD FormStyle(shell::FormBorder border) {
   switch (border) {
     case shell::FormBorder::Fixed:
@@ -43,8 +64,10 @@ struct ControlClass {
 
 ControlClass ClassOf(const ControlEntry& entry, bool firstRadio) {
   switch (entry.kind) {
+    // Panels and group boxes fill their interiors; clipping what they hold keeps one that is
+    // repainted alone from filling over it.
     case ControlKind::Panel:
-      return {kPanelClass, WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT};
+      return {kPanelClass, WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT};
     case ControlKind::Label: {
       DWORD style = SS_NOPREFIX;
       if (entry.Has(shell::kAlignRight)) {
@@ -57,7 +80,7 @@ ControlClass ClassOf(const ControlEntry& entry, bool firstRadio) {
     case ControlKind::Picture:
       return {L"STATIC", SS_ICON | SS_CENTERIMAGE, 0};
     case ControlKind::GroupBox:
-      return {L"BUTTON", BS_GROUPBOX | WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT};
+      return {L"BUTTON", BS_GROUPBOX | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT};
     case ControlKind::ListBox:
       return {L"LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP,
               WS_EX_CLIENTEDGE};
@@ -151,16 +174,11 @@ bool Win32Form::RegisterClasses(HINSTANCE instance) {
 }
 
 Win32Form::Win32Form(const shell::FormTable& table, HINSTANCE instance)
-    : instance_(instance), table_(table) {
-  white_ = CreateSolidBrush(RGB(255, 255, 255));
-  grey_ = CreateSolidBrush(RGB(192, 192, 192));
-}
+    : instance_(instance), table_(table) {}
 
 Win32Form::~Win32Form() {
   if (hwnd_ != nullptr) DestroyWindow(hwnd_);
   FreeFonts();
-  DeleteObject(white_);
-  DeleteObject(grey_);
 }
 
 void Win32Form::Create(HWND owner) {
@@ -190,7 +208,7 @@ void Win32Form::Create(HWND owner) {
       SetWindowLongPtrW(control, 0, static_cast<LONG_PTR>(entry.style));
     }
     if (entry.kind == ControlKind::GroupBox) {
-      SetWindowSubclass(control, GroupProc, 1, 0);
+      SetWindowSubclass(control, GroupProc, 1, reinterpret_cast<DWORD_PTR>(this));
     }
     if (entry.kind == ControlKind::Edit && entry.maxLength > 0) {
       SendMessageW(control, EM_LIMITTEXT, static_cast<WPARAM>(entry.maxLength), 0);
@@ -393,15 +411,22 @@ void Win32Form::CloseForm(bool accepted) {
   }
 }
 
-HBRUSH Win32Form::BackgroundOf(HWND control) const {
-  if ((table_.style & shell::kWhite) != 0) return white_;
-  const HWND parent = GetParent(control);
-  for (const Placed& owner : controls_) {
-    if (owner.hwnd != parent) continue;
-    if (owner.entry->Has(shell::kWhite)) return white_;
-    if (owner.entry->Has(shell::kGrey)) return grey_;
+HBRUSH Win32Form::FillOf(HWND area) const {
+  for (const Placed& placed : controls_) {
+    if (placed.hwnd != area) continue;
+    // A group box is only a frame: what it holds stands on its owner's colour.
+    if (placed.entry->kind == ControlKind::GroupBox && !HasOwnFill(placed.entry->style)) {
+      return FillOf(GetParent(area));
+    }
+    return BrushOf(placed.entry->style);
   }
-  return nullptr;
+  return BrushOf(table_.style);
+}
+
+void Win32Form::Erase(HWND area, HDC dc) const {
+  RECT client;
+  GetClientRect(area, &client);
+  FillRect(dc, &client, FillOf(area));
 }
 
 LRESULT CALLBACK Win32Form::FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -450,19 +475,15 @@ LRESULT Win32Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {
-      HBRUSH brush = BackgroundOf(reinterpret_cast<HWND>(lParam));
-      if (brush == nullptr) break;
+      HBRUSH brush = FillOf(GetParent(reinterpret_cast<HWND>(lParam)));
+      // On a button's face the common handling sets the face's text colours too.
+      if (brush == GetSysColorBrush(COLOR_BTNFACE)) break;
       SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
       return reinterpret_cast<LRESULT>(brush);
     }
     case WM_ERASEBKGND:
-      if ((table_.style & shell::kWhite) != 0) {
-        RECT client;
-        GetClientRect(hwnd_, &client);
-        FillRect(reinterpret_cast<HDC>(wParam), &client, white_);
-        return 1;
-      }
-      break;
+      Erase(hwnd_, reinterpret_cast<HDC>(wParam));
+      return 1;
     case WM_DPICHANGED: {
       dpi_ = HIWORD(wParam);
       MakeFonts();
@@ -490,10 +511,7 @@ LRESULT CALLBACK Win32Form::PanelProc(HWND hwnd, UINT message, WPARAM wParam, LP
     RECT client;
     GetClientRect(hwnd, &client);
     auto* dc = reinterpret_cast<HDC>(wParam);
-    HBRUSH brush = (style & shell::kWhite) != 0  ? static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))
-                   : (style & shell::kGrey) != 0 ? static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH))
-                                                 : GetSysColorBrush(COLOR_BTNFACE);
-    FillRect(dc, &client, brush);
+    FillRect(dc, &client, BrushOf(style));
     if ((style & shell::kSunken) != 0) DrawEdge(dc, &client, BDR_SUNKENOUTER, BF_RECT);
     if ((style & shell::kRaised) != 0) DrawEdge(dc, &client, BDR_RAISEDINNER, BF_RECT);
     return 1;
@@ -502,9 +520,15 @@ LRESULT CALLBACK Win32Form::PanelProc(HWND hwnd, UINT message, WPARAM wParam, LP
 }
 
 LRESULT CALLBACK Win32Form::GroupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                      UINT_PTR /*id*/, DWORD_PTR /*data*/) {
+                                      UINT_PTR /*id*/, DWORD_PTR data) {
   if (ForwardedToForm(message)) {
     return SendMessageW(GetAncestor(hwnd, GA_ROOT), message, wParam, lParam);
+  }
+  // The button class leaves a group box's background unerased, and its parent clips it out:
+  // unfilled, its interior would show whatever the screen held there before.
+  if (message == WM_ERASEBKGND) {
+    reinterpret_cast<const Win32Form*>(data)->Erase(hwnd, reinterpret_cast<HDC>(wParam));
+    return 1;
   }
   return DefSubclassProc(hwnd, message, wParam, lParam);
 }

@@ -84,7 +84,10 @@ class Win32Form : public virtual shell::FormView {
   void FreeFonts();
   // Places the form and every control at the current DPI.
   void Layout();
-  HBRUSH BackgroundOf(HWND control) const;
+  // The brush the form, a panel or a group box is filled with, and the controls it holds
+  // stand on.
+  HBRUSH FillOf(HWND area) const;
+  void Erase(HWND area, HDC dc) const;
   void FitDropDown(HWND combo, int height) const;
 
   const shell::FormTable& table_;
@@ -96,8 +99,6 @@ class Win32Form : public virtual shell::FormView {
   HFONT bold_ = nullptr;
   HFONT large_ = nullptr;
   HFONT title_ = nullptr;
-  HBRUSH white_ = nullptr;
-  HBRUSH grey_ = nullptr;
   bool modal_ = false;
   bool modalDone_ = false;
   bool accepted_ = false;

@@ -1,6 +1,7 @@
 // Checks quarvel.exe from outside, as a user sees and works it: the window and its forms are
 // found by their captions, every control by the identifier the form tables give it, and the
-// checks read what Windows shows (captions, visibility, places, list items, message boxes).
+// checks read what Windows shows (captions, visibility, places, list items, message boxes,
+// and the pixels of panels and group boxes in the pictures taken).
 // The file dialog is answered by typing names into it, as a user does.
 //
 //   quarvel-window-check [--layout] QUARVEL_EXE [SCREENSHOT_FOLDER]
@@ -13,6 +14,7 @@
 #include <shellapi.h>
 // clang-format on
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -242,39 +244,179 @@ std::string BoxText(HWND box) {
   return text;
 }
 
-// The client area of window as a 24-bit BMP file.
-void SaveScreenshot(HWND window, const std::wstring& path) {
+// What a window's client area shows, as a 24-bit bottom-up DIB keeps it (rows padded to four
+// bytes, blue green red).
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> bits;
+
+  int Stride() const { return (width * 3 + 3) & ~3; }
+  COLORREF At(int x, int y) const {
+    const unsigned char* pixel =
+        bits.data() + static_cast<std::size_t>(height - 1 - y) * Stride() + x * 3;
+    return RGB(pixel[2], pixel[1], pixel[0]);
+  }
+  void Save(const std::wstring& path) const {
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof header;
+    file.bfSize = file.bfOffBits + static_cast<DWORD>(bits.size());
+    std::ofstream out(path.c_str(), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&file), sizeof file);
+    out.write(reinterpret_cast<const char*>(&header), sizeof header);
+    out.write(reinterpret_cast<const char*>(bits.data()),
+              static_cast<std::streamsize>(bits.size()));
+  }
+};
+
+Picture Capture(HWND window) {
   RECT client;
   GetClientRect(window, &client);
-  const int width = client.right;
-  const int height = client.bottom;
+  Picture picture{client.right, client.bottom, {}};
   HDC source = GetDC(window);
   HDC memory = CreateCompatibleDC(source);
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biWidth = picture.width;
+  info.bmiHeader.biHeight = picture.height;
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 24;
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
+  BitBlt(memory, 0, 0, picture.width, picture.height, source, 0, 0, SRCCOPY);
   GdiFlush();
-  const DWORD stride = static_cast<DWORD>((width * 3 + 3) & ~3);
-  const DWORD size = stride * static_cast<DWORD>(height);
-  BITMAPFILEHEADER file{};
-  file.bfType = 0x4D42;
-  file.bfOffBits = sizeof file + sizeof info.bmiHeader;
-  file.bfSize = file.bfOffBits + size;
-  std::ofstream out(path.c_str(), std::ios::binary);
-  out.write(reinterpret_cast<const char*>(&file), sizeof file);
-  out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
-  out.write(static_cast<const char*>(bits), size);
+  const auto* first = static_cast<const unsigned char*>(bits);
+  if (first != nullptr) {
+    picture.bits.assign(first, first + static_cast<std::size_t>(picture.Stride()) * picture.height);
+  }
   SelectObject(memory, old);
   DeleteObject(bitmap);
   DeleteDC(memory);
   ReleaseDC(window, source);
+  return picture;
+}
+
+// The colour the table gives an area of a form: a group box shows its owner's, a panel its
+// own, and a form or panel without white or grey is in the colour of a button's face.
+COLORREF FillOf(const FormTable& table, const ControlEntry* area) {
+  const auto own = [](std::uint32_t style) {
+    return (style & (quarvel::shell::kWhite | quarvel::shell::kGrey)) != 0;
+  };
+  while (area != nullptr && area->kind == ControlKind::GroupBox && !own(area->style)) {
+    area = area->owner.empty() ? nullptr : table.Find(area->owner);
+  }
+  const std::uint32_t style = area != nullptr ? area->style : table.style;
+  if ((style & quarvel::shell::kWhite) != 0) return RGB(255, 255, 255);
+  if ((style & quarvel::shell::kGrey) != 0) return RGB(192, 192, 192);
+  return GetSysColor(COLOR_BTNFACE);
+}
+
+// Where control stands in its form's client area, from the table at the form's DPI.
+RECT PlaceOf(const Form& form, const ControlEntry& control) {
+  const int dpi = static_cast<int>(GetDpiForWindow(form.hwnd));
+  RECT place{0, 0, MulDiv(control.rect.width, dpi, 96), MulDiv(control.rect.height, dpi, 96)};
+  for (const ControlEntry* at = &control; at != nullptr;
+       at = at->owner.empty() ? nullptr : form.table.Find(at->owner)) {
+    OffsetRect(&place, MulDiv(at->rect.left, dpi, 96), MulDiv(at->rect.top, dpi, 96));
+  }
+  return place;
+}
+
+bool Holds(const FormTable& table, const ControlEntry& area, const ControlEntry& control) {
+  for (const ControlEntry* at = &control; !at->owner.empty();) {
+    at = table.Find(at->owner);
+    if (at == nullptr) return false;
+    if (at == &area) return true;
+  }
+  return false;
+}
+
+// Labels, check boxes and radio buttons fill their own background; past the end of their
+// text (a right-aligned or wrapped label's text may reach its end) it must be their owner's.
+bool EndShowsBackground(const ControlEntry& control) {
+  switch (control.kind) {
+    case ControlKind::Label:
+      return !control.Has(quarvel::shell::kAlignRight) && !control.Has(quarvel::shell::kWordWrap);
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// What is wrong first with the paint of form's shown panels and group boxes in picture: the
+// interior of each, away from its edge, its caption and the other controls shown, and the
+// end of each label, check box and radio button it holds must have the area's colour. Empty
+// when all is right. Unpainted, an area shows whatever the screen held before.
+std::string PaintFault(const Form& form, const Picture& picture) {
+  const int dpi = static_cast<int>(GetDpiForWindow(form.hwnd));
+  const auto scale = [&](int pixels) { return MulDiv(pixels, dpi, 96); };
+  for (const ControlEntry& area : form.table.controls) {
+    if ((area.kind != ControlKind::Panel && area.kind != ControlKind::GroupBox) ||
+        !form.Visible(area.name)) {
+      continue;
+    }
+    RECT inside = PlaceOf(form, area);
+    InflateRect(&inside, -scale(4), -scale(4));
+    if (area.kind == ControlKind::GroupBox) inside.top += scale(14);
+    std::vector<RECT> covered;
+    std::vector<RECT> ends;
+    for (const ControlEntry& control : form.table.controls) {
+      if (&control == &area || Holds(form.table, control, area) || !form.Visible(control.name)) {
+        continue;
+      }
+      RECT place = PlaceOf(form, control);
+      if (Holds(form.table, area, control) && EndShowsBackground(control)) {
+        ends.push_back({place.right - scale(6), place.top + scale(2), place.right - scale(2),
+                        place.bottom - scale(2)});
+      }
+      InflateRect(&place, scale(2), scale(2));
+      covered.push_back(place);
+    }
+    const COLORREF wanted = FillOf(form.table, &area);
+    int wrong = 0;
+    std::string first;
+    const auto look = [&](const RECT& part, bool skipCovered) {
+      for (int y = std::max<int>(part.top, 0); y < std::min<int>(part.bottom, picture.height);
+           ++y) {
+        for (int x = std::max<int>(part.left, 0); x < std::min<int>(part.right, picture.width);
+             ++x) {
+          const POINT at{x, y};
+          if (skipCovered && std::any_of(covered.begin(), covered.end(), [&](const RECT& r) {
+                return PtInRect(&r, at) != FALSE;
+              })) {
+            continue;
+          }
+          const COLORREF seen = picture.At(x, y);
+          if (seen == wanted) continue;
+          if (wrong++ == 0) {
+            char text[64];
+            std::snprintf(text, sizeof text, "first at %d,%d is %02X%02X%02X", x, y,
+                          GetRValue(seen), GetGValue(seen), GetBValue(seen));
+            first = text;
+          }
+        }
+      }
+    };
+    look(inside, true);
+    for (const RECT& end : ends) look(end, false);
+    if (wrong > 0) {
+      char text[64];
+      std::snprintf(text, sizeof text, ": %d pixels not %02X%02X%02X, ", wrong, GetRValue(wanted),
+                    GetGValue(wanted), GetBValue(wanted));
+      return std::string(area.name) + text + first;
+    }
+  }
+  return {};
 }
 
 class Program {
@@ -339,7 +481,7 @@ class Program {
     WaitFor([&] { return (box = TopWindow(process_.dwProcessId, L"#32770", "")) != nullptr; }, 10);
     if (!tally.Check(box != nullptr, "box \"" + text + "\" shown")) return;
     if (picture != nullptr && !screenshots.empty()) {
-      SaveScreenshot(box, (std::filesystem::path(screenshots) / picture).wstring());
+      Capture(box).Save((std::filesystem::path(screenshots) / picture).wstring());
     }
     tally.Check(
         TextOf(box) == caption && BoxText(box) == text,
@@ -408,10 +550,21 @@ class Program {
   PROCESS_INFORMATION process_{};
 };
 
-// A picture of window's client area named name in the program's screenshot folder.
-void Shoot(const Program& program, HWND window, const wchar_t* name) {
+// Looks at form once it is painted (its panels and group boxes right, or two seconds gone),
+// checks their paint and keeps the picture under name in the program's screenshot folder.
+void Shoot(Program& program, const Form& form, const wchar_t* name) {
+  Picture picture;
+  std::string fault;
+  WaitFor(
+      [&] {
+        picture = Capture(form.hwnd);
+        fault = PaintFault(form, picture);
+        return fault.empty();
+      },
+      2);
+  program.tally.Check(fault.empty(), Utf8(name) + " painted: " + fault);
   if (!program.screenshots.empty()) {
-    SaveScreenshot(window, (std::filesystem::path(program.screenshots) / name).wstring());
+    picture.Save((std::filesystem::path(program.screenshots) / name).wstring());
   }
 }
 
@@ -445,7 +598,7 @@ void ChooseFolder(Program& program, const std::string& folder, const char* butto
   };
   // Not in the open folder: up one folder, the line above the open one.
   if (lineOf() < 0) open(SendMessageW(list, LB_GETCURSEL, 0, 0) - 1);
-  Shoot(program, dialog.hwnd, L"output-folder-dialog.bmp");
+  Shoot(program, dialog, L"output-folder-dialog.bmp");
   const LRESULT line = lineOf();
   if (!program.tally.Check(line >= 0, "folder " + folder + " in the folder list")) return;
   open(line);
@@ -518,6 +671,7 @@ int wmain(int argc, wchar_t** argv) {
     if (program.Start({"b.gml", "Łódź.gml", "a.gml"})) {
       startSeconds = program.startSeconds;
       main.CheckControls({{"LabelSelect", true}});
+      Shoot(program, main, L"window-first-look.bmp");
       tally.Check(main.Checked("RadioButtonTopo"), "Topo selected at start");
 
       // The files named at the start, sorted as the list sorts.
@@ -551,7 +705,7 @@ int wmain(int argc, wchar_t** argv) {
         tally.Check(!main.Visible("BitBtnConvert") && !main.Visible("GroupBoxOpenFile") &&
                         main.Visible("GroupBoxStats"),
                     "Convert and the file group hidden, statistics shown");
-        Shoot(program, main.hwnd, L"window-after-run.bmp");
+        Shoot(program, main, L"window-after-run.bmp");
       }
 
       if (layoutOnly) {
@@ -565,7 +719,7 @@ int wmain(int argc, wchar_t** argv) {
           Form dialog = program.WaitForm(quarvel::shell::FixFilenameForm());
           if (dialog.hwnd != nullptr) {
             dialog.CheckControls({});
-            Shoot(program, dialog.hwnd, L"filename-dialog.bmp");
+            Shoot(program, dialog, L"filename-dialog.bmp");
             dialog.Click("ButtonDontChange");
             program.WaitRun();
           }
@@ -648,7 +802,7 @@ int wmain(int argc, wchar_t** argv) {
         if (dialog.hwnd == nullptr) break;
         if (*answer != '\0') {
           dialog.CheckControls({});
-          Shoot(program, dialog.hwnd, L"filename-dialog.bmp");
+          Shoot(program, dialog, L"filename-dialog.bmp");
           dialog.SetText("EditNewFileName", "../escape");
           dialog.Click("ButtonUseNewFilename");
           program.AnswerBox("Error",
