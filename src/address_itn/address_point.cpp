@@ -2,6 +2,7 @@
 // point gets the same symbol; no style rule is consulted.
 #include <array>
 
+#include "engine/character_entities.h"
 #include "engine/conversion.h"
 #include "engine/element_reader.h"
 #include "mif/charset.h"
@@ -149,7 +150,7 @@ void Conversion::TranslateAddressPoint(const FeatureDescription& feature) {
       continue;
     }
     if (line.starts_with(kPostCodeTag)) {
-      FeatureRecord.postCode.assign(ValueFrom(line, kPostCodeValueStart));
+      AssignDecoded(FeatureRecord.postCode, ValueFrom(line, kPostCodeValueStart));
       FeatureRecord.nonAsciiText |= HasNonAscii(FeatureRecord.postCode);
     } else if (line.starts_with(kReferenceTag)) {
       FeatureRecord.referenceToTopographicArea.assign(ReferencedToid(line));

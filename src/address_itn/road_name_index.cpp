@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/character_entities.h"
 #include "engine/conversion.h"
 #include "engine/element_reader.h"
 #include "input/byte_source.h"
@@ -53,8 +54,7 @@ void Conversion::BuildRoadNameIndex() {
       continue;
     }
     const std::int64_t nameLine = index;
-    name.assign(RawRoadName(line));
-    DecodeTextEntities(name);
+    AssignDecoded(name, RawRoadName(line));
     EncodeText(name);
     // The references follow the name; the first line that is none is examined again above,
     // as it may name the next road.

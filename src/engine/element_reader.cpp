@@ -3,40 +3,14 @@
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
+#include "engine/character_entities.h"
 #include "input/conversion_error.h"
 #include "mif/charset.h"
 
 namespace quarvel {
-
-namespace {
-
-// Replaces every from in text by to (no longer than from), scanning once from the start.
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-  const std::size_t found = text.find(from);
-  if (found == std::string::npos) return;
-  std::size_t write = found;
-  std::size_t read = found;
-  while (read < text.size()) {
-    if (text.compare(read, from.size(), from) == 0) {
-      text.replace(write, to.size(), to);
-      write += to.size();
-      read += from.size();
-    } else {
-      text[write++] = text[read++];
-    }
-  }
-  text.resize(write);
-}
-
-}  // namespace
-
-void DecodeTextEntities(std::string& text) {
-  ReplaceAll(text, "&apos;", "'");
-  ReplaceAll(text, "&quot;", "");
-  ReplaceAll(text, "&amp;", "&");
-}
 
 std::string_view FeatureToid(std::string_view firstLine, std::size_t start) {
   const std::size_t close = firstLine.find('>');
@@ -104,6 +78,12 @@ double ParseReal(std::string_view text, std::string_view element) {
 }
 
 void AssignDate(std::string& target, std::string_view text) {
+  if (FindChar(text, '&') != std::string_view::npos) {
+    // Decoded first, so that no "-" is taken out of an entity's name.
+    AssignDecoded(target, text);
+    std::erase(target, '-');
+    return;
+  }
   target.resize(text.size());
   char* out = target.data();
   for (char c : text) {
@@ -164,7 +144,7 @@ void ApplyMatchingRules(const ElementRuleSet& rules, std::string_view line, Feat
     if (!ElementValue(line, rule.tag, value)) continue;
     switch (rule.kind) {
       case ValueKind::Text:
-        (record.*rule.text).assign(value);
+        AssignDecoded(record.*rule.text, value);
         record.nonAsciiText |= HasNonAscii(value);
         break;
       case ValueKind::Date:

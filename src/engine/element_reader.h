@@ -17,9 +17,12 @@
 
 namespace quarvel {
 
+// Text and dates have their character entities decoded. The values a style or a layer is
+// chosen by ("Landform", "Manmade", "A Road", ...) hold none of the five characters an entity
+// stands for, so a decoded value equals one of them exactly when its GML text did.
 enum class ValueKind {
-  Text,     // stored verbatim
-  Date,     // every "-" removed
+  Text,     // the text, entities decoded
+  Date,     // entities decoded, every "-" removed
   Integer,  // decimal text to a 32-bit signed integer
   Real,     // decimal number with "." as its point
 };
@@ -108,6 +111,7 @@ inline void ApplyElementRules(const ElementRuleSet& rules, std::string_view line
 // Conversions shared by the translators; element names the value in the error's text.
 std::int32_t ParseInteger(std::string_view text, std::string_view element);
 double ParseReal(std::string_view text, std::string_view element);
+// A date: its character entities decoded, every "-" removed.
 void AssignDate(std::string& target, std::string_view text);
 
 // The identifier on a feature's first line (left-trimmed): from the 1-based position start
@@ -122,12 +126,6 @@ bool IsMemberEndTrimmed(std::string_view line, std::string_view endTag);
 inline bool IsMemberEnd(std::string_view line, std::string_view endTag) {
   return line.size() >= endTag.size() && line[1] == endTag[1] && IsMemberEndTrimmed(line, endTag);
 }
-
-// Decodes the three entities a text string or road name may carry, in this order: &apos;
-// becomes "'", &quot; is dropped (the text is written between double quotes), &amp; becomes
-// "&". What a pass puts in is not looked at again by the same pass, so "&amp;quot;" becomes
-// "&quot;".
-void DecodeTextEntities(std::string& text);
 
 // "<osgb:version>" gives "osgb:version".
 std::string_view ElementName(std::string_view tag);

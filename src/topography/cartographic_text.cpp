@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/character_entities.h"
 #include "engine/conversion.h"
 #include "engine/element_reader.h"
 #include "input/conversion_error.h"
@@ -159,9 +160,8 @@ void Conversion::TranslateCartographicText(const FeatureDescription& feature) {
       record.orientation = ParseReal(value, kOrientation) / 10.0;
     }
     if (ElementValue(line, kTextString, value)) {
-      record.textString.assign(value);
+      AssignDecoded(record.textString, value);
       record.nonAsciiText |= HasNonAscii(value);
-      DecodeTextEntities(record.textString);
     }
     if (ReadPointCoordinates(line, anchor)) {
       // One pair per anchor read; the progress display is left to the other features.

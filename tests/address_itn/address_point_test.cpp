@@ -38,7 +38,7 @@ TEST(AddressPointTest, GdalReadsEveryPointAndTheFullValuesBack) {
   EXPECT_EQ(report.ListedFeatures(), 3);
   const auto organisations = report.FieldValues("Organisation");
   ASSERT_EQ(organisations.size(), 3u);
-  EXPECT_EQ(organisations[0].size(), 122u) << "a value longer than its column reads back whole";
+  EXPECT_EQ(organisations[0].size(), 118u) << "a value longer than its column reads back whole";
   EXPECT_EQ(report.FieldValues("Department")[0], "ESTATES, NORTH");
   EXPECT_EQ(report.FieldValues("DependentLocality")[1], "ST THOMAS");
 }

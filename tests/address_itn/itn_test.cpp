@@ -39,19 +39,24 @@ struct ItnExpectation {
   int namedRoads = 0;
 };
 
-std::string DecodeName(std::string text) {
-  const std::pair<std::string, std::string> entities[] = {
-      {"&apos;", "'"}, {"&quot;", ""}, {"&amp;", "&"}};
-  for (const auto& [entity, replacement] : entities) {
-    std::string decoded;
-    std::size_t from = 0;
-    for (std::size_t at; (at = text.find(entity, from)) != std::string::npos;) {
-      decoded += text.substr(from, at - from) + replacement;
-      from = at + entity.size();
+// The five predefined entities, each read once from the left.
+std::string DecodeName(const std::string& text) {
+  const std::pair<std::string, char> entities[] = {
+      {"&amp;", '&'}, {"&apos;", '\''}, {"&quot;", '"'}, {"&lt;", '<'}, {"&gt;", '>'}};
+  std::string decoded;
+  for (std::size_t at = 0; at < text.size();) {
+    bool replaced = false;
+    for (const auto& [entity, character] : entities) {
+      if (text.compare(at, entity.size(), entity) == 0) {
+        decoded += character;
+        at += entity.size();
+        replaced = true;
+        break;
+      }
     }
-    text = decoded + text.substr(from);
+    if (!replaced) decoded += text[at++];
   }
-  return text;
+  return decoded;
 }
 
 std::vector<std::string> Identifiers(const std::string& text, const std::string& opening,

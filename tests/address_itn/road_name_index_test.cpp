@@ -29,18 +29,18 @@ class RoadNameIndexTest : public ::testing::Test {
   Conversion conversion_{host_};
 };
 
-TEST_F(RoadNameIndexTest, DecodesThreeEntitiesInTurnAndNoOthers) {
+TEST_F(RoadNameIndexTest, DecodesTheFivePredefinedEntitiesOnce) {
   struct Case {
     std::string raw;
     std::string name;
   } cases[] = {
       {"O&apos;NEILL WAY", "O'NEILL WAY"},
-      {"&quot;THE MALL&quot;", "THE MALL"},
+      {"&quot;THE MALL&quot;", "\"THE MALL\""},
       {"A &amp; B ROAD", "A & B ROAD"},
-      {"X&quot;&quot;Y", "XY"},
+      {"X&quot;&quot;Y", "X\"\"Y"},
       {"&amp;quot;", "&quot;"},
       {"&amp;apos;S", "&apos;S"},
-      {"&lt;A&gt; &#39; &AMP;", "&lt;A&gt; &#39; &AMP;"},
+      {"&lt;A&gt; &#39; &AMP;", "<A> &#39; &AMP;"},
       {"  TWO  BLANKS ", "  TWO  BLANKS "},
   };
   std::string text;

@@ -256,6 +256,40 @@ TEST(Merge, OneFileAloneGivesItsPlainConversion) {
   EXPECT_GE(compared, 10);
 }
 
+// Values carrying character entities are decoded as a plain conversion decodes them, on one
+// core and on two (where the road names of an ITN file are shared between the parts).
+TEST(Merge, WritesTheDecodedValuesOfAPlainConversion) {
+  const struct {
+    const char* name;
+    Product product;
+  } fixtures[] = {
+      {"address", Product::Address}, {"itn", Product::ITN}, {"cartographic_text", Product::Topo}};
+  for (const auto& fixture : fixtures) {
+    const fs::path input = Fixture(std::string("entities/") + fixture.name + ".gml");
+    TempDir plain;
+    RecordingHost host;
+    ASSERT_TRUE(Convert(host, {input}, plain.path(), fixture.product).completed);
+    for (unsigned workers : {1u, 2u}) {
+      SCOPED_TRACE(std::string(fixture.name) + " on " + std::to_string(workers));
+      TempDir merged;
+      RecordingHost mergeHost;
+      Conversion mergeRun(mergeHost);
+      mergeRun.Settings.files = {input.string()};
+      mergeRun.Settings.outputDirectory = merged.path().string();
+      mergeRun.Settings.product = fixture.product;
+      mergeRun.Settings.scanWorkers = workers;
+      mergeRun.Settings.scanChunkBytes = 256;
+      MergePlan plan;
+      PrepareMerge(mergeRun.Settings, "set", workers, plan);
+      ASSERT_TRUE(mergeRun.ConvertFiles().completed);
+      for (const auto& [name, bytes] : DirectoryContents(plain.path())) {
+        EXPECT_EQ(ReadFile(merged / ("set" + name.substr(std::string(fixture.name).size()))), bytes)
+            << name;
+      }
+    }
+  }
+}
+
 TEST(Merge, GdalReadsOneRowPerDistinctToid) {
   TempDir dir;
   WriteFile(dir / "a.gml", AreaDelivery({{kA, 1, 1}, {kB, 1, 2}}));

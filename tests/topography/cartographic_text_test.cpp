@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/element_reader.h"
 #include "engine/text_metrics.h"
 #include "mif/mif_format.h"
 #include "support/test_host.h"
@@ -81,26 +80,6 @@ TEST(CartographicText, AnOffsetThatOverflowsIsLeftOut) {
 
 TEST(CartographicText, TextWithoutHeightHasABoxOfNoSizeOnTheAnchor) {
   EXPECT_EQ(Corners(ComputeTextBox(5.0, 6.0, 0.0, 3.0, 45.0, 8)), "5.000 6.000 5.000 6.000");
-}
-
-TEST(CartographicText, DecodesApostropheQuoteAndAmpersandEntitiesOnly) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"Smith &amp; Sons", "Smith & Sons"},
-      {"O&apos;Neill", "O'Neill"},
-      {"A&quot;&quot;B", "AB"},  // side by side, both go
-      {"&quot;Quoted&quot;", "Quoted"},
-      {"&amp;quot;", "&quot;"},  // what a pass puts in is not decoded again
-      {"&amp;amp;", "&amp;"},
-      {"&&quot;quot;", "&quot;"},
-      {"&lt;1&gt; &#38; &AMP;", "&lt;1&gt; &#38; &AMP;"},  // no other entity
-      {"&amp", "&amp"},
-      {"", ""},
-  };
-  for (const auto& [gml, decoded] : cases) {
-    std::string text = gml;
-    DecodeTextEntities(text);
-    EXPECT_EQ(text, decoded) << "from " << gml;
-  }
 }
 
 TEST(CartographicText, MeasuresInEightPointSansSerif) {

@@ -271,6 +271,37 @@ TEST(Update, TwoUpdatesOneAfterTheOtherGiveTheSetOfBothAtOnce) {
   EXPECT_EQ(Written(dir / "apart", "_ta"), (std::vector<std::string>{"1@12"}));
 }
 
+// A new version whose text carries character entities replaces the held one with the values a
+// merge of the new version alone writes: decoded, and read back whole although the string
+// holds escaped quotes.
+TEST(Update, ATextReplacedByANewVersionIsWrittenDecoded) {
+  TempDir dir;
+  const std::string held = ReadFile(Fixture("entities/cartographic_text.gml"));
+  std::string changed = held;
+  const auto replace = [&changed](const std::string& from, const std::string& to) {
+    const std::size_t at = changed.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    changed.replace(at, from.size(), to);
+  };
+  replace("<osgb:version>3<", "<osgb:version>4<");
+  replace("O&apos;NEILL &amp; &quot;SONS&quot; &lt;1&gt;",
+          "&quot;NEW&quot; &amp;amp; O&apos;NEILL");
+  WriteFile(dir / "full.gml", held);
+  WriteFile(dir / "cou.gml", changed);
+  fs::create_directory(dir / "updated");
+  fs::create_directory(dir / "expected");
+  MergeInto({dir / "full.gml"}, dir / "updated");
+  const Update update = UpdateWith({dir / "cou.gml"}, dir / "updated");
+  ASSERT_TRUE(update.outcome.run.completed) << update.outcome.run.failureCause;
+  EXPECT_EQ(update.outcome.stats.replaced, 1);
+  MergeInto({dir / "cou.gml"}, dir / "expected");
+  for (const char* file : {"set_ct.mif", "set_ct.mid"}) {
+    EXPECT_EQ(ReadFile(dir / "updated" / file), ReadFile(dir / "expected" / file)) << file;
+  }
+  EXPECT_NE(ReadFile(dir / "updated" / "set_ct.mid").find(",\"\"\"NEW\"\" &amp; O'NEILL\"\r\n"),
+            std::string::npos);
+}
+
 // What a failure must leave: the holding as it was, and nothing of the update beside it.
 void ExpectHoldingUnchanged(const fs::path& out,
                             const std::vector<std::pair<std::string, std::string>>& before) {
