@@ -113,6 +113,35 @@ cp tests/fixtures/shell/two_areas.gml "$work/in/unicode/Łódź.gml"
 OUTPUT_FOLDER=wyjście EXPECT_FILE=Łódź_ta.mif compare "Łódź.gml into wyjście" --product topo \
   --departed-members "in/unicode/Łódź.gml"
 
+# A delivery as Ordnance Survey ships it: gzipped chunks named orderNumber-ngxxyy.gz in a
+# folder of a name beyond any ANSI code page. The folder given whole converts alike; on
+# Windows, "*.gz" reaches the program unexpanded and the program expands it itself.
+delivery="in/dostawa-Łódź"
+mkdir -p "$work/$delivery"
+gzip -c examples/topography-sample.gml >"$work/$delivery/5436275-NS8080.gz"
+gzip -c tests/fixtures/shell/two_areas.gml >"$work/$delivery/5436275-NS8082.gz"
+gzip -c tests/data/gml/real/stetl/osmm-topo-small.gml >"$work/$delivery/5436275-NS8280.GZ"
+EXPECT_FILE=5436275-NS8082_ta.mif compare "delivery folder $delivery" --product topo "$delivery"
+pattern_id=$checked
+mkdir -p "$work/native/$pattern_id" "$work/windows/$pattern_id"
+(cd "$work" && "$native" --output-dir "native/$pattern_id" "$delivery") >/dev/null 2>&1 || true
+pattern_status=0
+(cd "$work" && "$wine" "$exe" --output-dir "windows/$pattern_id" "$delivery/*.gz") \
+  >/dev/null 2>&1 || pattern_status=$?
+nothing_status=0
+(cd "$work" && "$wine" "$exe" --output-dir "windows/$pattern_id" "$delivery/*.xml") \
+  >/dev/null 2>"$work/nothing.err" || nothing_status=$?
+if [[ $pattern_status != 0 ]] ||
+  ! diff -r "$work/native/$pattern_id" "$work/windows/$pattern_id" >/dev/null 2>&1 ||
+  [[ $(find "$work/windows/$pattern_id" -name '5436275-NS8*_ta.mif' | wc -l) != 3 ]]; then
+  echo "FAIL $delivery/*.gz: exit status $pattern_status, or the sets differ from the folder's"
+  failed=$((failed + 1))
+elif [[ $nothing_status != 2 ]] || ! grep -q "no file matches $delivery/\*.xml" "$work/nothing.err"; then
+  echo "FAIL $delivery/*.xml: a pattern matching nothing gave $nothing_status: $(cat "$work/nothing.err")"
+  failed=$((failed + 1))
+fi
+checked=$((checked + 1))
+
 # A merged set, then a change-only update of it, in a folder of such a name: the update's
 # new files take the place of the set's, which Windows does only when told to replace.
 mkdir -p "$work/in/update"
