@@ -359,12 +359,12 @@ TEST_F(MainWindowModelTest, DroppedFilesAndFoldersJoinTheList) {
   const std::string listed = (dir_ / "b.gml").string();
   model->SetFileList({listed});
 
-  model->FilesDropped({chunks.string(), listed, (dir_ / "A.gml").string()});
+  model->FilesDropped({chunks.string(), (dir_ / "A.gml").string()});
   const std::vector<std::string> joined = {(dir_ / "A.gml").string(), listed,
                                            (chunks / "1.GML").string(), (chunks / "2.gz").string()};
   EXPECT_EQ(view_.items, joined);
-  // The same folder again brings nothing new.
-  model->FilesDropped({chunks.string()});
+  // What is listed already brings nothing new.
+  model->FilesDropped({listed, chunks.string()});
   EXPECT_EQ(view_.items, joined);
   EXPECT_TRUE(view_.boxes.empty());
 }
