@@ -870,6 +870,8 @@ int wmain(int argc, wchar_t** argv) {
       }
       tally.Check(TakesDrops(main.hwnd), "drops taken before a run");
       if (tally.Check(DropFiles(program.Process(), main.hwnd, {chunks.wstring()}), "drop posted")) {
+        // A posted message comes after the sent one Settle waits for: wait for the list.
+        WaitFor([&] { return main.Items("ListBoxGMLFiles").size() >= 2; }, 10);
         program.Settle();
         std::vector<std::string> dropped;
         for (const std::string& item : main.Items("ListBoxGMLFiles")) {
