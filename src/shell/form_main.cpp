@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -12,6 +14,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -45,6 +48,16 @@ QFont WindowFont() {
   return fallback;
 }
 
+// The local files and folders a drag carries, as UTF-8 paths.
+std::vector<std::string> DroppedPaths(const QMimeData* data) {
+  std::vector<std::string> paths;
+  if (data == nullptr || !data->hasUrls()) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) paths.push_back(ToUtf8(url.toLocalFile()));
+  }
+  return paths;
+}
+
 template <typename Widget>
 Widget* Child(const QWidget* form, const char* name) {
   auto* widget = form->findChild<Widget*>(name);
@@ -72,6 +85,7 @@ TFormMain::TFormMain(SettingsFile settings, int splashMilliseconds)
   OpenDialogGML->setNameFilters({"GML files [*.gml;*.gz] (*.gml *.gz)", "All Files [*.*] (*)"});
   OpenDialogGML->setOption(QFileDialog::DontUseNativeDialog);
 
+  setAcceptDrops(true);
   connect(BitBtnSelectFiles, &QPushButton::clicked, this, &TFormMain::BitBtnSelectFilesClick);
   connect(BitBtnDirectory, &QPushButton::clicked, this, &TFormMain::BitBtnDirectoryClick);
   connect(BitBtnConvert, &QPushButton::clicked, this, &TFormMain::BitBtnConvertClick);
@@ -290,6 +304,28 @@ void TFormMain::BitBtnHelpClick() { model_->BitBtnHelpClick(); }
 void TFormMain::BitBtnAboutClick() { model_->BitBtnAboutClick(); }
 
 void TFormMain::BitBtnCloseClick() { close(); }
+
+void TFormMain::dragEnterEvent(QDragEnterEvent* event) {
+  // Ignored, the drag shows that nothing can be dropped here now.
+  if (model_->AcceptsDrops() && !DroppedPaths(event->mimeData()).empty()) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
+}
+
+void TFormMain::dropEvent(QDropEvent* event) {
+  std::vector<std::string> paths = DroppedPaths(event->mimeData());
+  if (!model_->AcceptsDrops() || paths.empty()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  // The drag's source waits for the drop to end; an error box must not hold it.
+  QTimer::singleShot(0, this, [this, paths = std::move(paths)]() mutable {
+    model_->FilesDropped(std::move(paths));
+  });
+}
 
 void TFormMain::closeEvent(QCloseEvent* event) {
   if (!model_->FormCloseQuery()) {

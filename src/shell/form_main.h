@@ -133,6 +133,9 @@ class TFormMain : public QtForm<QWidget>, public shell::MainWindowView {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Files and folders dropped from a file manager join the list (see the model).
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void FindControls();

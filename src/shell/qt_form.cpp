@@ -183,6 +183,10 @@ void SetVisible(QWidget* form, std::string_view control, bool visible) {
   Find(form, control)->setVisible(visible);
 }
 
+bool Visible(const QWidget* form, std::string_view control) {
+  return !Find(form, control)->isHidden();
+}
+
 void SetEnabled(QWidget* form, std::string_view control, bool enabled) {
   Find(form, control)->setEnabled(enabled);
 }

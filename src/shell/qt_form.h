@@ -23,6 +23,7 @@ inline std::string ToUtf8(const QString& text) { return text.toUtf8().toStdStrin
 // The generic part of a view over widgets found by object name.
 namespace qt_form {
 void SetVisible(QWidget* form, std::string_view control, bool visible);
+bool Visible(const QWidget* form, std::string_view control);
 void SetEnabled(QWidget* form, std::string_view control, bool enabled);
 void SetText(QWidget* form, std::string_view control, const std::string& text);
 std::string Text(const QWidget* form, std::string_view control);
@@ -41,6 +42,7 @@ class QtForm : public Base, public virtual shell::FormView {
   void SetVisible(std::string_view control, bool visible) override {
     qt_form::SetVisible(this, control, visible);
   }
+  bool Visible(std::string_view control) const override { return qt_form::Visible(this, control); }
   void SetEnabled(std::string_view control, bool enabled) override {
     qt_form::SetEnabled(this, control, enabled);
   }

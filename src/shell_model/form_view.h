@@ -19,6 +19,8 @@ class FormView {
   virtual ~FormView() = default;
 
   virtual void SetVisible(std::string_view control, bool visible) = 0;
+  // The control's own visibility as last set, whatever its owners' or the form's.
+  virtual bool Visible(std::string_view control) const = 0;
   virtual void SetEnabled(std::string_view control, bool enabled) = 0;
   virtual void SetText(std::string_view control, const std::string& text) = 0;
   virtual std::string Text(std::string_view control) const = 0;

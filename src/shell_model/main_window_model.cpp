@@ -185,6 +185,40 @@ void MainWindowModel::BitBtnSelectFilesClick() {
   if (auto files = view_.AskInputFiles()) SetFileList(std::move(*files));
 }
 
+namespace {
+
+// The file list's reasons are worded for the command line; a box shows them as a sentence.
+std::string BoxSentence(std::string reason) {
+  if (!reason.empty() && reason.front() >= 'a' && reason.front() <= 'z') {
+    reason.front() = static_cast<char>(reason.front() - 'a' + 'A');
+  }
+  return reason + ".";
+}
+
+}  // namespace
+
+bool MainWindowModel::AcceptsDrops() const {
+  return !running_ && view_.Visible("GroupBoxOpenFile");
+}
+
+void MainWindowModel::FilesDropped(std::vector<std::string> paths) {
+  if (!AcceptsDrops() || paths.empty()) return;
+  ExpandedFiles dropped = ExpandFileArguments(paths, false);
+  if (!dropped.error.empty()) {
+    view_.ShowBox(BoxKind::Error, BoxSentence(dropped.error));
+    return;
+  }
+  // Unlike the file dialog's choice, a drop adds: files are often gathered from several
+  // folders, one drop at a time.
+  std::vector<std::string> files = view_.FileItems();
+  for (std::string& file : dropped.files) {
+    if (std::find(files.begin(), files.end(), file) == files.end()) {
+      files.push_back(std::move(file));
+    }
+  }
+  SetFileList(std::move(files));
+}
+
 void MainWindowModel::BitBtnConvertClick() {
   if (running_) return;
   RunSettings& run = conversion_.Settings;

@@ -59,6 +59,11 @@ class MainWindowModel {
 
   // Replaces the file list by files, sorted as the list sorts.
   void SetFileList(std::vector<std::string> files);
+  // Files and folders dropped on the window join the listed ones, a folder standing for the
+  // delivery files directly in it. Refused, as AcceptsDrops tells, during a run and while the
+  // file group is hidden.
+  void FilesDropped(std::vector<std::string> paths);
+  bool AcceptsDrops() const;
   // The run's display, as the engine reports it.
   void ShowProgress(std::int64_t lineIndex, std::int64_t lineCount, double fraction);
 

@@ -71,6 +71,8 @@ class MainForm final : public Win32Form, public shell::MainWindowView {
   // command line (a file opened with the program) are listed.
   void Start(int showCommand, std::vector<std::string> files);
 
+  // The file group's visibility also tells the shell whether the window takes drops.
+  void SetVisible(std::string_view control, bool visible) override;
   void SetFormEnabled(bool enabled) override;
   void SetFileItems(const std::vector<std::string>& files) override;
   std::vector<std::string> FileItems() const override;

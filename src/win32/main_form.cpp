@@ -19,6 +19,9 @@ namespace quarvel::win32 {
 namespace {
 
 constexpr UINT_PTR kSplashTimer = 1;
+constexpr char kTooManyFiles[] =
+    "Too many files were chosen at once. Choose fewer, or drop their folder on the window: it "
+    "stands for every .gz, .gml and .xml file in it.";
 
 // The splash picture is the PNG the Qt window shows, kept as a resource and decoded by GDI+.
 HBITMAP LoadSplash(HINSTANCE instance) {
@@ -42,6 +45,20 @@ HBITMAP LoadSplash(HINSTANCE instance) {
   return bitmap;
 }
 
+// The paths of the files and folders dropped from Explorer; the drop is released.
+std::vector<std::string> TakeDroppedPaths(HDROP drop) {
+  std::vector<std::string> paths;
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+    std::wstring path(length + 1, L'\0');
+    path.resize(DragQueryFileW(drop, i, path.data(), length + 1));
+    paths.push_back(Utf8(path));
+  }
+  DragFinish(drop);
+  return paths;
+}
+
 }  // namespace
 
 MainForm::MainForm(HINSTANCE instance, shell::SettingsFile settings, std::string helpFile)
@@ -60,6 +77,7 @@ MainForm::~MainForm() {
 
 void MainForm::Start(int showCommand, std::vector<std::string> files) {
   Create(nullptr);
+  DragAcceptFiles(Handle(), model_.AcceptsDrops());
   about_.Create(Handle());
   outputDir_.Create(Handle());
   fixFilename_.Create(Handle());
@@ -115,6 +133,13 @@ bool MainForm::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
       SetCursor(LoadCursorW(nullptr, IDC_WAIT));
       result = TRUE;
       return true;
+    case WM_DROPFILES: {
+      std::vector<std::string> paths = TakeDroppedPaths(reinterpret_cast<HDROP>(wParam));
+      // A modal form or box over the window disables it; the drop is not for it then.
+      if (IsWindowEnabled(Handle())) model_.FilesDropped(std::move(paths));
+      result = 0;
+      return true;
+    }
     case WM_DESTROY:
       PostQuitMessage(0);
       return true;
@@ -123,6 +148,12 @@ bool MainForm::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
   }
   (void)lParam;
   return false;
+}
+
+void MainForm::SetVisible(std::string_view control, bool visible) {
+  Win32Form::SetVisible(control, visible);
+  // The shell shows that nothing can be dropped while the window refuses drops.
+  if (control == "GroupBoxOpenFile") DragAcceptFiles(Handle(), model_.AcceptsDrops());
 }
 
 void MainForm::SetFormEnabled(bool enabled) { EnableWindow(Handle(), enabled ? TRUE : FALSE); }
@@ -199,10 +230,15 @@ bool MainForm::AskOpenFiles(const wchar_t* title, const wchar_t* filter, const w
 }
 
 std::optional<std::vector<std::string>> MainForm::AskInputFiles() {
-  std::wstring buffer(64 * 1024, L'\0');
+  // Room for some 50,000 chunk names: the dialog's report of the size it needs is two bytes
+  // wide, so it cannot tell how much more than 64 K characters a larger choice would take.
+  std::wstring buffer(1024 * 1024, L'\0');
   // Deliveries often come gzipped; the converter reads them as they are.
   if (!AskOpenFiles(L"Open GML File", L"GML files [*.gml;*.gz]\0*.gml;*.gz\0All Files [*.*]\0*.*\0",
                     L"gml", true, buffer)) {
+    if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) {
+      ShowBox(shell::BoxKind::Error, kTooManyFiles);
+    }
     return std::nullopt;
   }
   // One file: its full path. Several: the folder, then each name, each ended by a zero.

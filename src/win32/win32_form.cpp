@@ -347,6 +347,12 @@ void Win32Form::SetVisible(std::string_view control, bool visible) {
   if (HWND hwnd = Control(control)) ShowWindow(hwnd, visible ? SW_SHOWNA : SW_HIDE);
 }
 
+bool Win32Form::Visible(std::string_view control) const {
+  // The style, not IsWindowVisible: a control stays shown while its window is hidden.
+  HWND hwnd = Control(control);
+  return hwnd != nullptr && (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
 void Win32Form::SetEnabled(std::string_view control, bool enabled) {
   if (HWND hwnd = Control(control)) EnableWindow(hwnd, enabled ? TRUE : FALSE);
 }

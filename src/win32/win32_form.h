@@ -39,6 +39,7 @@ class Win32Form : public virtual shell::FormView {
   bool ShowModal();
 
   void SetVisible(std::string_view control, bool visible) override;
+  bool Visible(std::string_view control) const override;
   void SetEnabled(std::string_view control, bool enabled) override;
   void SetText(std::string_view control, const std::string& text) override;
   std::string Text(std::string_view control) const override;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -34,6 +35,7 @@ class MainWindowTest : public QObject {
   void progressShowsLinesAndPercentage_data();
   void progressShowsLinesAndPercentage();
   void selectedFilesAreListedSorted();
+  void droppedFilesAndFoldersJoinTheList();
   void emptyListIsAnError();
   void missingOutputDirectoryAsksForAnother();
   void failedRunLeavesConvertUsable();
@@ -215,6 +217,61 @@ void MainWindowTest::selectedFilesAreListedSorted() {
   QVERIFY(responder.Finished());
   QCOMPARE(form->FileList(), QStringList({temp_->filePath("a.gml"), temp_->filePath("b.gml"),
                                           temp_->filePath("C.gml")}));
+}
+
+namespace {
+
+// Drags paths over target as a file manager does and drops them if the window takes them;
+// true when it does.
+bool DropOn(QWidget* target, const QStringList& paths) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+  data.setUrls(urls);
+  const QPoint middle = target->rect().center();
+  QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(middle), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  QApplication::processEvents();
+  return drop.isAccepted();
+}
+
+}  // namespace
+
+void MainWindowTest::droppedFilesAndFoldersJoinTheList() {
+  auto form = OpenWindow(temp_->filePath("quarvel.ini"));
+  const QString folder = temp_->filePath("działki");
+  QDir().mkpath(folder);
+  for (const char* name : {"5436275-NS8082.gz", "5436275-NS8080.gz", "read me.txt"}) {
+    CopyFixture("two_areas.gml", folder, name);
+  }
+  form->SetFileList({input_});
+  // Dropped on the list, taken by the window: the folder's two chunks join the listed file.
+  QVERIFY(DropOn(form->ListBoxGMLFiles, {folder}));
+  QCOMPARE(form->FileList(),
+           QStringList({folder + "/5436275-NS8080.gz", folder + "/5436275-NS8082.gz", input_}));
+
+  // A folder without delivery files is told in an error box and changes nothing.
+  const QString empty = temp_->filePath("empty");
+  QDir().mkpath(empty);
+  ModalResponder responder;
+  responder.Message();
+  QVERIFY(DropOn(form->ListBoxGMLFiles, {empty}));
+  QTRY_VERIFY(responder.Finished());
+  QCOMPARE(responder.messages,
+           QStringList({"The folder " + empty + " holds no .gz, .gml or .xml file."}));
+  QCOMPARE(responder.icons.first(), QMessageBox::Critical);
+  QCOMPARE(form->FileList().size(), 3);
+
+  // After a run the list is hidden until New File: the drag is refused.
+  RunFixture(*form);
+  QVERIFY(!DropOn(form.get(), {input_}));
+  QCOMPARE(form->FileList(), QStringList({input_}));
+  QTest::mouseClick(form->BitBtnNewFile, Qt::LeftButton);
+  QVERIFY(DropOn(form.get(), {input_}));
+  QCOMPARE(form->FileList(), QStringList({input_}));
 }
 
 void MainWindowTest::emptyListIsAnError() {

@@ -46,6 +46,11 @@ void FakeForm::SetVisible(std::string_view control, bool visible) {
   target.visible = visible;
 }
 
+bool FakeForm::Visible(std::string_view control) const {
+  const auto found = controls_.find(control);
+  return found != controls_.end() && found->second.visible;
+}
+
 void FakeForm::SetEnabled(std::string_view control, bool enabled) {
   (*this)[control].enabled = enabled;
 }

@@ -36,6 +36,7 @@ class FakeForm : public virtual FormView {
   bool Shown(std::string_view control) const;
 
   void SetVisible(std::string_view control, bool visible) override;
+  bool Visible(std::string_view control) const override;
   void SetEnabled(std::string_view control, bool enabled) override;
   void SetText(std::string_view control, const std::string& text) override;
   std::string Text(std::string_view control) const override;

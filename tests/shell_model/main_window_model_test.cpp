@@ -347,6 +347,72 @@ TEST_F(MainWindowModelTest, HelpAboutAndTheFileDialog) {
   EXPECT_EQ(view_.items.size(), 2U);
 }
 
+// A drop adds to the list: a folder stands for the delivery files directly in it, a path
+// already listed is not listed twice, and the list stays sorted.
+TEST_F(MainWindowModelTest, DroppedFilesAndFoldersJoinTheList) {
+  auto model = Open();
+  const fs::path chunks = dir_ / "chunks";
+  fs::create_directories(chunks / "inner");
+  for (const char* name : {"2.gz", "1.GML", "notes.txt", "inner/3.gml"}) {
+    std::ofstream(chunks / name) << "x";
+  }
+  const std::string listed = (dir_ / "b.gml").string();
+  model->SetFileList({listed});
+
+  model->FilesDropped({chunks.string(), (dir_ / "A.gml").string()});
+  const std::vector<std::string> joined = {(dir_ / "A.gml").string(), listed,
+                                           (chunks / "1.GML").string(), (chunks / "2.gz").string()};
+  EXPECT_EQ(view_.items, joined);
+  // What is listed already brings nothing new.
+  model->FilesDropped({listed, chunks.string()});
+  EXPECT_EQ(view_.items, joined);
+  EXPECT_TRUE(view_.boxes.empty());
+}
+
+TEST_F(MainWindowModelTest, DroppedFolderWithoutDeliveryFilesIsAnError) {
+  auto model = Open();
+  const fs::path empty = dir_ / "empty";
+  fs::create_directories(empty);
+  std::ofstream(empty / "readme.txt") << "x";
+  model->SetFileList({input_});
+
+  // Nothing of the drop is listed, not even its good file.
+  model->FilesDropped({(dir_ / "a.gml").string(), empty.string()});
+  EXPECT_EQ(view_.boxes, (std::vector<Box>{{BoxKind::Error, "The folder " + empty.string() +
+                                                                " holds no .gz, .gml or .xml "
+                                                                "file."}}));
+  EXPECT_EQ(view_.items, std::vector<std::string>{input_});
+}
+
+TEST_F(MainWindowModelTest, DropsAreRefusedDuringARunAndWhileTheListIsHidden) {
+  auto model = Open();
+  const std::string other = (dir_ / "other.gml").string();
+  bool triedDuringRun = false;
+  view_.onEvents = [&] {
+    if (triedDuringRun || !model->Running()) return;
+    triedDuringRun = true;
+    // Were the list shown, the run alone refuses.
+    view_["GroupBoxOpenFile"].visible = true;
+    EXPECT_FALSE(model->AcceptsDrops());
+    model->FilesDropped({other});
+    EXPECT_EQ(view_.items, std::vector<std::string>{input_});
+    view_["GroupBoxOpenFile"].visible = false;
+  };
+  Convert(*model, false);
+  ASSERT_TRUE(triedDuringRun);
+  view_.onEvents = nullptr;
+
+  // Done: the list is hidden until New File.
+  ASSERT_FALSE(view_.Shown("GroupBoxOpenFile"));
+  EXPECT_FALSE(model->AcceptsDrops());
+  model->FilesDropped({other});
+  EXPECT_EQ(view_.items, std::vector<std::string>{input_});
+  model->BitBtnNewFileClick();
+  EXPECT_TRUE(model->AcceptsDrops());
+  model->FilesDropped({other});
+  EXPECT_EQ(view_.items, std::vector<std::string>{other});
+}
+
 TEST(PercentText, LinesOrBytes) {
   struct Case {
     std::int64_t line, lines;

@@ -2,21 +2,25 @@
 // found by their captions, every control by the identifier the form tables give it, and the
 // checks read what Windows shows (captions, visibility, places, list items, message boxes,
 // and the pixels of panels and group boxes in the pictures taken).
-// The file dialog is answered by typing names into it, as a user does.
+// The file dialog is answered by typing names into it, as a user does; a folder is dropped
+// on the window as Explorer drops one.
 //
 //   quarvel-window-check [--layout] QUARVEL_EXE [SCREENSHOT_FOLDER]
 //
 // Run in a folder holding a.gml, b.gml, Łódź.gml, the long-named
-// a_rather_long_tile_name_0123456.gml and an empty folder wyjście. Prints every failed step,
-// the start time and "N passed, N failed"; exit status 1 on any failure.
+// a_rather_long_tile_name_0123456.gml and an empty folder wyjście (the dropped folder działki
+// is made there). Prints every failed step, the start time and "N passed, N failed"; exit
+// status 1 on any failure.
 // clang-format off
 #include <windows.h>
 #include <shellapi.h>
+#include <shlobj.h>
 // clang-format on
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -539,6 +543,7 @@ class Program {
            WAIT_OBJECT_0;
   }
   DWORD Id() const { return process_.dwProcessId; }
+  HANDLE Process() const { return process_.hProcess; }
 
   Tally& tally;
   Form main;
@@ -608,6 +613,30 @@ void ChooseFolder(Program& program, const std::string& folder, const char* butto
   program.Settle();
   program.tally.Check(FileNameOf(main.Text("EditOutputDirectory")) == folder,
                       "output folder " + main.Text("EditOutputDirectory"));
+}
+
+// Drops paths on the window as Explorer does: a DROPFILES block followed by the wide paths,
+// each ended by a zero and the list by another, named by WM_DROPFILES. The block must be in
+// the window's process, whose handle it is.
+bool DropFiles(HANDLE process, HWND window, const std::vector<std::wstring>& paths) {
+  DROPFILES header{};
+  header.pFiles = sizeof header;
+  header.fWide = TRUE;
+  std::wstring list;
+  for (const std::wstring& path : paths) list += path + L'\0';
+  list += L'\0';
+  std::vector<char> block(sizeof header + list.size() * sizeof(wchar_t));
+  std::memcpy(block.data(), &header, sizeof header);
+  std::memcpy(block.data() + sizeof header, list.data(), list.size() * sizeof(wchar_t));
+  void* remote =
+      VirtualAllocEx(process, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  return remote != nullptr &&
+         WriteProcessMemory(process, remote, block.data(), block.size(), nullptr) != FALSE &&
+         PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0) != FALSE;
+}
+
+bool TakesDrops(HWND window) {
+  return (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0;
 }
 
 void NewFile(Program& program) {
@@ -705,6 +734,7 @@ int wmain(int argc, wchar_t** argv) {
         tally.Check(!main.Visible("BitBtnConvert") && !main.Visible("GroupBoxOpenFile") &&
                         main.Visible("GroupBoxStats"),
                     "Convert and the file group hidden, statistics shown");
+        tally.Check(!TakesDrops(main.hwnd), "no drops taken after a run");
         Shoot(program, main, L"window-after-run.bmp");
       }
 
@@ -830,6 +860,27 @@ int wmain(int argc, wchar_t** argv) {
         tally.Check(main.Visible("GroupBoxOpenFile") && main.Visible("BitBtnConvert") &&
                         !main.Visible("GroupBoxStats"),
                     "the window is as it was");
+      }
+
+      // A folder dropped from Explorer stands for the delivery files in it.
+      const std::filesystem::path chunks = std::filesystem::path(Wide(here)) / L"działki";
+      std::filesystem::create_directories(chunks, ignored);
+      for (const wchar_t* name : {L"5436275-NS8082.gz", L"5436275-NS8080.gz", L"czytaj.txt"}) {
+        std::ofstream(chunks / name) << "x";
+      }
+      tally.Check(TakesDrops(main.hwnd), "drops taken before a run");
+      if (tally.Check(DropFiles(program.Process(), main.hwnd, {chunks.wstring()}), "drop posted")) {
+        // A posted message comes after the sent one Settle waits for: wait for the list.
+        WaitFor([&] { return main.Items("ListBoxGMLFiles").size() >= 2; }, 10);
+        program.Settle();
+        std::vector<std::string> dropped;
+        for (const std::string& item : main.Items("ListBoxGMLFiles")) {
+          const std::filesystem::path path(Wide(item));
+          dropped.push_back(Utf8(path.parent_path().filename().wstring()) + "/" + FileNameOf(item));
+        }
+        tally.Check(dropped == std::vector<std::string>{"działki/5436275-NS8080.gz",
+                                                        "działki/5436275-NS8082.gz"},
+                    "the dropped folder's two chunks listed");
       }
 
       // Another folder with OK; closing stores it.
