@@ -59,6 +59,13 @@ void PrintStatistics(const quarvel::RunCounters& stats, bool departedMembers, bo
   std::cout << resultText << '\n';
 }
 
+// After the result line, on a line of its own: why a run found nothing, when it can be told.
+void PrintProductNote(const std::string& note) {
+  if (note.empty()) return;
+  std::cout.flush();
+  std::cerr << note << '\n';
+}
+
 // The merge of the batch's files into the set name, or nothing (after saying why on standard
 // error) when a file is of another product than the rest: one layer set holds one product.
 std::optional<quarvel::MergeSettings> MergeOf(const quarvel::BatchSettings& batch,
@@ -297,6 +304,7 @@ int RunCommandLine(int argc, char** argv) {
   }
   if (!outcome.run.completed) return kExitFailed;
   PrintStatistics(outcome.stats, departedMembers, merging, outcome.run.resultText);
+  PrintProductNote(outcome.run.productNote);
   if (!std::cout.flush()) {
     std::cerr << "error: cannot write the statistics to standard output\n";
     return kExitFailed;

@@ -204,6 +204,9 @@ struct RunOutcome {
   std::string resultText;    // the result line of a completed run
   std::string failedFile;    // the file whose conversion failed
   std::string failureCause;  // the cause line of the failure message
+  // After a result line that found no objects: which product the last file's first feature
+  // belongs to, when not the one it was converted as; else empty.
+  std::string productNote;
 };
 
 // Removes the leading characters of code 32 or less.
@@ -402,13 +405,21 @@ class Conversion {
   bool ScanOnOneCore();
   bool Merging() const { return !Settings.mergeName.empty(); }
   bool ListsDepartedPerFile() const { return Settings.departedMembers && !Merging(); }
-  // The path a layer file is written to: under a temporary name while a merged set is made.
+  // The path a layer file is written to until its set is complete.
   std::string OutputPath(std::string_view suffix) const;
   // The merged set once every file is converted: closed, its departed members listed, and
   // its files given their own names.
   void FinishMergedSet();
-  // Removes what a failed merge wrote, so that no merged layer file is left looking complete.
-  void RemoveMergedSet() noexcept;
+  // Removes what a failed file or merge wrote, so that no layer file is left looking complete.
+  void RemoveUnfinishedSet() noexcept;
+  // Gives a plain file's closed layer files their own names, all of them or none.
+  void GiveFinishedNames();
+  // The suffixes of the files of the current set, as named on disk.
+  std::vector<std::string_view> SetSuffixes() const;
+  // The name a layer file has once complete.
+  std::string FinishedPath(std::string_view suffix) const;
+  // Fails the file at once when a folder stands where one of its layer files is to go.
+  void RefuseFoldersInTheWay() const;
   void EncodeFeatureFields();
   // Tells the user, once per file, how many characters the output's character set lacked.
   void ReportReplacedCharacters();
@@ -418,6 +429,8 @@ class Conversion {
   // ScanLines to the end, with the file's parts converted on Settings.scanWorkers cores.
   void ScanInParallel();
   void NameOutput();
+  // Which other product the current file's first feature belongs to, as a sentence; or empty.
+  std::string ProductNote() const;
   // Ends the file when a name given for its set is another file's set of this run.
   void RefuseTakenName(const std::string& name);
   void CreateOutputFiles();
@@ -452,6 +465,8 @@ class Conversion {
   bool linesUncounted_ = false;  // a scan began whose lines go to linesRead only at its end
   std::int64_t nextProgressLine_ = 0;
   bool closeFailed_ = false;
+  // The current set's files are on disk under their unfinished names.
+  bool unfinishedSet_ = false;
   bool scanning_ = false;  // the lines are being scanned: a fault has a line number
   std::atomic<bool> stopRequested_{false};
   // The threads a scan on several cores runs on, kept from file to file. The crew belongs to
@@ -467,6 +482,8 @@ class Conversion {
 // The first line of the message of a file whose conversion failed; the file and the cause
 // follow.
 inline constexpr std::string_view kUnableToContinue = "Unable to continue processing GML file: ";
+// The last line of a plain file's failure message: none of its layer files is left.
+inline constexpr std::string_view kLayersNotWritten = "Its layer files were not written.";
 // Where a coordinate list begins.
 inline constexpr std::string_view kCoordinatesTag = "<gml:coordinates>";
 // The first line of a departed members list.

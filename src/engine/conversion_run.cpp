@@ -9,6 +9,7 @@
 #include "engine/file_list.h"
 #include "engine/merge_index.h"
 #include "engine/output_paths.h"
+#include "engine/product_detection.h"
 #include "input/conversion_error.h"
 #include "input/native_path.h"
 
@@ -68,8 +69,23 @@ RunOutcome Conversion::ConvertFiles() {
   outcome.resultText = ConversionStats.coordinatePairs == 0
                            ? std::string(DescriptionOf(ProductType).noObjectsText)
                            : std::string("Files closed - translation complete");
+  if (ConversionStats.coordinatePairs == 0) outcome.productNote = ProductNote();
   Host.StageChanged(RunStage::Completed, outcome.resultText);
   return outcome;
+}
+
+std::string Conversion::ProductNote() const {
+  // Read again only for a run that found nothing, which is quick to tell why.
+  std::optional<Product> found;
+  try {
+    found = DetectProduct(OpenInput(CurrentFile));
+  } catch (const std::exception&) {
+    return {};
+  }
+  if (!found || *found == ProductType) return {};
+  const ProductDescription& product = DescriptionOf(*found);
+  return "The first feature of " + CurrentFile + " belongs to the " + std::string(product.title) +
+         ".";
 }
 
 void Conversion::ConvertOneFile() {
@@ -168,7 +184,7 @@ void Conversion::CreateOutputFiles() {
   auto create = [this](OutputSlot slot, std::string_view suffix, std::size_t block) {
     OutputFile& output = File(slot);
     if (Settings.memoryOutputs == nullptr) {
-      output.Create(OutputPath(suffix));
+      output.Create(OutputPath(suffix), FinishedPath(suffix));
       return;
     }
     std::vector<TextBlock>& blocks = *Settings.memoryOutputs;
@@ -176,6 +192,8 @@ void Conversion::CreateOutputFiles() {
     output.CreateInMemory();
     output.TakeContent(blocks[block], 0);
   };
+  unfinishedSet_ = Settings.memoryOutputs == nullptr;
+  if (unfinishedSet_) RefuseFoldersInTheWay();
   for (std::size_t i = 0; i < files.size(); ++i) create(files[i].slot, files[i].suffix, i);
   for (const LayerDescription& layer : DescriptionOf(ProductType).layers) {
     (this->*layer.writeHeader)();
@@ -195,14 +213,34 @@ void Conversion::TakeOutputs(std::vector<TextBlock>& blocks) {
     File(OutputSlot::DepartedMembers).TakeContent(blocks[files.size()], 0);
 }
 
+std::string Conversion::FinishedPath(std::string_view suffix) const {
+  return OutputBase + std::string(suffix);
+}
+
+void Conversion::RefuseFoldersInTheWay() const {
+  // Seen now, a folder under a layer file's name fails the file before anything is written,
+  // rather than once its files are complete.
+  auto refuse = [this](std::string_view suffix) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(PathOf(FinishedPath(suffix)), ignored)) {
+      throw ConversionError("cannot create " + FinishedPath(suffix) + ": " +
+                            std::generic_category().message(EISDIR));
+    }
+  };
+  for (const OutputFileName& file : OutputFilesOf(ProductType)) refuse(file.suffix);
+  if (Settings.departedMembers) refuse(kDepartedMembersSuffix);
+}
+
 std::string Conversion::OutputPath(std::string_view suffix) const {
-  return OutputBase + std::string(suffix) + (Merging() ? std::string(kUnfinishedSuffix) : "");
+  // Written under a name of their own until complete, so that a failed or stopped file leaves
+  // nothing that passes for its layers.
+  return OutputBase + std::string(suffix) + std::string(kUnfinishedSuffix);
 }
 
 void Conversion::FinishMergedSet() {
   if (Settings.departedMembers) {
     OutputFile& list = File(OutputSlot::DepartedMembers);
-    list.Create(OutputPath(kDepartedMembersSuffix));
+    list.Create(OutputPath(kDepartedMembersSuffix), FinishedPath(kDepartedMembersSuffix));
     list.WriteLine(kDepartedMembersHeading);
     const std::vector<std::string> none;
     const auto& toids = Settings.departedList != nullptr ? Settings.departedList->Toids() : none;
@@ -217,29 +255,63 @@ void Conversion::FinishMergedSet() {
   };
   for (const OutputFileName& file : OutputFilesOf(ProductType)) give(file.suffix);
   if (Settings.departedMembers) give(kDepartedMembersSuffix);
+  unfinishedSet_ = false;
 }
 
-void Conversion::RemoveMergedSet() noexcept {
-  if (Settings.memoryOutputs != nullptr) return;
-  std::error_code ignored;
-  for (const OutputFileName& file : OutputFilesOf(ProductType)) {
-    std::filesystem::remove(PathOf(OutputPath(file.suffix)), ignored);
+std::vector<std::string_view> Conversion::SetSuffixes() const {
+  std::vector<std::string_view> suffixes;
+  for (const OutputFileName& file : OutputFilesOf(ProductType)) suffixes.push_back(file.suffix);
+  if (Settings.departedMembers) suffixes.push_back(kDepartedMembersSuffix);
+  return suffixes;
+}
+
+void Conversion::GiveFinishedNames() {
+  const std::vector<std::string_view> suffixes = SetSuffixes();
+  for (std::size_t i = 0; i < suffixes.size(); ++i) {
+    std::error_code error;
+    std::filesystem::rename(PathOf(OutputPath(suffixes[i])), PathOf(FinishedPath(suffixes[i])),
+                            error);
+    if (!error) continue;
+    // Half a set named would pass for all of it.
+    std::error_code ignored;
+    for (std::size_t given = 0; given < i; ++given) {
+      std::filesystem::remove(PathOf(FinishedPath(suffixes[given])), ignored);
+    }
+    throw ConversionError("cannot write " + FinishedPath(suffixes[i]) + ": " + error.message());
   }
-  std::filesystem::remove(PathOf(OutputPath(kDepartedMembersSuffix)), ignored);
+  unfinishedSet_ = false;
+}
+
+void Conversion::RemoveUnfinishedSet() noexcept {
+  if (!unfinishedSet_) return;
+  unfinishedSet_ = false;
+  std::error_code ignored;
+  for (std::string_view suffix : SetSuffixes()) {
+    std::filesystem::remove(PathOf(OutputPath(suffix)), ignored);
+  }
 }
 
 void Conversion::CloseOutputFiles() {
-  bool failed = false;
+  std::vector<OutputSlot> unclosed;  // not closed whole
   auto closeOne = [&](OutputSlot slot) {
     try {
       File(slot).Close();
     } catch (const ConversionError&) {
-      failed = true;
+      unclosed.push_back(slot);
     }
   };
   for (const OutputFileName& file : OutputFilesOf(ProductType)) closeOne(file.slot);
   RoadNameIndex.clear();
   if (Settings.departedMembers) closeOne(OutputSlot::DepartedMembers);
+  const bool failed = !unclosed.empty();
+  // A file's set takes its names whole or not at all; a merged set once its last file is in.
+  if (!Merging()) {
+    if (failed) {
+      RemoveUnfinishedSet();
+    } else if (unfinishedSet_) {
+      GiveFinishedNames();
+    }
+  }
   if (failed) {
     closeFailed_ = true;
     Host.Message(MessageKind::Error, "Error closing file(s).");
@@ -255,7 +327,7 @@ RunOutcome Conversion::Failed(RunOutcome& outcome, const std::string& what,
     cause = "Line " + std::to_string(LineCursor + 1) + ": " + cause;
   }
   FailFile(cause);
-  if (Merging() && !OutputBase.empty()) RemoveMergedSet();
+  RemoveUnfinishedSet();
   outcome.failedFile = CurrentFile;
   outcome.failureCause = cause;
   outcome.closeFailed = closeFailed_;
@@ -278,7 +350,9 @@ void Conversion::FailFile(const std::string& cause) {
   SourceLines.reset();
   for (OutputFile& file : OutputFileSet_) file.CloseQuietly();
   RoadNameIndex.clear();
-  Host.Message(MessageKind::Error, std::string(kUnableToContinue) + CurrentFile + "\n" + cause);
+  std::string message = std::string(kUnableToContinue) + CurrentFile + "\n" + cause;
+  if (!Merging()) message += "\n" + std::string(kLayersNotWritten);
+  Host.Message(MessageKind::Error, message);
   Host.StageChanged(RunStage::Failed, cause);
 }
 

@@ -42,7 +42,11 @@ std::optional<Product> ProductOfLine(std::string_view line) {
 }
 
 std::optional<Product> DetectProduct(const std::string& path) {
-  LineSource lines(OpenByteSource(path));
+  return DetectProduct(OpenByteSource(path));
+}
+
+std::optional<Product> DetectProduct(std::unique_ptr<ByteSource> source) {
+  LineSource lines(std::move(source));
   for (std::int64_t index = 0;; ++index) {
     std::optional<std::string_view> line = lines.Line(index);
     if (!line) return std::nullopt;

@@ -80,6 +80,7 @@ struct ProductDescription {
   std::string_view spillSuffix;
   FileOrder fileOrder;
   std::string_view noObjectsText;  // the result line of a run that found no coordinates
+  std::string_view title;          // as a user knows the product
 };
 
 // Every product, in the order a line or a layer set is tested against them.

@@ -28,5 +28,6 @@ std::string_view DepartedMemberToid(std::string_view line);
 // The product of the first line of path that tells one, reading no further than that line;
 // nothing when no line does. Throws ConversionError when the file cannot be read.
 std::optional<Product> DetectProduct(const std::string& path);
+std::optional<Product> DetectProduct(std::unique_ptr<ByteSource> source);
 
 }  // namespace quarvel

@@ -40,9 +40,10 @@ void MapForWriting(char* bytes, std::size_t size) {
 
 OutputFile::~OutputFile() { CloseQuietly(); }
 
-void OutputFile::Create(const std::string& path) {
+void OutputFile::Create(const std::string& path, const std::string& shownPath) {
   CloseQuietly();
   path_ = path;
+  shownPath_ = shownPath.empty() ? path : shownPath;
   used_ = 0;
   inMemory_ = false;
   writeBackEarly_ = false;
@@ -90,7 +91,7 @@ void OutputFile::TakeContent(TextBlock& content, std::size_t room) {
 
 void OutputFile::Fail(const char* what) const {
   const int error = errno;
-  throw ConversionError(std::string(what) + " " + path_ + ": " +
+  throw ConversionError(std::string(what) + " " + shownPath_ + ": " +
                         (error != 0 ? std::strerror(error) : "unknown error"));
 }
 

@@ -31,7 +31,9 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  void Create(const std::string& path);
+  // shownPath, when given, is the name failures are told under: the file's name once it is
+  // complete, where path is the name it is written under until then.
+  void Create(const std::string& path, const std::string& shownPath = {});
   // Keeps everything written in memory instead of a file, for a part of a file converted
   // apart from the rest and written out later in its place (see TakeContent).
   void CreateInMemory();
@@ -83,6 +85,7 @@ class OutputFile {
   static constexpr std::size_t kBufferSize = std::size_t{64} << 10;
   std::FILE* file_ = nullptr;
   std::string path_;
+  std::string shownPath_;
   // Allocated by Create: a conversion holds a slot for every layer of every product. Left
   // uninitialised, so that only the pages a layer's text reaches are ever faulted in: on a
   // small file most layers stay short, and a fault costs more than the bytes it maps. In

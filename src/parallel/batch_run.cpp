@@ -482,6 +482,7 @@ BatchOutcome Batch::Run() {
 
   result.run.completed = true;
   result.run.resultText = slots_.back().outcome.resultText;
+  result.run.productNote = slots_.back().outcome.productNote;
   host_.StageChanged(RunStage::Completed, result.run.resultText);
   return result;
 }

@@ -252,6 +252,7 @@ void MainWindowModel::BitBtnConvertClick() {
   view_.SetText("EditOutputDirectory", conversion_.OutputDirectory());
   if (outcome.completed) {
     ShowStatistics();
+    if (!outcome.productNote.empty()) view_.ShowBox(BoxKind::Warning, outcome.productNote);
     if (merging) {
       view_.ShowBox(BoxKind::Information, "Duplicate features dropped: " + std::to_string(dropped));
     }

@@ -45,7 +45,7 @@ TEST(AddressPointTest, GdalReadsEveryPointAndTheFullValuesBack) {
 
 // A count that does not convert stops the run with the element named; the point before it
 // stays written.
-TEST(AddressPointTest, ANumberThatDoesNotConvertFailsTheRunAndKeepsEarlierRows) {
+TEST(AddressPointTest, ANumberThatDoesNotConvertFailsTheRunAndLeavesNoSet) {
   struct Case {
     std::string element;
     std::string cause;
@@ -78,8 +78,9 @@ TEST(AddressPointTest, ANumberThatDoesNotConvertFailsTheRunAndKeepsEarlierRows) 
     const RunOutcome outcome = test::Convert(host, {input}, dir.path(), Product::Address);
     EXPECT_FALSE(outcome.completed);
     EXPECT_EQ(outcome.failureCause, c.cause);
-    EXPECT_EQ(test::ReadFile(dir / "bad_ad.mid"),
-              "1000002069775781,2,,,,,0,,,,,,,,,,,,,,,,,,,\r\n");
+    // The rows before the fault go with the file's set, which is not left to look complete.
+    EXPECT_FALSE(std::filesystem::exists(dir / "bad_ad.mid"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "bad_ad.mid.part"));
   }
 }
 

@@ -51,6 +51,16 @@ TEST(CommandLineTest, UsesTheFirstFilesFolderWithoutAnOutputDirectory) {
   EXPECT_EQ(result.out.find("Departed members"), std::string::npos);
 }
 
+TEST(CommandLineTest, SaysAfterTheResultWhichProductAFileFoundEmptyHolds) {
+  TempDir dir;
+  WriteFile(dir / "a.gml", kOneArea);
+  const CliResult result = RunCli({"--product", "itn", (dir / "a.gml").string()}, dir.path());
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(result.out.ends_with("Error - no ITN objects found\n")) << result.out;
+  EXPECT_EQ(result.err, "The first feature of " + (dir / "a.gml").string() +
+                            " belongs to the Topography layer.\n");
+}
+
 TEST(CommandLineTest, ExitStatusTellsFailureFromBadUsage) {
   TempDir dir;
   WriteFile(dir / "cut.gml", "<osgb:FeatureCollection>\n<osgb:TopographicArea fid='osgb1'>\n");

@@ -154,7 +154,9 @@ TEST(JobsTest, AFailureInTheMiddleEndsTheRunAsInASerialRun) {
   EXPECT_EQ(ReadFile(dir / "out2" / "c_ta.mif"), "old");
   EXPECT_FALSE(fs::exists(dir / "out2" / "c_ta.mid"));
   EXPECT_FALSE(fs::exists(dir / "out2" / "d_ta.mif"));
-  EXPECT_TRUE(fs::exists(dir / "out2" / "b_ta.mif"));
+  // The file that failed leaves no layer file, as in the serial run.
+  EXPECT_FALSE(fs::exists(dir / "out2" / "b_ta.mif"));
+  EXPECT_FALSE(fs::exists(dir / "out2" / "b_ta.mif.part"));
 }
 
 }  // namespace

@@ -221,8 +221,11 @@ TEST(ConversionRunTest, AFailureEndsTheRunAndKeepsEarlierOutputsComplete) {
     EXPECT_EQ(outcome.failureCause.substr(0, c.cause.size()), c.cause) << c.name;
     ASSERT_FALSE(host.messages.empty());
     EXPECT_EQ(host.messages.back().kind, MessageKind::Error);
-    EXPECT_EQ(host.messages.back().text, "Unable to continue processing GML file: " +
-                                             failing.string() + "\n" + outcome.failureCause);
+    EXPECT_EQ(host.messages.back().text,
+              "Unable to continue processing GML file: " + failing.string() + "\n" +
+                  outcome.failureCause + "\nIts layer files were not written.");
+    EXPECT_FALSE(std::filesystem::exists(dir / (c.name + "_ta.mif"))) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(dir / (c.name + "_ta.mif.part"))) << c.name;
     EXPECT_EQ(host.stages.back(), RunStage::Failed);
     for (const std::string& suffix : kTopoSuffixes) {
       EXPECT_EQ(ReadFile(dir / ("a" + suffix)), ReadFile(reference / ("a" + suffix)))

@@ -84,8 +84,8 @@ void ExpectFailed(const RecordingHost& host, const RunOutcome& outcome, const fs
   EXPECT_EQ(outcome.failureCause, cause);
   ASSERT_FALSE(host.messages.empty());
   EXPECT_EQ(host.messages.back().kind, MessageKind::Error);
-  EXPECT_EQ(host.messages.back().text,
-            std::string(kUnableToContinue) + file.string() + "\n" + cause);
+  EXPECT_EQ(host.messages.back().text, std::string(kUnableToContinue) + file.string() + "\n" +
+                                           cause + "\n" + std::string(kLayersNotWritten));
   ASSERT_FALSE(host.stages.empty());
   EXPECT_EQ(host.stages.back(), RunStage::Failed);
 }
@@ -97,6 +97,18 @@ void ExpectCompleteOutputs(const fs::path& input, const fs::path& outputDir,
   RecordingHost host;
   ASSERT_TRUE(Convert(host, {input}, reference.path(), product).completed);
   ExpectSameFiles(reference.path(), outputDir);
+}
+
+// Expects outputDir to hold nothing of the set that input would write: a failed file leaves no
+// layer file that could pass for its set, under its own name or an unfinished one.
+void ExpectNoSetOf(const fs::path& input, const fs::path& outputDir) {
+  const std::string base = input.stem().string();
+  for (const auto& entry : fs::directory_iterator(outputDir)) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file()) continue;
+    EXPECT_FALSE(name.rfind(base + "_", 0) == 0 || name.rfind(base + ".", 0) == 0)
+        << "the failed file left " << name;
+  }
 }
 
 struct InputFault {
@@ -180,6 +192,7 @@ TEST_P(InputFaultTest, FailsWithItsCauseAndKeepsTheEarlierFileComplete) {
   const RunOutcome outcome = Convert(host, {good, bad}, out.path());
   ExpectFailed(host, outcome, bad, GetParam().cause(bad));
   ExpectCompleteOutputs(good, out.path());
+  ExpectNoSetOf(bad, out.path());
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, InputFaultTest, ::testing::ValuesIn(kInputFaults),
@@ -194,19 +207,35 @@ TEST(ProductMismatchTest, AnotherProductsFileCompletesWithNothingFound) {
     fs::path other;
     std::vector<std::string> mids;
     const char* result;
+    const char* foundProduct;  // what the note names; nullptr: no note
   };
   TempDir inputs;
   const fs::path topo = Put(inputs.path(), "a_topo.gml", TopoFile(2));
   const fs::path itn =
       SampleData("gml/real/engaric-graphhopper/os-itn-lake-road-spicer-street.xml");
+  const fs::path empty =
+      Put(inputs.path(), "b_empty.gml", "<osgb:FeatureCollection>\n</osgb:FeatureCollection>\n");
   const Case cases[] = {
       {Product::Topo,
        topo,
        itn,
        {"_ta.mid", "_tf.mid", "_tl.mid", "_tp.mid", "_bl.mid", "_ct.mid", "_cs.mid"},
-       "Error - no topographic objects found"},
-      {Product::ITN, itn, topo, {"_itnrl.mid", "_itnrn.mid"}, "Error - no ITN objects found"},
-      {Product::Address, topo, topo, {"_ad.mid"}, "Error - no address objects found"},
+       "Error - no topographic objects found",
+       "ITN road network"},
+      {Product::ITN,
+       itn,
+       topo,
+       {"_itnrl.mid", "_itnrn.mid"},
+       "Error - no ITN objects found",
+       "Topography layer"},
+      {Product::Address,
+       topo,
+       topo,
+       {"_ad.mid"},
+       "Error - no address objects found",
+       "Topography layer"},
+      // A file with no feature at all tells no product.
+      {Product::Topo, topo, empty, {"_ta.mid"}, "Error - no topographic objects found", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.result);
@@ -215,6 +244,10 @@ TEST(ProductMismatchTest, AnotherProductsFileCompletesWithNothingFound) {
     const RunOutcome outcome = Convert(host, {c.good, c.other}, out.path(), c.chosen);
     ASSERT_TRUE(outcome.completed);
     EXPECT_EQ(outcome.resultText, c.result);
+    EXPECT_EQ(outcome.productNote, c.foundProduct == nullptr
+                                       ? ""
+                                       : "The first feature of " + c.other.string() +
+                                             " belongs to the " + c.foundProduct + ".");
     EXPECT_TRUE(host.messages.empty());
     const std::string base = c.other.stem().string();
     for (const std::string& mid : c.mids) {
@@ -287,8 +320,8 @@ TEST(OutputFaultTest, OutputNameTakenByAFolderFailsAndKeepsTheEarlierFileComplet
   ExpectFailed(host, outcome, second,
                "cannot create " + (out / "b_tl.mif").string() + ": " + std::strerror(EISDIR));
   ExpectCompleteOutputs(good, out.path());
-  // The layer files created before the fault stay, as far as they were written.
-  EXPECT_TRUE(fs::exists(out / "b_ta.mif"));
+  // Found before any of its layer files is written.
+  ExpectNoSetOf(second, out.path());
 }
 
 #ifndef _WIN32
@@ -390,6 +423,7 @@ TEST(DiskFullTest, DiskFillingDuringAFileFailsTheRunAndKeepsTheEarlierFileComple
       << run.err;
   EXPECT_FALSE(Contains(run.out, "translation complete")) << run.out;
   ExpectCompleteOutputs(small, out.path());
+  ExpectNoSetOf(big, out.path());
 }
 
 TEST(DiskFullTest, DiskFullWhenClosingIsReportedAndTheRunGoesOnButEndsWithStatusOne) {
@@ -403,8 +437,8 @@ TEST(DiskFullTest, DiskFullWhenClosingIsReportedAndTheRunGoesOnButEndsWithStatus
   // The run went on with the next file, which is complete, and printed its statistics.
   EXPECT_TRUE(Contains(run.out, "Polygon objects created: 602")) << run.out;
   ExpectCompleteOutputs(small, out.path());
-  // The status tells that this output is not whole.
-  EXPECT_EQ(fs::file_size(out / "a_ta.mif"), kAtCloseLimit);
+  // The set that could not be closed whole is not left to pass for complete.
+  ExpectNoSetOf(medium, out.path());
 }
 
 TEST(DiskFullTest, StatisticsThatCannotBeWrittenEndWithStatusOne) {

@@ -148,7 +148,7 @@ TEST(GzipInputTest, ConvertsExactlyAsThePlainFile) {
       EXPECT_EQ(outcome.completed, expected.completed);
       EXPECT_EQ(outcome.resultText, expected.resultText);
       EXPECT_EQ(outcome.failureCause, expected.failureCause);
-      ExpectSameFiles(dir / "plain", out);
+      ExpectSameFiles(dir / "plain", out, expected.completed);
       EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()),
                 std::distance(fs::directory_iterator(dir / "plain"), fs::directory_iterator()));
       const RunCounters& a = plain.Stats();

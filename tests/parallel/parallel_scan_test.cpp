@@ -58,7 +58,7 @@ void ExpectSameResult(const ScanResult& other, const fs::path& otherDir, const S
   EXPECT_EQ(other.stats.symbolObjects, serial.stats.symbolObjects);
   EXPECT_EQ(other.stats.departedMembers, serial.stats.departedMembers);
   EXPECT_EQ(other.stats.coordinatePairs, serial.stats.coordinatePairs);
-  ExpectSameFiles(serialDir, otherDir);
+  ExpectSameFiles(serialDir, otherDir, serial.outcome.completed);
 }
 
 // Converts input serially (its lines counted first, for progress by lines) and then serially

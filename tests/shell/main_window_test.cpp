@@ -146,7 +146,16 @@ void MainWindowTest::newFileResetsForTheNextRun() {
   form->RadioButtonAddress->setChecked(true);
   form->SetFileList({input_});
   form->EditOutputDirectory->setText(output_);
-  QTest::mouseClick(form->BitBtnConvert, Qt::LeftButton);
+  {
+    // The result says nothing was found, and a box which product the file holds.
+    ModalResponder responder;
+    responder.Message();
+    QTest::mouseClick(form->BitBtnConvert, Qt::LeftButton);
+    QVERIFY(responder.Finished());
+    QCOMPARE(responder.messages,
+             QStringList{"The first feature of " + input_ + " belongs to the Topography layer."});
+    QCOMPARE(responder.icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
+  }
   QCOMPARE(form->LabelTranslationComplete->text(), QString("Error - no address objects found"));
   QVERIFY(!form->LabelTotalDMs->isVisible());  // the box was not ticked
 
@@ -371,10 +380,9 @@ void MainWindowTest::closingDuringRunStopsWhenConfirmed() {
   QVERIFY(responder.unexpected.isEmpty());  // no failure box for a stop the user asked for
   QVERIFY(!form->isVisible());
   QCOMPARE(StoredDefaultPath(settings), output_);
-  // The current file's outputs were closed and stay as far as written.
-  QFile areas(output_ + "/two_areas_ta.mif");
-  QVERIFY(areas.open(QIODevice::ReadOnly));
-  QVERIFY(areas.readAll().startsWith("version 300\r\n"));
+  // The stopped file's layers are not left to pass for complete, under any name.
+  QVERIFY(!QFile::exists(output_ + "/two_areas_ta.mif"));
+  QVERIFY(!QFile::exists(output_ + "/two_areas_ta.mif.part"));
   QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 

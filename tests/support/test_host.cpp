@@ -50,7 +50,16 @@ RunOutcome Convert(RecordingHost& host, const std::vector<std::filesystem::path>
 }
 
 void ExpectSameFiles(const std::filesystem::path& expectedDir,
-                     const std::filesystem::path& actualDir) {
+                     const std::filesystem::path& actualDir, bool expectFiles) {
+  if (!expectFiles) {
+    // A failed file leaves nothing of its own, in either run.
+    for (const auto& dir : {expectedDir, actualDir}) {
+      for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        ADD_FAILURE() << "a failed run left " << entry.path();
+      }
+    }
+    return;
+  }
   int compared = 0;
   for (const auto& entry : std::filesystem::directory_iterator(expectedDir)) {
     const auto name = entry.path().filename();

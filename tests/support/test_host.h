@@ -76,8 +76,9 @@ RunOutcome Convert(RecordingHost& host, const std::vector<std::filesystem::path>
                    bool departedMembers = false, Conversion* reuse = nullptr);
 
 // Expects every file of expectedDir to exist in actualDir with the same bytes.
+// With expectFiles false (a failed run's), expects neither directory to hold anything.
 void ExpectSameFiles(const std::filesystem::path& expectedDir,
-                     const std::filesystem::path& actualDir);
+                     const std::filesystem::path& actualDir, bool expectFiles = true);
 
 // The values of one MID row: split at commas outside double quotes, inner "" as one quote.
 std::vector<std::string> SplitMidRow(std::string_view row);

@@ -153,11 +153,11 @@ TEST(CartographicText, FailuresEndTheRunBeforeTheTextIsWritten) {
     EXPECT_FALSE(outcome.completed);
     EXPECT_EQ(outcome.failureCause, c.cause);
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, "Unable to continue processing GML file: " +
-                                         (dir / "bad.gml").string() + "\n" + c.cause);
-    const std::string mif = ReadFile(dir / "bad_ct.mif");
-    EXPECT_TRUE(mif.ends_with("DATA\r\n\r\n")) << "nothing of the text is written";
-    EXPECT_EQ(ReadFile(dir / "bad_ct.mid"), "");
+    EXPECT_EQ(host.messages[0].text,
+              "Unable to continue processing GML file: " + (dir / "bad.gml").string() + "\n" +
+                  c.cause + "\nIts layer files were not written.");
+    EXPECT_FALSE(std::filesystem::exists(dir / "bad_ct.mif")) << "nothing of the file is left";
+    EXPECT_FALSE(std::filesystem::exists(dir / "bad_ct.mif.part"));
   }
 }
 

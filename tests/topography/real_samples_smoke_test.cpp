@@ -28,7 +28,9 @@ TEST(RealSamplesSmokeTest, EveryTopographySampleEndsCleanly) {
       EXPECT_EQ(host.messages.back().text.rfind("Unable to continue processing GML file: ", 0), 0U)
           << sample;
     }
-    EXPECT_TRUE(std::filesystem::exists(out / (input.stem().string() + "_ta.mif"))) << sample;
+    // A failed sample leaves no layer file; a completed one its whole set.
+    EXPECT_EQ(std::filesystem::exists(out / (input.stem().string() + "_ta.mif")), outcome.completed)
+        << sample;
   }
 }
 
