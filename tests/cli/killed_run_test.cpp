@@ -66,6 +66,27 @@ bool IsLayerFile(const std::string& name) {
   return false;
 }
 
+// The names in a listing that the other lacks or holds with other bytes; compared whole, a
+// difference of layer files would be printed whole.
+std::vector<std::string> Differences(const Contents& actual, const Contents& expected) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : actual) {
+    const auto match = std::find_if(expected.begin(), expected.end(),
+                                    [&](const auto& file) { return file.first == name; });
+    if (match == expected.end()) {
+      names.push_back(name + " (not expected)");
+    } else if (match->second != bytes) {
+      names.push_back(name + " (other bytes)");
+    }
+  }
+  for (const auto& [name, bytes] : expected) {
+    const auto match = std::find_if(actual.begin(), actual.end(),
+                                    [&](const auto& file) { return file.first == name; });
+    if (match == actual.end()) names.push_back(name + " (missing)");
+  }
+  return names;
+}
+
 struct Inputs {
   std::vector<std::string> deliveries;  // of the plain run and the merge
   std::string change;                   // a change-only file for the update
@@ -169,7 +190,7 @@ TEST(KilledRunTest, TheSameCommandRunToItsEndLeavesOnlyTheLayerFilesOfAnUnkilled
 
       const CliResult rerun = RunCli(ArgsOf(command, inputs, out), dir.path());
       EXPECT_EQ(rerun.exitCode, 0) << rerun.err;
-      EXPECT_EQ(DirectoryContents(out), expected);
+      EXPECT_EQ(Differences(DirectoryContents(out), expected), std::vector<std::string>{});
       fs::remove_all(out);
     }
     // The points fall inside the run, or the test shows nothing.
@@ -212,7 +233,7 @@ TEST(KilledRunTest, TwoRunsIntoOneDirectoryAtOnceBothComplete) {
   ASSERT_EQ(::waitpid(first, &status, 0), first);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(second.exitCode, 0) << second.err;
-  EXPECT_EQ(DirectoryContents(out), expected);
+  EXPECT_EQ(Differences(DirectoryContents(out), expected), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -129,6 +129,19 @@ TEST(StagingFolderTest, AFolderOfAKilledProcessIsSweptOnlyOnceItIsDead) {
     for (;;) ::pause();
   }
   ::close(ready[1]);
+  // Killed however the test ends: a failed check must not leave it waiting.
+  struct Killer {
+    pid_t child;
+    bool done = false;
+    void Kill() {
+      if (done) return;
+      done = true;
+      ::kill(child, SIGKILL);
+      int status = 0;
+      ::waitpid(child, &status, 0);
+    }
+    ~Killer() { Kill(); }
+  } killer{child};
   char byte = 0;
   ASSERT_EQ(::read(ready[0], &byte, 1), 1);
   ::close(ready[0]);
@@ -143,9 +156,7 @@ TEST(StagingFolderTest, AFolderOfAKilledProcessIsSweptOnlyOnceItIsDead) {
   ASSERT_EQ(staged().size(), 1u);
   EXPECT_EQ(ReadFile(staged().front() / "0" / "a_ta.mif"), "staged");
 
-  ::kill(child, SIGKILL);
-  int status = 0;
-  ::waitpid(child, &status, 0);
+  killer.Kill();
   RemoveAbandonedStagingFolders(out.path().string());
   EXPECT_TRUE(staged().empty());
 }
