@@ -507,8 +507,10 @@ void Batch::ResolveOutputDirectory() {
 BatchMode Batch::ChooseMode() {
   // A merge always stages, so that any number of jobs writes the same set.
   if (!Merging() && (settings_.jobs < 2 || slots_.size() < 2)) return BatchMode::OneAtATime;
-  staging_ = StagingFolder::Create(outputDirectory_);
-  return staging_ ? BatchMode::Staged : BatchMode::OneAtATime;
+  std::optional<StagingFolder> folder = StagingFolder::Create(outputDirectory_);
+  if (!folder) return BatchMode::OneAtATime;
+  staging_.emplace(std::move(*folder));
+  return BatchMode::Staged;
 }
 
 void Batch::Work() {

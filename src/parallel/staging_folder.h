@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quarvel {
 
@@ -53,7 +54,8 @@ class StagingFolder {
   static std::optional<StagingFolder> Create(const std::string& directory);
 
   StagingFolder(StagingFolder&&) noexcept = default;
-  StagingFolder& operator=(StagingFolder&&) noexcept = default;
+  // Assigned over, a held folder would be let go without being removed.
+  StagingFolder& operator=(StagingFolder&&) = delete;
   ~StagingFolder();
 
   const std::string& Path() const { return path_; }
