@@ -1,6 +1,7 @@
 #include "parallel/staging_folder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <random>
 #include <utility>
@@ -51,6 +52,22 @@ std::intptr_t HoldLockFile(const std::string& path, LockOpening opening) {
   return reinterpret_cast<std::intptr_t>(handle);
 }
 
+// Whether the lock just refused was another process's (or its file gone with its folder),
+// rather than a lock the file system cannot give.
+bool LockWasTaken() {
+  switch (::GetLastError()) {
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_ACCESS_DENIED:  // deleted while open, and not yet gone
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void ReleaseLockFile(std::intptr_t handle, const std::string& /*path*/, bool /*remove*/) {
   ::CloseHandle(reinterpret_cast<HANDLE>(handle));
 }
@@ -72,12 +89,23 @@ std::intptr_t HoldLockFile(const std::string& path, LockOpening opening) {
   if (opening == LockOpening::CreateNew) flags |= O_EXCL;
   const int fd = ::open(path.c_str(), flags, 0600);
   if (fd < 0) return kNoHandle;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !SameFile(fd, path)) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int refusal = errno;
     ::close(fd);
+    errno = refusal;
+    return kNoHandle;
+  }
+  if (!SameFile(fd, path)) {
+    ::close(fd);
+    errno = ENOENT;
     return kNoHandle;
   }
   return fd;
 }
+
+// Whether the lock just refused was another process's (or its file gone with its folder),
+// rather than a lock the file system cannot give.
+bool LockWasTaken() { return errno == EEXIST || errno == EWOULDBLOCK || errno == ENOENT; }
 
 void ReleaseLockFile(std::intptr_t handle, const std::string& path, bool remove) {
   if (remove) ::unlink(path.c_str());
@@ -96,8 +124,9 @@ bool IsStagingFolderName(std::string_view name) {
          std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::optional<FolderLock> FolderLock::Create(const std::string& folder) {
+std::optional<FolderLock> FolderLock::Create(const std::string& folder, bool& taken) {
   const std::intptr_t handle = HoldLockFile(LockPath(folder), LockOpening::CreateNew);
+  taken = handle == kNoHandle && LockWasTaken();
   if (handle == kNoHandle) return std::nullopt;
   return FolderLock(folder, handle);
 }
@@ -154,15 +183,23 @@ std::optional<StagingFolder> StagingFolder::Create(const std::string& directory)
       if (error) return std::nullopt;
       continue;
     }
-    // Not held: a sweeping run took it in the moment between, and removes it.
-    std::optional<FolderLock> lock = FolderLock::Create(path);
+    bool taken = false;
+    std::optional<FolderLock> lock = FolderLock::Create(path, taken);
     if (lock) return StagingFolder(path, std::move(*lock));
+    // A file system without locks: the folder is used unheld, as no sweep can take it either.
+    if (!taken) return StagingFolder(path, std::nullopt);
+    // Otherwise a sweeping run took it in the moment between, and removes it.
   }
   return std::nullopt;
 }
 
 StagingFolder::~StagingFolder() {
-  if (lock_) lock_->RemoveFolder();
+  if (lock_) {
+    lock_->RemoveFolder();
+  } else if (!path_.empty()) {
+    std::error_code ignored;
+    fs::remove_all(PathOf(path_), ignored);
+  }
 }
 
 void RemoveAbandonedStagingFolders(const std::string& directory) noexcept {

@@ -24,8 +24,8 @@ bool IsStagingFolderName(std::string_view name);
 class FolderLock {
  public:
   // A new lock file in folder, held; nothing when the file is there already or another
-  // process took it first.
-  static std::optional<FolderLock> Create(const std::string& folder);
+  // process took it first (taken is then set), or when the file system gives no lock.
+  static std::optional<FolderLock> Create(const std::string& folder, bool& taken);
   // The folder's lock file, made if it is missing, held; nothing when a live run holds it.
   static std::optional<FolderLock> Take(const std::string& folder);
 
@@ -61,11 +61,11 @@ class StagingFolder {
   const std::string& Path() const { return path_; }
 
  private:
-  StagingFolder(std::string path, FolderLock lock)
+  StagingFolder(std::string path, std::optional<FolderLock> lock)
       : path_(std::move(path)), lock_(std::move(lock)) {}
 
   std::string path_;
-  std::optional<FolderLock> lock_;
+  std::optional<FolderLock> lock_;  // none where the file system gives no lock
 };
 
 // Removes the staging folders in directory that runs which ended without removing them left
