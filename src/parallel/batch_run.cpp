@@ -17,7 +17,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <random>
 #include <span>
 #include <thread>
 #include <unordered_set>
@@ -28,6 +27,7 @@
 #include "input/conversion_error.h"
 #include "input/native_path.h"
 #include "mif/mif_format.h"
+#include "parallel/staging_folder.h"
 
 namespace quarvel {
 
@@ -302,7 +302,7 @@ class Batch {
   friend class FileHost;
 
   void ResolveOutputDirectory();
-  // Staged when a staging folder could be made and the batch gains by it; stagingRoot_ is then
+  // Staged when a staging folder could be made and the batch gains by it; staging_ is then
   // that folder.
   BatchMode ChooseMode();
   void Work();
@@ -339,7 +339,7 @@ class Batch {
   ConversionHost& host_;
   std::string outputDirectory_;
   BatchMode mode_ = BatchMode::OneAtATime;
-  std::string stagingRoot_;  // of a Staged batch
+  std::optional<StagingFolder> staging_;  // of a Staged batch
   std::optional<MergedSet> merged_;
   // Sets of blocks for chunks converted in memory, reused from chunk to chunk; a worker takes
   // one before it takes a file, so that at most this many chunks wait in memory, and the
@@ -413,6 +413,9 @@ BatchOutcome Batch::Run() {
   }
   firstFailure_ = slots_.size();
   ResolveOutputDirectory();
+  // Runs killed part-way leave their staging folders; whatever this run's mode, it clears
+  // them, so that a complete run leaves only layer files behind.
+  RemoveAbandonedStagingFolders(outputDirectory_);
   mode_ = ChooseMode();
   if (Merging()) {
     if (mode_ != BatchMode::Staged && OnePass()) {
@@ -474,10 +477,7 @@ BatchOutcome Batch::Run() {
   if (merged_ && finished) finished = FinishMerge(result);
   if (merged_ && !finished) merged_->Remove();
   for (std::thread& worker : workers) worker.join();
-  if (mode_ == BatchMode::Staged) {
-    std::error_code ignored;
-    fs::remove_all(PathOf(stagingRoot_), ignored);
-  }
+  staging_.reset();
   if (!finished) return result;
 
   result.run.completed = true;
@@ -508,18 +508,10 @@ void Batch::ResolveOutputDirectory() {
 BatchMode Batch::ChooseMode() {
   // A merge always stages, so that any number of jobs writes the same set.
   if (!Merging() && (settings_.jobs < 2 || slots_.size() < 2)) return BatchMode::OneAtATime;
-  std::random_device random;
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    const std::string root =
-        DirectoryPrefix(outputDirectory_) + ".quarvel-batch-" + std::to_string(random());
-    std::error_code error;
-    if (fs::create_directory(PathOf(root), error)) {
-      stagingRoot_ = root;
-      return BatchMode::Staged;
-    }
-    if (error) return BatchMode::OneAtATime;
-  }
-  return BatchMode::OneAtATime;
+  std::optional<StagingFolder> folder = StagingFolder::Create(outputDirectory_);
+  if (!folder) return BatchMode::OneAtATime;
+  staging_.emplace(std::move(*folder));
+  return BatchMode::Staged;
 }
 
 void Batch::Work() {
@@ -558,7 +550,7 @@ void Batch::ConvertOne(std::size_t index) {
   const BatchFile& file = settings_.files[index];
   std::string directory = outputDirectory_;
   if (mode_ == BatchMode::Staged) {
-    slot.stagingDir = DirectoryPrefix(stagingRoot_) + std::to_string(index);
+    slot.stagingDir = DirectoryPrefix(staging_->Path()) + std::to_string(index);
     std::error_code error;
     fs::create_directory(PathOf(slot.stagingDir), error);
     if (error) {

@@ -10,6 +10,7 @@
 #include "engine/file_list.h"
 #include "input/native_path.h"
 #include "merge/merge_run.h"
+#include "parallel/staging_folder.h"
 #include "shell_model/dialogs.h"
 #include "shell_model/form_tables.h"
 #include "update/update_run.h"
@@ -247,6 +248,9 @@ void MainWindowModel::BitBtnConvertClick() {
   const std::int64_t droppedBefore = conversion_.Stats().duplicatesDropped;
   const RunOutcome outcome = conversion_.ConvertFiles();
   running_ = false;
+  // The window's runs stage nothing, but the command line's killed ones may have left their
+  // staging folders here.
+  if (outcome.completed) RemoveAbandonedStagingFolders(conversion_.OutputDirectory());
   const std::int64_t dropped = conversion_.Stats().duplicatesDropped - droppedBefore;
   ForgetMergedSet();
   view_.SetText("EditOutputDirectory", conversion_.OutputDirectory());

@@ -19,6 +19,7 @@
 #include "merge/feature_survey.h"
 #include "merge/merge_run.h"
 #include "mif/output_file.h"
+#include "parallel/staging_folder.h"
 #include "update/layer_reader.h"
 #include "update/layer_text.h"
 #include "update/update_index.h"
@@ -417,6 +418,8 @@ void Updater::RemoveChanges() noexcept {
 
 UpdateOutcome Updater::Run() {
   UpdateOutcome outcome;
+  // An update on one job runs no batch, which is where killed runs' staging folders go.
+  RemoveAbandonedStagingFolders(directory_);
   try {
     FinishInterruptedCommit();
     for (const LayerFiles& layer : layers_) {

@@ -120,6 +120,18 @@ TEST_F(MainWindowModelTest, CompletedRunShowsStatesAndStatistics) {
   EXPECT_TRUE(fs::exists(fs::path(output_) / "two_areas_ta.mif"));
 }
 
+// The window stages nothing itself, but a command-line run killed part-way may have left its
+// staging folder in the same output directory.
+TEST_F(MainWindowModelTest, CompletedRunClearsAKilledRunsStagingFolder) {
+  const fs::path abandoned = fs::path(output_) / ".quarvel-batch-42";
+  fs::create_directories(abandoned / "0");
+  std::ofstream(abandoned / "0" / "two_areas_ta.mif") << "staged";
+  auto model = Open();
+  Convert(*model, false);
+  EXPECT_FALSE(fs::exists(abandoned));
+  EXPECT_TRUE(fs::is_regular_file(fs::path(output_) / "two_areas_ta.mif"));
+}
+
 TEST_F(MainWindowModelTest, NewFileResetsAllButProductBoxAndFolder) {
   auto model = Open();
   view_["RadioButtonTopo"].checked = false;
