@@ -81,7 +81,7 @@ class MainForm final : public Win32Form, public shell::MainWindowView {
   char DecimalPoint() const override;
   void CloseWindow() override;
   std::optional<std::vector<std::string>> AskInputFiles() override;
-  std::optional<std::string> AskLayerSetFile() override;
+  std::optional<std::string> AskLayerSetFile(const std::string& folder) override;
   void ShowOutputDirForm() override;
   void ShowFixFilenameForm() override;
   std::optional<std::string> ShowMergeNameForm() override;
@@ -94,8 +94,9 @@ class MainForm final : public Win32Form, public shell::MainWindowView {
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:
+  // folder: where the dialog opens; the system's choice when null.
   bool AskOpenFiles(const wchar_t* title, const wchar_t* filter, const wchar_t* extension,
-                    bool several, std::wstring& buffer);
+                    bool several, std::wstring& buffer, const wchar_t* folder = nullptr);
   void ShowSplashPicture();
 
   shell::SettingsFile settings_;
