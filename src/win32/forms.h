@@ -34,6 +34,8 @@ class OutputDirForm final : public Win32Form {
 
  private:
   void FillDrives();
+  // The folder of the line highlighted, one click enough; the open one when none is.
+  std::string HighlightedFolder() const;
 
   shell::OutputDirModel model_;
   std::string currentDirectory_;
