@@ -947,7 +947,9 @@ int wmain(int argc, wchar_t** argv) {
             program.WaitRun();
           }
         }
+        // A run stopped half-way writes into another folder than the one compared.
         NewFile(program);
+        ChooseFolder(program, "keep", "BitBtnOK");
         if (main.Click("BitBtnSelectFiles")) program.AnswerFileDialog("a.gml");
         CloseDuringRun(program);
         std::printf("main window shown after %.2f s at %u DPI\n", startSeconds, GetDpiForSystem());
