@@ -81,8 +81,9 @@ TFormMain::TFormMain(SettingsFile settings, int splashMilliseconds)
   OpenDialogGML->setObjectName("OpenDialogGML");
   OpenDialogGML->setFileMode(QFileDialog::ExistingFiles);
   OpenDialogGML->setDefaultSuffix("gml");
-  // Deliveries often come gzipped; the converter reads them as they are.
-  OpenDialogGML->setNameFilters({"GML files [*.gml;*.gz] (*.gml *.gz)", "All Files [*.*] (*)"});
+  // Deliveries often come gzipped or named .xml; the converter reads them as they are.
+  OpenDialogGML->setNameFilters(
+      {"GML files [*.gml;*.xml;*.gz] (*.gml *.xml *.gz)", "All Files [*.*] (*)"});
   OpenDialogGML->setOption(QFileDialog::DontUseNativeDialog);
 
   setAcceptDrops(true);
@@ -248,12 +249,12 @@ std::optional<std::vector<std::string>> TFormMain::AskInputFiles() {
   return files;
 }
 
-std::optional<std::string> TFormMain::AskLayerSetFile() {
+std::optional<std::string> TFormMain::AskLayerSetFile(const std::string& folder) {
   QFileDialog dialog(this, "Update Layer Set");
   dialog.setObjectName("OpenDialogLayerSet");
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilters({"MapInfo layers [*.mif] (*.mif)", "All Files [*.*] (*)"});
-  dialog.setDirectory(EditOutputDirectory->text());
+  if (!folder.empty()) dialog.setDirectory(FromUtf8(folder));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return ToUtf8(dialog.selectedFiles().front());

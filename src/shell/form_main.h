@@ -62,7 +62,7 @@ class TFormMain : public QtForm<QWidget>, public shell::MainWindowView {
   char DecimalPoint() const override;
   void CloseWindow() override { close(); }
   std::optional<std::vector<std::string>> AskInputFiles() override;
-  std::optional<std::string> AskLayerSetFile() override;
+  std::optional<std::string> AskLayerSetFile(const std::string& folder) override;
   void ShowOutputDirForm() override;
   void ShowFixFilenameForm() override;
   std::optional<std::string> ShowMergeNameForm() override;

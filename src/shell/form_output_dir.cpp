@@ -6,6 +6,7 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTreeView>
 
 namespace quarvel {
@@ -35,9 +36,9 @@ TFormOutputDir::TFormOutputDir(shell::FormView& main, const shell::SettingsFile&
   for (int column = 1; column < folders_->columnCount(); ++column) {
     DirectoryListBox1->hideColumn(column);
   }
-  // A click only highlights; the open folder is the selected one, opened by double click or
-  // Enter.
-  DirectoryListBox1->setSelectionMode(QAbstractItemView::NoSelection);
+  // A folder highlighted (one click, or the arrow keys) is the one OK takes; a double click or
+  // Enter opens it.
+  DirectoryListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
   DirectoryListBox1->setExpandsOnDoubleClick(false);
   for (const QFileInfo& drive : QDir::drives()) {
     DriveComboBox1->addItem(QDir::toNativeSeparators(drive.absoluteFilePath()));
@@ -45,11 +46,16 @@ TFormOutputDir::TFormOutputDir(shell::FormView& main, const shell::SettingsFile&
 
   connect(DirectoryListBox1, &QTreeView::activated, this,
           &TFormOutputDir::DirectoryListBox1Activated);
+  connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &TFormOutputDir::DirectoryListBox1Change);
   connect(DriveComboBox1, &QComboBox::activated, this, &TFormOutputDir::DriveComboBox1Change);
   connect(BitBtnOK, &QPushButton::clicked, this, &TFormOutputDir::BitBtnOKClick);
   connect(BitBtnDefault, &QPushButton::clicked, this, &TFormOutputDir::BitBtnDefaultClick);
+}
 
-  OpenDirectory(QDir::currentPath());
+QString TFormOutputDir::DocumentsFolder() {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return documents.isEmpty() ? QDir::homePath() : documents;
 }
 
 bool TFormOutputDir::OpenDirectory(const QString& path) {
@@ -71,8 +77,13 @@ bool TFormOutputDir::OpenDirectory(const QString& path) {
 
 void TFormOutputDir::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  const std::string folder = model_.FolderToOpen();
+  const std::string folder =
+      model_.FolderToOpen(ToUtf8(currentDirectory_), ToUtf8(DocumentsFolder()));
   if (!folder.empty()) OpenDirectory(FromUtf8(folder));
+}
+
+void TFormOutputDir::DirectoryListBox1Change(const QModelIndex& index) {
+  if (index.isValid()) currentDirectory_ = QDir::toNativeSeparators(folders_->filePath(index));
 }
 
 void TFormOutputDir::DirectoryListBox1Activated(const QModelIndex& index) {

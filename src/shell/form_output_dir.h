@@ -26,8 +26,10 @@ class TFormOutputDir : public QtForm<QDialog> {
   // main is the main window, whose EditOutputDirectory the dialog sets.
   TFormOutputDir(shell::FormView& main, const shell::SettingsFile& settings, QWidget* parent);
 
-  // The folder open in the directory list: the one that counts, not a merely highlighted one.
+  // The folder highlighted in the directory list: the one OK takes.
   const QString& CurrentDirectory() const { return currentDirectory_; }
+  // Where the list opens on its first showing without an output folder.
+  static QString DocumentsFolder();
   // Opens path in the directory list (its nearest existing folder when it is gone); false
   // when nothing of it exists.
   bool OpenDirectory(const QString& path);
@@ -50,6 +52,7 @@ class TFormOutputDir : public QtForm<QDialog> {
 
  private:
   void DirectoryListBox1Activated(const QModelIndex& index);
+  void DirectoryListBox1Change(const QModelIndex& index);
 
   shell::OutputDirModel model_;
   QFileSystemModel* folders_;

@@ -32,20 +32,22 @@ std::string NativeSeparators(std::string path) {
   return path;
 }
 
-std::string OutputDirModel::FolderToOpen() const {
+std::string OutputDirModel::FolderToOpen(const std::string& shownFolder,
+                                         const std::string& documentsFolder) const {
   const std::string wanted = main_.Text("EditOutputDirectory");
-  if (wanted.empty()) return {};
-  return NearestExistingFolder(wanted);
+  if (!wanted.empty()) return NearestExistingFolder(wanted);
+  if (!shownFolder.empty() || documentsFolder.empty()) return {};
+  return NearestExistingFolder(documentsFolder);
 }
 
-void OutputDirModel::OkClick(const std::string& openFolder) {
-  main_.SetText("EditOutputDirectory", openFolder);
+void OutputDirModel::OkClick(const std::string& chosenFolder) {
+  main_.SetText("EditOutputDirectory", chosenFolder);
   dialog_.CloseForm(true);
 }
 
-void OutputDirModel::DefaultClick(const std::string& openFolder) {
-  main_.SetText("EditOutputDirectory", openFolder);
-  if (!settings_.WriteDefaultPath(openFolder)) {
+void OutputDirModel::DefaultClick(const std::string& chosenFolder) {
+  main_.SetText("EditOutputDirectory", chosenFolder);
+  if (!settings_.WriteDefaultPath(chosenFolder)) {
     dialog_.ShowBox(BoxKind::Warning,
                     "The default directory could not be stored in the settings file " +
                         NativeSeparators(settings_.Path()) + ".");

@@ -21,18 +21,22 @@ std::string NearestExistingFolder(const std::string& path);
 // A path as the user's system writes it: backslashes on Windows.
 std::string NativeSeparators(std::string path);
 
-// The output folder dialog. The folder that counts is the one open in the toolkit's folder
-// list, handed to the buttons' handlers.
+// The output folder dialog. The folder that counts is the one highlighted in the toolkit's
+// folder list (one click, or opened), handed to the buttons' handlers.
 class OutputDirModel {
  public:
   OutputDirModel(FormView& dialog, FormView& main, const SettingsFile& settings)
       : dialog_(dialog), main_(main), settings_(settings) {}
 
   // The folder to open when the dialog shows: the main window's output folder, or its
-  // nearest existing parent; empty to leave the list where it was.
-  std::string FolderToOpen() const;
-  void OkClick(const std::string& openFolder);
-  void DefaultClick(const std::string& openFolder);
+  // nearest existing parent. Without one the list stays at shownFolder, the folder it shows
+  // already; a list that shows none yet (the first showing) opens at documentsFolder, where
+  // users keep their work, not where the program lies. Empty to leave the list as it is.
+  std::string FolderToOpen(const std::string& shownFolder,
+                           const std::string& documentsFolder) const;
+  // chosenFolder is the folder highlighted in the list, the one a user sees chosen.
+  void OkClick(const std::string& chosenFolder);
+  void DefaultClick(const std::string& chosenFolder);
 
  private:
   FormView& dialog_;

@@ -56,8 +56,9 @@ class MainWindowView : public virtual FormView {
   // controls (EditOutputDirectory, LabelNewFilename), as their models do.
   virtual void ShowOutputDirForm() = 0;
   virtual void ShowFixFilenameForm() = 0;
-  // A layer file of the set to update, chosen in a file dialog; nothing when cancelled.
-  virtual std::optional<std::string> AskLayerSetFile() = 0;
+  // A layer file of the set to update, chosen in a file dialog opening in folder (the
+  // dialog's own choice when empty); nothing when cancelled.
+  virtual std::optional<std::string> AskLayerSetFile(const std::string& folder) = 0;
   // The accepted set name; nothing when the form was cancelled.
   virtual std::optional<std::string> ShowMergeNameForm() = 0;
   virtual void ShowAboutForm() = 0;

@@ -266,12 +266,9 @@ void MainWindowModel::BitBtnConvertClick() {
 
 void MainWindowModel::BitBtnUpdateClick() {
   if (running_) return;
-  const std::vector<std::string> files = view_.FileItems();
-  if (files.empty()) {
-    view_.ShowBox(BoxKind::Error, "GML file(s) not selected!");
-    return;
-  }
-  const std::optional<std::string> layerFile = view_.AskLayerSetFile();
+  // The set first, where sets are written; then, when none are listed, the changes to apply.
+  const std::optional<std::string> layerFile =
+      view_.AskLayerSetFile(view_.Text("EditOutputDirectory"));
   if (!layerFile) return;
   const std::optional<HeldSet> held = HeldSetOf(*layerFile);
   if (!held) {
@@ -280,6 +277,12 @@ void MainWindowModel::BitBtnUpdateClick() {
                                       "other layer files must be beside it.");
     return;
   }
+  if (view_.FileItems().empty()) {
+    std::optional<std::vector<std::string>> chosen = view_.AskInputFiles();
+    if (!chosen || chosen->empty()) return;
+    SetFileList(std::move(*chosen));
+  }
+  const std::vector<std::string> files = view_.FileItems();
   if (const std::optional<std::string> other = FileOfOtherProduct(files, held->product)) {
     view_.ShowBox(BoxKind::Error,
                   *other + " is of another product than the layer set " + held->name + ".");
@@ -343,8 +346,10 @@ void MainWindowModel::ShowStage(RunStage stage, const std::string& text) {
       view_.SetVisible("LabelTranslating", true);
       break;
     case RunStage::ScanStarted:
-      for (const char* control : kRunDisplay) view_.SetVisible(control, true);
+      // The last file's figures must not show while this one starts.
       view_.SetProgress(0, progressMaximum_);
+      view_.SetText("LabelProgresspercent", PercentText(0, 0, 0, view_.DecimalPoint()));
+      for (const char* control : kRunDisplay) view_.SetVisible(control, true);
       break;
     case RunStage::ClosingFiles:
       view_.SetVisible("LabelTranslating", false);
@@ -443,6 +448,8 @@ void MainWindowModel::BitBtnNewFileClick() {
   view_.SetFileItems({});
   view_.SetVisible("LabelSelect", true);
   view_.SetVisible("GroupBoxStats", false);
+  // The last run's percentage stays after it, but would stand over the product buttons.
+  view_.SetVisible("LabelProgresspercent", false);
   view_.SetText("LabelCoordPairs", "0");
   for (const StatisticsLine& line : kStatisticsLines) {
     view_.SetVisible(line.name, false);

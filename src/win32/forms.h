@@ -34,6 +34,8 @@ class OutputDirForm final : public Win32Form {
 
  private:
   void FillDrives();
+  // The folder of the line highlighted, one click enough; the open one when none is.
+  std::string HighlightedFolder() const;
 
   shell::OutputDirModel model_;
   std::string currentDirectory_;
@@ -83,7 +85,7 @@ class MainForm final : public Win32Form, public shell::MainWindowView {
   char DecimalPoint() const override;
   void CloseWindow() override;
   std::optional<std::vector<std::string>> AskInputFiles() override;
-  std::optional<std::string> AskLayerSetFile() override;
+  std::optional<std::string> AskLayerSetFile(const std::string& folder) override;
   void ShowOutputDirForm() override;
   void ShowFixFilenameForm() override;
   std::optional<std::string> ShowMergeNameForm() override;
@@ -96,8 +98,9 @@ class MainForm final : public Win32Form, public shell::MainWindowView {
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:
+  // folder: where the dialog opens; the system's choice when null.
   bool AskOpenFiles(const wchar_t* title, const wchar_t* filter, const wchar_t* extension,
-                    bool several, std::wstring& buffer);
+                    bool several, std::wstring& buffer, const wchar_t* folder = nullptr);
   void ShowSplashPicture();
 
   shell::SettingsFile settings_;

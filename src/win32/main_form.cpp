@@ -197,6 +197,8 @@ void MainForm::SetWaitCursor(bool wait) {
 }
 
 bool MainForm::AskYesNo(const std::string& text) {
+  // The form is drawn as it stands before the box comes over it.
+  UpdateWindow(Handle());
   return MessageBoxW(Handle(), Wide(text).c_str(), L"QUARVEL",
                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
@@ -215,7 +217,7 @@ void MainForm::CloseWindow() { SendMessageW(Handle(), WM_CLOSE, 0, 0); }
 // Asks for existing files in the system's file dialog; buffer takes the answer: one full path,
 // or the folder and then each name, each ended by a zero.
 bool MainForm::AskOpenFiles(const wchar_t* title, const wchar_t* filter, const wchar_t* extension,
-                            bool several, std::wstring& buffer) {
+                            bool several, std::wstring& buffer, const wchar_t* folder) {
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = Handle();
@@ -224,6 +226,7 @@ bool MainForm::AskOpenFiles(const wchar_t* title, const wchar_t* filter, const w
   dialog.nMaxFile = static_cast<DWORD>(buffer.size());
   dialog.lpstrTitle = title;
   dialog.lpstrDefExt = extension;
+  dialog.lpstrInitialDir = folder;
   dialog.Flags = (several ? OFN_ALLOWMULTISELECT : 0) | OFN_EXPLORER | OFN_FILEMUSTEXIST |
                  OFN_HIDEREADONLY | OFN_ENABLESIZING;
   return GetOpenFileNameW(&dialog) != FALSE;
@@ -233,8 +236,9 @@ std::optional<std::vector<std::string>> MainForm::AskInputFiles() {
   // Room for some 50,000 chunk names: the dialog's report of the size it needs is two bytes
   // wide, so it cannot tell how much more than 64 K characters a larger choice would take.
   std::wstring buffer(1024 * 1024, L'\0');
-  // Deliveries often come gzipped; the converter reads them as they are.
-  if (!AskOpenFiles(L"Open GML File", L"GML files [*.gml;*.gz]\0*.gml;*.gz\0All Files [*.*]\0*.*\0",
+  // Deliveries often come gzipped or named .xml; the converter reads them as they are.
+  if (!AskOpenFiles(L"Open GML File",
+                    L"GML files [*.gml;*.xml;*.gz]\0*.gml;*.xml;*.gz\0All Files [*.*]\0*.*\0",
                     L"gml", true, buffer)) {
     if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) {
       ShowBox(shell::BoxKind::Error, kTooManyFiles);
@@ -257,10 +261,11 @@ std::optional<std::vector<std::string>> MainForm::AskInputFiles() {
   return files;
 }
 
-std::optional<std::string> MainForm::AskLayerSetFile() {
+std::optional<std::string> MainForm::AskLayerSetFile(const std::string& folder) {
   std::wstring buffer(32 * 1024, L'\0');
+  const std::wstring start = Wide(folder);
   if (!AskOpenFiles(L"Update Layer Set", L"MapInfo layers [*.mif]\0*.mif\0All Files [*.*]\0*.*\0",
-                    L"mif", false, buffer)) {
+                    L"mif", false, buffer, start.empty() ? nullptr : start.c_str())) {
     return std::nullopt;
   }
   return Utf8(buffer.c_str());

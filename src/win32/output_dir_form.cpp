@@ -1,5 +1,12 @@
 // The output folder dialog. Its folder list is the classic one: the open folder's path, one
-// folder a line from the drive down, then the folders in it; a double click opens a line.
+// folder a line from the drive down, then the folders in it; a double click opens a line, and
+// the line highlighted is the folder the buttons take.
+// <windows.h> comes before the headers that build on it.
+// clang-format off
+#include <windows.h>
+#include <shlobj.h>
+// clang-format on
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -10,6 +17,18 @@
 namespace quarvel::win32 {
 
 namespace {
+
+// Where the list opens the first time, when no output folder is set: the user's documents,
+// not the program's folder.
+std::string DocumentsFolder() {
+  PWSTR folder = nullptr;
+  std::string found;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &folder))) {
+    found = Utf8(folder);
+  }
+  CoTaskMemFree(folder);
+  return found;
+}
 
 LRESULT AddLine(HWND list, const std::string& text) {
   return SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(text).c_str()));
@@ -80,13 +99,14 @@ bool OutputDirForm::OpenDirectory(const std::string& path) {
 
 void OutputDirForm::OnShow() {
   FillDrives();
-  const std::string folder = model_.FolderToOpen();
-  if (!folder.empty()) {
-    OpenDirectory(folder);
-  } else if (currentDirectory_.empty()) {
-    std::error_code ignored;
-    OpenDirectory(Utf8Of(std::filesystem::current_path(ignored)));
-  }
+  const std::string folder = model_.FolderToOpen(currentDirectory_, DocumentsFolder());
+  if (!folder.empty()) OpenDirectory(folder);
+}
+
+std::string OutputDirForm::HighlightedFolder() const {
+  const LRESULT line = SendMessageW(Control("DirectoryListBox1"), LB_GETCURSEL, 0, 0);
+  if (line < 0 || static_cast<std::size_t>(line) >= listed_.size()) return currentDirectory_;
+  return shell::NativeSeparators(listed_[static_cast<std::size_t>(line)]);
 }
 
 void OutputDirForm::OnCommand(std::string_view control, int notification) {
@@ -110,9 +130,9 @@ void OutputDirForm::OnCommand(std::string_view control, int notification) {
     std::filesystem::directory_iterator probe(std::filesystem::path(drive), error);
     if (!error) OpenDirectory(Utf8(drive));
   } else if (control == "BitBtnOK" && notification == BN_CLICKED) {
-    model_.OkClick(currentDirectory_);
+    model_.OkClick(HighlightedFolder());
   } else if (control == "BitBtnDefault" && notification == BN_CLICKED) {
-    model_.DefaultClick(currentDirectory_);
+    model_.DefaultClick(HighlightedFolder());
   }
 }
 

@@ -322,6 +322,10 @@ bool Win32Form::ShowModal() {
   OnShow();
   ShowWindow(hwnd_, SW_SHOW);
   SetForegroundWindow(hwnd_);
+  // Painted whole before the loop starts: some window managers under Wine show a window that
+  // waits for its first paint as a black rectangle until it is moved.
+  RedrawWindow(hwnd_, nullptr, nullptr,
+               RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   MSG message;
   bool quit = false;
   while (!modalDone_) {
@@ -344,7 +348,18 @@ bool Win32Form::ShowModal() {
 }
 
 void Win32Form::SetVisible(std::string_view control, bool visible) {
-  if (HWND hwnd = Control(control)) ShowWindow(hwnd, visible ? SW_SHOWNA : SW_HIDE);
+  HWND hwnd = Control(control);
+  if (hwnd == nullptr) return;
+  const bool wasVisible = IsWindowVisible(hwnd) != FALSE;
+  ShowWindow(hwnd, visible ? SW_SHOWNA : SW_HIDE);
+  if (visible || !wasVisible) return;
+  // What lay under a hidden control is drawn again, down to the controls there: panels and
+  // group boxes clip what they hold, so it would keep the hidden control's text otherwise.
+  HWND parent = GetParent(hwnd);
+  RECT place;
+  GetWindowRect(hwnd, &place);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
+  RedrawWindow(parent, &place, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 bool Win32Form::Visible(std::string_view control) const {
@@ -390,6 +405,8 @@ void Win32Form::Focus(std::string_view control) {
 
 void Win32Form::ShowBox(shell::BoxKind kind, const std::string& text) {
   const auto [caption, icon] = BoxOf(kind);
+  // The form is drawn as it stands before the box comes over it.
+  if (hwnd_ != nullptr && IsWindowVisible(hwnd_)) UpdateWindow(hwnd_);
   MessageBoxW(hwnd_, Wide(text).c_str(), caption, MB_OK | icon);
 }
 

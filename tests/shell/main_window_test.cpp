@@ -216,7 +216,8 @@ void MainWindowTest::selectedFilesAreListedSorted() {
   ModalResponder responder;
   responder.Answer<QFileDialog>([&](QFileDialog* dialog) {
     QCOMPARE(dialog->windowTitle(), QString("Open GML File"));
-    QCOMPARE(dialog->nameFilters().first(), QString("GML files [*.gml;*.gz] (*.gml *.gz)"));
+    QCOMPARE(dialog->nameFilters().first(),
+             QString("GML files [*.gml;*.xml;*.gz] (*.gml *.xml *.gz)"));
     dialog->setDirectory(temp_->path());
     auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
     name->setText("\"b.gml\" \"C.gml\" \"a.gml\"");

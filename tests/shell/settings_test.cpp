@@ -30,7 +30,7 @@ class SettingsTest : public QObject {
   void setAsDefaultStoresAtOnceAndClosingStoresTheLastChoice();
   void unwritableSettingsWarnButTheWindowCloses();
   void missingFolderOpensTheDialogAtTheNearestFolder();
-  void onlyTheOpenedFolderCounts();
+  void theHighlightedFolderCounts();
 
  private:
   // Opens the output folder dialog from the Change button and opens folder in it.
@@ -153,34 +153,35 @@ void SettingsTest::missingFolderOpensTheDialogAtTheNearestFolder() {
   QCOMPARE(form->EditOutputDirectory->text(), temp_->filePath("gone/deeper"));
 }
 
-// Moving to a folder only highlights it; Enter (or a double click) opens it, and OK takes the
-// open one.
-void SettingsTest::onlyTheOpenedFolderCounts() {
+// A folder highlighted (a click, the arrow keys) is the one OK takes, whether opened or not;
+// Escape leaves the output folder as it was. Without one, the first showing opens in the
+// user's documents.
+void SettingsTest::theHighlightedFolderCounts() {
   const QString opened = temp_->filePath("opened");
   const QString other = opened + "/other";
   QDir().mkpath(other);
   auto form = OpenWindow(settings_);
-  form->EditOutputDirectory->setText(opened);
   // Rows of the tree move while folders load, so the folder is reached by index, not place.
-  const auto goTo = [](TFormOutputDir* dialog, const QString& folder, bool open) {
+  const auto goTo = [](TFormOutputDir* dialog, const QString& folder) {
     auto* model = qobject_cast<QFileSystemModel*>(dialog->DirectoryListBox1->model());
     dialog->DirectoryListBox1->setCurrentIndex(model->index(folder));
-    if (open) QTest::keyClick(dialog->DirectoryListBox1, Qt::Key_Return);
   };
   ModalResponder responder;
   responder
       .Answer<TFormOutputDir>([&](TFormOutputDir* dialog) {
-        goTo(dialog, other, false);
-        QCOMPARE(dialog->CurrentDirectory(), opened);
-        QTest::mouseClick(dialog->BitBtnOK, Qt::LeftButton);
+        QCOMPARE(
+            dialog->CurrentDirectory(),
+            QDir::toNativeSeparators(NearestExistingFolder(TFormOutputDir::DocumentsFolder())));
+        goTo(dialog, opened);
+        QTest::keyClick(dialog, Qt::Key_Escape);
       })
       .Answer<TFormOutputDir>([&](TFormOutputDir* dialog) {
-        goTo(dialog, other, true);
+        goTo(dialog, other);
         QCOMPARE(dialog->CurrentDirectory(), other);
         QTest::mouseClick(dialog->BitBtnOK, Qt::LeftButton);
       });
   QTest::mouseClick(form->BitBtnDirectory, Qt::LeftButton);
-  QCOMPARE(form->EditOutputDirectory->text(), opened);
+  QCOMPARE(form->EditOutputDirectory->text(), QString());
   QTest::mouseClick(form->BitBtnDirectory, Qt::LeftButton);
   QCOMPARE(form->EditOutputDirectory->text(), other);
   QVERIFY(responder.Finished());

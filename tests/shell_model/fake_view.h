@@ -75,7 +75,10 @@ class FakeMainWindow final : public FakeForm, public MainWindowView {
   char DecimalPoint() const override { return '.'; }
   void CloseWindow() override { ++closeRequests; }
   std::optional<std::vector<std::string>> AskInputFiles() override { return chosenFiles; }
-  std::optional<std::string> AskLayerSetFile() override { return chosenLayerFile; }
+  std::optional<std::string> AskLayerSetFile(const std::string& folder) override {
+    layerSetFolders.push_back(folder);
+    return chosenLayerFile;
+  }
   void ShowOutputDirForm() override;
   void ShowFixFilenameForm() override;
   std::optional<std::string> ShowMergeNameForm() override;
@@ -90,6 +93,7 @@ class FakeMainWindow final : public FakeForm, public MainWindowView {
   std::vector<std::string> statusTexts;
   std::optional<std::vector<std::string>> chosenFiles;
   std::optional<std::string> chosenLayerFile;
+  std::vector<std::string> layerSetFolders;  // where each layer set dialog opened
   std::vector<std::string> questions;
   bool answerYes = false;
   int closeRequests = 0;

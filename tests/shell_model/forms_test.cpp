@@ -6,8 +6,8 @@
 #include <set>
 #include <sstream>
 
-#include "engine/file_list.h"
 #include "engine/conversion.h"
+#include "engine/file_list.h"
 #include "fake_view.h"
 #include "shell_model/dialogs.h"
 #include "shell_model/settings_file.h"
@@ -177,10 +177,18 @@ TEST(OutputDirForm, OpensAtTheNearestExistingFolder) {
   FakeForm dialog(OutputDirForm());
   const SettingsFile settings("");
   OutputDirModel model(dialog, main, settings);
-  EXPECT_EQ(model.FolderToOpen(), "");  // an empty box leaves the list where it was
+  const std::string documents = (temp / "Documents").string();
+  // An empty box: the first showing opens in the user's documents (or what is left of that
+  // path); later ones leave the list where it was.
+  EXPECT_EQ(model.FolderToOpen("", documents + "/gone"), temp.path().string());
+  fs::create_directories(documents);
+  EXPECT_EQ(model.FolderToOpen("", documents), documents);
+  EXPECT_EQ(model.FolderToOpen(here, documents), "");
+  EXPECT_EQ(model.FolderToOpen("", ""), "");
   for (const std::string& wanted : {here, here + "/", here + "/gone/deeper"}) {
     main.SetText("EditOutputDirectory", wanted);
-    EXPECT_EQ(model.FolderToOpen(), here) << wanted;
+    EXPECT_EQ(model.FolderToOpen("", documents), here) << wanted;
+    EXPECT_EQ(model.FolderToOpen(documents, documents), here) << wanted;
   }
   EXPECT_EQ(NearestExistingFolder("/"), "/");
 }

@@ -146,6 +146,7 @@ TEST_F(MainWindowModelTest, NewFileResetsAllButProductBoxAndFolder) {
   EXPECT_TRUE(view_.Shown("RadioButtonITN"));
   EXPECT_TRUE(view_.Shown("LabelSelect"));
   EXPECT_FALSE(view_.Shown("GroupBoxStats"));
+  EXPECT_FALSE(view_.Shown("LabelProgresspercent"));  // it would stand over the product buttons
   EXPECT_TRUE(view_.items.empty());
   EXPECT_EQ(view_.Text("LabelCoordPairs"), "0");
   EXPECT_EQ(view_.Text("LabelPolys"), "Polygon objects created: ");
@@ -153,10 +154,17 @@ TEST_F(MainWindowModelTest, NewFileResetsAllButProductBoxAndFolder) {
   EXPECT_TRUE(view_.Checked("RadioButtonAddress"));
   EXPECT_EQ(view_.Text("EditOutputDirectory"), output_);
 
-  // The totals start again from zero.
+  // The totals start again from zero, and the percentage the run shows first is its own.
   view_["RadioButtonAddress"].checked = false;
   view_["RadioButtonTopo"].checked = true;
+  std::string firstPercent;
+  view_.onEvents = [&] {
+    if (firstPercent.empty() && view_.Shown("LabelProgresspercent")) {
+      firstPercent = view_.Text("LabelProgresspercent");
+    }
+  };
   Convert(*model, false);
+  EXPECT_EQ(firstPercent, "0.0 %");
   EXPECT_EQ(view_.Text("LabelNumOfLinesRead"), "Number of lines read: 69");
   EXPECT_EQ(view_.Text("LabelPolys"), "Polygon objects created: 2");
 }
@@ -270,8 +278,9 @@ TEST_F(MainWindowModelTest, ProgressIsShownAtMostEveryFortyMilliseconds) {
   EXPECT_GT(view.eventPasses, standingPasses + 95);
 }
 
-// Update layer set: the listed files applied to the set of the layer file picked, its
-// statistics in a box, and the form back as before the run with the list kept.
+// Update layer set: the listed files (or, with none listed, the files then chosen) applied to
+// the set of the layer file picked, its statistics in a box, and the form back as before the
+// run with the list kept.
 TEST_F(MainWindowModelTest, UpdateAppliesTheListToThePickedSet) {
   const fs::path fixtures = QUARVEL_FIXTURES;
   const std::string supply = (dir_ / "supply.gml").string();
@@ -293,17 +302,20 @@ TEST_F(MainWindowModelTest, UpdateAppliesTheListToThePickedSet) {
   struct Case {
     std::vector<std::string> list;
     std::optional<std::string> picked;
-    std::optional<Box> box;  // the last box shown; nothing: none
+    std::optional<std::vector<std::string>> asked;  // the files chosen when the list is empty
+    std::optional<Box> box;                         // the last box shown; nothing: none
   };
   const std::string layer = (dir_ / "out" / "set_tl.mif").string();
   const std::vector<Case> refusals = {
-      {{}, layer, Box{BoxKind::Error, "GML file(s) not selected!"}},
-      {{changes}, std::nullopt, std::nullopt},
+      {{}, layer, std::nullopt, std::nullopt},
+      {{changes}, std::nullopt, std::nullopt, std::nullopt},
       {{address},
        layer,
+       std::nullopt,
        Box{BoxKind::Error, address + " is of another product than the layer set set."}},
-      {{changes},
+      {{},
        supply,
+       std::vector<std::string>{changes},
        Box{BoxKind::Error, supply + " is not a layer file of a set made with "
                                     "Merge: the set's other layer files "
                                     "must be beside it."}},
@@ -312,15 +324,21 @@ TEST_F(MainWindowModelTest, UpdateAppliesTheListToThePickedSet) {
     view_.boxes.clear();
     model->SetFileList(c.list);
     view_.chosenLayerFile = c.picked;
+    view_.chosenFiles = c.asked;
     model->BitBtnUpdateClick();
     EXPECT_EQ(view_.boxes.empty() ? std::nullopt : std::optional<Box>(view_.boxes.back()), c.box);
     EXPECT_EQ(ReadAll(dir_ / "out" / "set_ta.mid"), areasBefore);
+    EXPECT_EQ(view_.FileItems(), c.list);
   }
 
+  // Nothing listed: the set is asked for first, in the output folder, then the changes.
   view_.boxes.clear();
-  model->SetFileList({changes});
+  view_.layerSetFolders.clear();
+  model->SetFileList({});
   view_.chosenLayerFile = layer;
+  view_.chosenFiles = std::vector<std::string>{changes};
   model->BitBtnUpdateClick();
+  EXPECT_EQ(view_.layerSetFolders, std::vector<std::string>{output_});
   ASSERT_FALSE(view_.boxes.empty());
   EXPECT_EQ(view_.boxes.back().kind, BoxKind::Information);
   EXPECT_TRUE(view_.boxes.back().text.starts_with(

@@ -357,13 +357,96 @@ bool EndShowsBackground(const ControlEntry& control) {
   }
 }
 
-// What is wrong first with the paint of form's shown panels and group boxes in picture: the
-// interior of each, away from its edge, its caption and the other controls shown, and the
-// end of each label, check box and radio button it holds must have the area's colour. Empty
-// when all is right. Unpainted, an area shows whatever the screen held before.
+// Where a window shows no paint at all: a block of black pixels, which no caption, frame or
+// icon draws. Empty when there is none.
+std::string UnpaintedBlock(const Picture& picture, int size) {
+  const auto black = [&](int x, int y) { return picture.At(x, y) == RGB(0, 0, 0); };
+  for (int y = 0; y + size <= picture.height; y += size / 2) {
+    for (int x = 0; x + size <= picture.width; x += size / 2) {
+      bool all = true;
+      for (int dy = 0; all && dy < size; ++dy) {
+        for (int dx = 0; all && dx < size; ++dx) all = black(x + dx, y + dy);
+      }
+      if (all) return "unpainted (black) at " + std::to_string(x) + "," + std::to_string(y);
+    }
+  }
+  return {};
+}
+
+// The first shown child of window with a caption whose place shows a single colour: its text,
+// frame or face never drawn. Empty when there is none.
+std::string BlankChild(HWND window, const Picture& picture) {
+  struct Search {
+    HWND window;
+    const Picture& picture;
+    std::string found;
+  } search{window, picture, {}};
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM data) -> BOOL {
+        auto* look = reinterpret_cast<Search*>(data);
+        if (!IsWindowVisible(child) || TextOf(child).empty()) return TRUE;
+        RECT place;
+        GetWindowRect(child, &place);
+        MapWindowPoints(nullptr, look->window, reinterpret_cast<POINT*>(&place), 2);
+        const Picture& shown = look->picture;
+        if (place.left < 0 || place.top < 0 || place.right > shown.width ||
+            place.bottom > shown.height || place.left >= place.right || place.top >= place.bottom) {
+          return TRUE;
+        }
+        const COLORREF first = shown.At(place.left, place.top);
+        for (int y = place.top; y < place.bottom; ++y) {
+          for (int x = place.left; x < place.right; ++x) {
+            if (shown.At(x, y) != first) return TRUE;
+          }
+        }
+        look->found = "\"" + TextOf(child) + "\" not drawn";
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// Where the form's own background shows (away from every control shown) something other than
+// the form's colour: text left over from controls hidden since.
+std::string FormBackgroundFault(const Form& form, const Picture& picture) {
+  const int dpi = static_cast<int>(GetDpiForWindow(form.hwnd));
+  std::vector<RECT> covered;
+  for (const ControlEntry& control : form.table.controls) {
+    if (!control.owner.empty() || !form.Visible(control.name)) continue;
+    RECT place;
+    GetWindowRect(form.Control(control.name), &place);
+    MapWindowPoints(nullptr, form.hwnd, reinterpret_cast<POINT*>(&place), 2);
+    InflateRect(&place, MulDiv(2, dpi, 96), MulDiv(2, dpi, 96));
+    covered.push_back(place);
+  }
+  const COLORREF wanted = FillOf(form.table, nullptr);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const POINT at{x, y};
+      if (picture.At(x, y) == wanted || std::any_of(covered.begin(), covered.end(), [&](auto& r) {
+            return PtInRect(&r, at) != FALSE;
+          })) {
+        continue;
+      }
+      return std::string(form.table.name) + " background at " + std::to_string(x) + "," +
+             std::to_string(y);
+    }
+  }
+  return {};
+}
+
+// What is wrong first with the paint of form in picture: no part of it left unpainted; the
+// form's background free of left-over text; and the interior of each shown panel and group
+// box, away from its edge, its caption and the other controls shown, and the end of each
+// label, check box and radio button it holds in the area's colour. Empty when all is right.
+// Unpainted, an area shows whatever the screen held before.
 std::string PaintFault(const Form& form, const Picture& picture) {
   const int dpi = static_cast<int>(GetDpiForWindow(form.hwnd));
   const auto scale = [&](int pixels) { return MulDiv(pixels, dpi, 96); };
+  if (std::string fault = UnpaintedBlock(picture, scale(16)); !fault.empty()) return fault;
+  if (std::string fault = BlankChild(form.hwnd, picture); !fault.empty()) return fault;
+  if (std::string fault = FormBackgroundFault(form, picture); !fault.empty()) return fault;
   for (const ControlEntry& area : form.table.controls) {
     if ((area.kind != ControlKind::Panel && area.kind != ControlKind::GroupBox) ||
         !form.Visible(area.name)) {
@@ -484,8 +567,20 @@ class Program {
     HWND box = nullptr;
     WaitFor([&] { return (box = TopWindow(process_.dwProcessId, L"#32770", "")) != nullptr; }, 10);
     if (!tally.Check(box != nullptr, "box \"" + text + "\" shown")) return;
+    // Painted as it opens, with nothing done to it; a moment is allowed for the first paint.
+    Picture look;
+    std::string unpainted;
+    WaitFor(
+        [&] {
+          look = Capture(box);
+          unpainted = UnpaintedBlock(look, MulDiv(16, static_cast<int>(GetDpiForWindow(box)), 96));
+          if (unpainted.empty()) unpainted = BlankChild(box, look);
+          return unpainted.empty();
+        },
+        2);
+    tally.Check(unpainted.empty(), "box \"" + text + "\" painted: " + unpainted);
     if (picture != nullptr && !screenshots.empty()) {
-      Capture(box).Save((std::filesystem::path(screenshots) / picture).wstring());
+      look.Save((std::filesystem::path(screenshots) / picture).wstring());
     }
     tally.Check(
         TextOf(box) == caption && BoxText(box) == text,
@@ -577,42 +672,101 @@ std::string FileNameOf(const std::string& path) {
   return Utf8(std::filesystem::path(Wide(path)).filename().wstring());
 }
 
-// The output folder dialog: opens folder (a line of its list) and presses button.
-void ChooseFolder(Program& program, const std::string& folder, const char* button) {
-  Form& main = program.main;
-  if (!main.Click("BitBtnDirectory")) return;
-  Form dialog = program.WaitForm(quarvel::shell::OutputDirForm());
-  if (dialog.hwnd == nullptr) return;
-  dialog.CheckControls({});
-  HWND list = dialog.Control("DirectoryListBox1");
-  // A double click on a line opens its folder.
-  const auto open = [&](LRESULT line) {
-    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(line), 0);
-    SendMessageW(dialog.hwnd, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_DBLCLK),
-                 reinterpret_cast<LPARAM>(list));
-  };
-  const auto lineOf = [&] {
+// The output folder dialog's list: the lines and the line of a folder.
+struct FolderList {
+  const Form& dialog;
+  HWND list;
+
+  LRESULT LineOf(const std::string& folder, LRESULT after = -1) const {
     const std::vector<std::string> lines = dialog.Items("DirectoryListBox1");
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    for (std::size_t i = static_cast<std::size_t>(after + 1); i < lines.size(); ++i) {
       const std::size_t text = lines[i].find_first_not_of(' ');
       if (text != std::string::npos && lines[i].substr(text) == folder) {
         return static_cast<LRESULT>(i);
       }
     }
-    return LRESULT{-1};
-  };
-  // Not in the open folder: up one folder, the line above the open one.
-  if (lineOf() < 0) open(SendMessageW(list, LB_GETCURSEL, 0, 0) - 1);
+    return -1;
+  }
+  // A click on a line, as the user makes one: it highlights the line.
+  void Click(LRESULT line) const {
+    RECT item{};
+    SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(&item));
+    const LPARAM at = MAKELPARAM(item.left + 4, (item.top + item.bottom) / 2);
+    SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(list, WM_LBUTTONUP, 0, at);
+  }
+  // A double click opens the line's folder.
+  void Open(LRESULT line) const {
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(line), 0);
+    SendMessageW(dialog.hwnd, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_DBLCLK),
+                 reinterpret_cast<LPARAM>(list));
+  }
+  // Opens folder, an absolute path, one line at a time from its drive down.
+  bool OpenPath(const std::filesystem::path& folder) const {
+    HWND drives = dialog.Control("DriveComboBox1");
+    const std::wstring root = folder.root_path().wstring();
+    const LRESULT drive = SendMessageW(drives, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                       reinterpret_cast<LPARAM>(root.c_str()));
+    if (drive == CB_ERR) return false;
+    SendMessageW(drives, CB_SETCURSEL, static_cast<WPARAM>(drive), 0);
+    SendMessageW(dialog.hwnd, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(drives), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(drives));
+    for (const std::filesystem::path& part : folder.relative_path()) {
+      if (part.empty()) continue;
+      const LRESULT line = LineOf(Utf8(part.wstring()), SendMessageW(list, LB_GETCURSEL, 0, 0));
+      if (line < 0) return false;
+      Open(line);
+    }
+    return true;
+  }
+};
+
+// The folder shown open in the output folder dialog's list: its highlighted line's path.
+std::string OpenFolderName(const FolderList& folders) {
+  const std::vector<std::string> lines = folders.dialog.Items("DirectoryListBox1");
+  const LRESULT open = SendMessageW(folders.list, LB_GETCURSEL, 0, 0);
+  if (open < 0 || static_cast<std::size_t>(open) >= lines.size()) return {};
+  const std::size_t text = lines[open].find_first_not_of(' ');
+  return text == std::string::npos ? std::string() : lines[open].substr(text);
+}
+
+// The output folder dialog: goes to the folder holding folder (from wherever the list opens),
+// highlights folder with one click and presses button. A button of none presses Escape
+// instead: the output folder stays as it was.
+void ChooseFolder(Program& program, const std::string& folder, const char* button,
+                  const std::string& opensIn = "") {
+  Form& main = program.main;
+  const std::string before = main.Text("EditOutputDirectory");
+  if (!main.Click("BitBtnDirectory")) return;
+  Form dialog = program.WaitForm(quarvel::shell::OutputDirForm());
+  if (dialog.hwnd == nullptr) return;
   Shoot(program, dialog, L"output-folder-dialog.bmp");
-  const LRESULT line = lineOf();
+  dialog.CheckControls({});
+  const FolderList folders{dialog, dialog.Control("DirectoryListBox1")};
+  if (!opensIn.empty()) {
+    program.tally.Check(OpenFolderName(folders) == opensIn,
+                        "the folder dialog opens in " + opensIn + ": " + OpenFolderName(folders));
+  }
+  std::error_code ignored;
+  if (folders.LineOf(folder) < 0) folders.OpenPath(std::filesystem::current_path(ignored));
+  const LRESULT line = folders.LineOf(folder);
   if (!program.tally.Check(line >= 0, "folder " + folder + " in the folder list")) return;
-  open(line);
-  dialog.Click(button);
+  folders.Click(line);
+  if (button != nullptr) {
+    dialog.Click(button);
+  } else {
+    PostMessageW(dialog.Control("DirectoryListBox1"), WM_KEYDOWN, VK_ESCAPE, 0);
+  }
   program.tally.Check(WaitFor([&] { return !IsWindowVisible(dialog.hwnd); }, 10),
                       "folder dialog closes");
   program.Settle();
-  program.tally.Check(FileNameOf(main.Text("EditOutputDirectory")) == folder,
-                      "output folder " + main.Text("EditOutputDirectory"));
+  if (button == nullptr) {
+    program.tally.Check(main.Text("EditOutputDirectory") == before,
+                        "Escape leaves the output folder: " + main.Text("EditOutputDirectory"));
+  } else {
+    program.tally.Check(FileNameOf(main.Text("EditOutputDirectory")) == folder,
+                        "the folder clicked once is chosen: " + main.Text("EditOutputDirectory"));
+  }
 }
 
 // Drops paths on the window as Explorer does: a DROPFILES block followed by the wide paths,
@@ -639,12 +793,72 @@ bool TakesDrops(HWND window) {
   return (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0;
 }
 
-void NewFile(Program& program) {
+// The About box, painted as it opens; OK closes it.
+void LookAtAbout(Program& program) {
+  if (!program.main.Click("BitBtnAbout")) return;
+  Form about = program.WaitForm(quarvel::shell::AboutForm());
+  if (about.hwnd == nullptr) return;
+  Shoot(program, about, L"about-box.bmp");
+  about.Click("ButtonOK");
+  program.tally.Check(WaitFor([&] { return !IsWindowVisible(about.hwnd); }, 10),
+                      "About box closes");
+  program.Settle();
+}
+
+// The merged set's name asked for, painted as it opens; Cancel leaves the run unstarted.
+void LookAtMergeName(Program& program, const std::string& file) {
+  Form& main = program.main;
+  SendMessageW(main.Control("CheckBoxMerge"), BM_CLICK, 0, 0);
+  if (main.Click("BitBtnSelectFiles")) program.AnswerFileDialog(file);
+  if (main.Click("BitBtnConvert")) {
+    Form name = program.WaitForm(quarvel::shell::MergeNameForm());
+    if (name.hwnd != nullptr) {
+      Shoot(program, name, L"merge-name-dialog.bmp");
+      name.Click("ButtonCancel");
+      program.tally.Check(WaitFor([&] { return !IsWindowVisible(name.hwnd); }, 10),
+                          "merge name form closes");
+      program.Settle();
+    }
+  }
+  SendMessageW(main.Control("CheckBoxMerge"), BM_CLICK, 0, 0);
+}
+
+// The name of the user's documents folder, where the output folder dialog first opens.
+std::string DocumentsName() {
+  PWSTR folder = nullptr;
+  std::string name;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &folder))) {
+    name = Utf8(std::filesystem::path(folder).filename().wstring());
+  }
+  CoTaskMemFree(folder);
+  return name;
+}
+
+// Closing during a run: the question, painted as it opens; Yes stops the run and closes.
+void CloseDuringRun(Program& program) {
+  Form& main = program.main;
+  // The close box is handled inside the run, at its first look at the messages.
+  if (!main.Click("BitBtnConvert")) return;
+  PostMessageW(main.hwnd, WM_CLOSE, 0, 0);
+  program.AnswerBox("QUARVEL", "A conversion is in progress. Stop it and close QUARVEL?", IDYES,
+                    L"closing-question.bmp");
+  program.tally.Check(program.Ended(10), "stopped and closed");
+  program.tally.Check(TopWindow(program.Id(), L"#32770", "") == nullptr, "no failure box");
+}
+
+// New File: the window as before a run, nothing of the run's display left over (picture
+// kept under shot when given).
+void NewFile(Program& program, const wchar_t* shot = nullptr) {
   Form& main = program.main;
   if (!main.Click("BitBtnNewFile")) return;
   program.tally.Check(WaitFor([&] { return main.Visible("BitBtnConvert"); }, 10),
                       "New File shows Convert");
   program.Settle();
+  if (shot == nullptr) return;
+  for (const char* gone : {"GroupBoxStats", "LabelProgresspercent", "LabelTranslationComplete"}) {
+    program.tally.Check(!main.Visible(gone), std::string(gone) + " hidden after New File");
+  }
+  Shoot(program, main, shot);
 }
 
 }  // namespace
@@ -702,6 +916,7 @@ int wmain(int argc, wchar_t** argv) {
       main.CheckControls({{"LabelSelect", true}});
       Shoot(program, main, L"window-first-look.bmp");
       tally.Check(main.Checked("RadioButtonTopo"), "Topo selected at start");
+      LookAtAbout(program);
 
       // The files named at the start, sorted as the list sorts.
       std::vector<std::string> names;
@@ -710,7 +925,9 @@ int wmain(int argc, wchar_t** argv) {
       }
       tally.Check(names == std::vector<std::string>{"a.gml", "b.gml", "Łódź.gml"}, "sorted list");
 
-      // The output folder with Set as Default: stored at once.
+      // No folder stored: the dialog opens in the user's documents, and Escape keeps the
+      // output folder empty. Then the output folder with Set as Default: stored at once.
+      ChooseFolder(program, "wyjście", nullptr, DocumentsName());
       ChooseFolder(program, "wyjście", "BitBtnDefault");
       tally.Check(FileText(settings).find("DefaultPath=") != std::string::npos &&
                       FileText(settings).find("wyjście") != std::string::npos,
@@ -739,8 +956,13 @@ int wmain(int argc, wchar_t** argv) {
       }
 
       if (layoutOnly) {
-        // Still the filename dialog's layout, and then the window closes.
-        NewFile(program);
+        // Still New File's look, the error box, the merged set's name, the filename dialog's
+        // layout, and then the window closes during a run.
+        NewFile(program, L"window-after-new-file.bmp");
+        if (main.Click("BitBtnConvert")) {
+          program.AnswerBox("Error", "GML file(s) not selected!", IDOK, L"error-box.bmp");
+        }
+        LookAtMergeName(program, "a.gml");
         if (main.Click("BitBtnSelectFiles")) program.AnswerFileDialog(kLongName);
         if (main.Click("BitBtnConvert")) {
           program.AnswerBox("Warning",
@@ -748,21 +970,24 @@ int wmain(int argc, wchar_t** argv) {
                             "MapInfo. Click OK to fix this.");
           Form dialog = program.WaitForm(quarvel::shell::FixFilenameForm());
           if (dialog.hwnd != nullptr) {
-            dialog.CheckControls({});
             Shoot(program, dialog, L"filename-dialog.bmp");
+            dialog.CheckControls({});
             dialog.Click("ButtonDontChange");
             program.WaitRun();
           }
         }
-        PostMessageW(main.hwnd, WM_CLOSE, 0, 0);
-        tally.Check(program.Ended(10), "closes");
+        // A run stopped half-way writes into another folder than the one compared.
+        NewFile(program);
+        ChooseFolder(program, "keep", "BitBtnOK");
+        if (main.Click("BitBtnSelectFiles")) program.AnswerFileDialog("a.gml");
+        CloseDuringRun(program);
         std::printf("main window shown after %.2f s at %u DPI\n", startSeconds, GetDpiForSystem());
         std::printf("%d passed, %d failed\n", tally.passed, tally.failed);
         return tally.failed == 0 ? 0 : 1;
       }
 
       // New File keeps product, box and folder; empties the list and the statistics.
-      NewFile(program);
+      NewFile(program, L"window-after-new-file.bmp");
       tally.Check(main.Items("ListBoxGMLFiles").empty(), "New File empties the list");
       tally.Check(
           main.Text("LabelPolys") == "Polygon objects created: " && !main.Visible("LabelPolys"),
@@ -798,6 +1023,7 @@ int wmain(int argc, wchar_t** argv) {
       if (main.Click("BitBtnConvert")) {
         Form name = program.WaitForm(quarvel::shell::MergeNameForm());
         if (name.hwnd != nullptr) {
+          Shoot(program, name, L"merge-name-dialog.bmp");
           name.CheckControls({});
           name.SetText("EditSetName", "../delivery");
           name.Click("ButtonOK");
@@ -831,8 +1057,8 @@ int wmain(int argc, wchar_t** argv) {
         Form dialog = program.WaitForm(quarvel::shell::FixFilenameForm());
         if (dialog.hwnd == nullptr) break;
         if (*answer != '\0') {
-          dialog.CheckControls({});
           Shoot(program, dialog, L"filename-dialog.bmp");
+          dialog.CheckControls({});
           dialog.SetText("EditNewFileName", "../escape");
           dialog.Click("ButtonUseNewFilename");
           program.AnswerBox("Error",
@@ -895,18 +1121,12 @@ int wmain(int argc, wchar_t** argv) {
   // The next start offers the stored folder; closing during a run stops it when confirmed.
   {
     Program program(tally, exe);
+    if (argc > 2) program.screenshots = argv[2];
     Form& main = program.main;
     if (program.Start({"a.gml"})) {
       tally.Check(main.Text("EditOutputDirectory") == here + "\\keep",
                   "the stored folder at the next start: " + main.Text("EditOutputDirectory"));
-      // The close box is handled inside the run, at its first look at the messages.
-      if (main.Click("BitBtnConvert")) {
-        PostMessageW(main.hwnd, WM_CLOSE, 0, 0);
-        program.AnswerBox("QUARVEL", "A conversion is in progress. Stop it and close QUARVEL?",
-                          IDYES);
-        tally.Check(program.Ended(10), "stopped and closed");
-        tally.Check(TopWindow(program.Id(), L"#32770", "") == nullptr, "no failure box");
-      }
+      CloseDuringRun(program);
     }
   }
 
