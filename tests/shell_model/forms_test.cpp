@@ -6,8 +6,8 @@
 #include <set>
 #include <sstream>
 
-#include "engine/file_list.h"
 #include "engine/conversion.h"
+#include "engine/file_list.h"
 #include "fake_view.h"
 #include "shell_model/dialogs.h"
 #include "shell_model/settings_file.h"
@@ -198,6 +198,9 @@ TEST(FixFilenameForm, RefusedNamesKeepTheFormOpen) {
       {"a..b", "The new filename cannot contain \"..\"."},
       {"c:name", forbidden},
       {"a\tb", forbidden},
+      {"LPT1.gml",
+       "The new filename cannot be a name that Windows keeps for a device: CON, PRN, AUX, NUL, "
+       "COM1 to COM9 or LPT1 to LPT9, with or without an extension."},
   };
   for (const auto& [typed, refusal] : cases) {
     FakeForm main(MainForm());
