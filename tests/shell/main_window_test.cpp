@@ -283,8 +283,11 @@ void MainWindowTest::aboutBox() {
     QCOMPARE(about->windowTitle(), QString("About QUARVEL"));
     QCOMPARE(about->ProductName->text(), QString("QUARVEL"));
     QCOMPARE(about->Comments->text(), QString("OS MasterMap to MapInfo MIF/MID translator"));
-    QCOMPARE(about->Version->text(), QString("Version 2.0"));
-    QCOMPARE(about->BuildNumber->text(), QString("2.0.1.8"));
+    QCOMPARE(about->Version->text(), QString("Version " QUARVEL_VERSION));
+    QCOMPARE(about->BuildNumber->text(), QString(QUARVEL_VERSION));
+    // The description in bold, whole, in the label's width.
+    QVERIFY(about->Comments->fontMetrics().horizontalAdvance(about->Comments->text()) <=
+            about->Comments->contentsRect().width());
     QVERIFY(!about->ProgramIcon->pixmap().isNull());
     QTest::mouseClick(about->ButtonOK, Qt::LeftButton);
   });

@@ -92,6 +92,8 @@ void MergeTest::cleanup() {
 void MergeTest::MergeAs(ModalResponder& responder, const QString& name) {
   form_->CheckBoxMerge->setChecked(true);
   responder.Answer<TFormMergeName>([name](TFormMergeName* dialog) {
+    // Shown again after a click on OK, the box still has the focus, ready for typing.
+    QCOMPARE(dialog->focusWidget(), dialog->EditSetName);
     dialog->EditSetName->setText(name);
     QTest::mouseClick(dialog->ButtonOK, Qt::LeftButton);
   });
