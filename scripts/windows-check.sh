@@ -2,7 +2,9 @@
 # Cross-builds the engine and quarvel-cli for Windows with mingw-w64 and converts the bundled
 # sample, every test fixture and the real samples in tests/data/gml/real, a gzipped file and a
 # batch on two threads with quarvel-cli.exe under Wine. Every output file must be byte for
-# byte the native quarvel-cli's, with the same exit status and the same statistics.
+# byte the native quarvel-cli's, with the same exit status and the same statistics. --help
+# and the usage errors must hold no control characters, and in a console window
+# (quarvel-console-check.exe, tests/win32) a non-ASCII file name must read back right.
 #
 #   scripts/windows-check.sh [NATIVE_CLI]
 #
@@ -23,7 +25,7 @@ cross=$root/build-windows
 cmake -S . -B "$cross" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
   -DQUARVEL_BUILD_TESTS=OFF -DQUARVEL_BUILD_GUI=OFF -DQUARVEL_BUILD_BENCH=OFF >/dev/null
-cmake --build "$cross" --target quarvel-cli
+cmake --build "$cross" --target quarvel-cli quarvel-console-check
 exe=$cross/src/quarvel-cli.exe
 
 # Debian's wine64 package installs the loader outside PATH (the wine package adds the wrapper).
@@ -135,6 +137,29 @@ if ! diff <(tr -d '\r' <"$work/windows.out") "$work/native.out" >/dev/null; then
 elif ! grep -q "Features replaced: 1" "$work/native.out" ||
   ! diff -r "$work/native/$update_id" "$work/windows/$update_id" >/dev/null 2>&1; then
   echo "FAIL merge and update: the updated sets differ"
+  failed=$((failed + 1))
+fi
+checked=$((checked + 1))
+
+# --help and the usage errors, as a person reads them: no control characters but line ends.
+for args in "--help" "--product roads x.gml" "--charset latin9 x.gml" "--jobs 0 x.gml"; do
+  # shellcheck disable=SC2086
+  (cd "$work" && "$wine" "$exe" $args) >"$work/usage.out" 2>&1 || true
+  controls=$(LC_ALL=C tr -d '\t\n\r\040-\176\200-\377' <"$work/usage.out" | wc -c)
+  if [[ $controls -ne 0 || ! -s $work/usage.out ]]; then
+    echo "FAIL quarvel-cli.exe $args: $(head -c 200 "$work/usage.out" | od -c | head -3)"
+    failed=$((failed + 1))
+  fi
+  checked=$((checked + 1))
+done
+
+# In a console window: the screen read back shows a name beyond any code page as it is, no
+# progress line or erase sequence is left, and a usage error is worded.
+mkdir -p "$work/console"
+cp tests/fixtures/shell/two_areas.gml "$work/console/Café-Łódź.gml"
+if ! (cd "$work/console" && "$wine" "$cross/tests/win32/quarvel-console-check.exe" "$exe") \
+  >"$work/console.out" 2>&1; then
+  echo "FAIL quarvel-cli.exe in a console: $(tr -d '\r' <"$work/console.out" | grep -v passed)"
   failed=$((failed + 1))
 fi
 checked=$((checked + 1))
