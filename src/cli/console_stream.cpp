@@ -62,8 +62,8 @@ bool WriteToConsole(HANDLE handle, std::u16string_view text) {
 }  // namespace
 
 struct ConsoleStreams::Attached {
-  Attached(std::ostream& stream, HANDLE handle)
-      : stream(stream),
+  Attached(std::ostream& onConsole, HANDLE handle)
+      : stream(onConsole),
         buffer([handle](std::u16string_view text) { return WriteToConsole(handle, text); }),
         previous(stream.rdbuf(&buffer)) {}
   ~Attached() {

@@ -620,7 +620,7 @@ void CheckAboutBox(Program& program) {
   // The labels' fonts as the window makes them (a font of another process cannot be used
   // here).
   const int dpi = static_cast<int>(GetDpiForWindow(about.hwnd));
-  const std::wstring face = Wide(quarvel::shell::kWindowFontFamily);
+  const std::wstring face = Wide(std::string(quarvel::shell::kWindowFontFamily));
   for (const ControlEntry& entry : about.table.controls) {
     if (entry.kind != quarvel::shell::ControlKind::Label) continue;
     const bool title = entry.Has(quarvel::shell::kTitleFont);
@@ -821,7 +821,8 @@ int wmain(int argc, wchar_t** argv) {
         Form name = program.WaitForm(quarvel::shell::MergeNameForm());
         if (name.hwnd != nullptr) {
           name.CheckControls({});
-          GUITHREADINFO focus{sizeof focus};
+          GUITHREADINFO focus{};
+          focus.cbSize = sizeof focus;
           WaitFor(
               [&] {
                 return GetGUIThreadInfo(GetWindowThreadProcessId(name.hwnd, nullptr), &focus) &&
