@@ -14,7 +14,7 @@ TEST(ConsoleTextTest, ConvertsEveryLengthOfCharacter) {
   const ConsoleText converted =
       Utf16OfUtf8("Caf\xC3\xA9-\xC5\x81\xC3\xB3\x64\xC5\xBA \xE2\x82\xAC \xF0\x9F\x97\xBA", true);
   EXPECT_EQ(converted.text, u"Café-Łódź € \U0001F5FA");
-  EXPECT_EQ(converted.bytesUsed, 20U);
+  EXPECT_EQ(converted.bytesUsed, 22U);
 }
 
 TEST(ConsoleTextTest, ACharacterCutOffAtTheEndWaitsForItsLastBytes) {
@@ -35,12 +35,12 @@ TEST(ConsoleTextTest, BytesThatAreNoUtf8AreShownAsUnknown) {
     std::string bytes;
     std::u16string text;
   } cases[] = {
-      {"\xE9t\xE9", u"\uFFFDt\uFFFD"},  // Windows-1252 é
-      {"\xC0\xAF", u"\uFFFD"},          // "/" spelt in two bytes
-      {"\xED\xA0\x80x", u"\uFFFDx"},    // a surrogate on its own
-      {"\xF4\x90\x80\x80", u"\uFFFD"},  // beyond U+10FFFF
-      {"\xE2\x82z", u"\uFFFDz"},        // cut off inside the text
-      {"\x80\xBF", u"\uFFFD\uFFFD"},    // continuations without a lead
+      {"\xE9t\xE9.", u"\uFFFDt\uFFFD."},  // Windows-1252 é
+      {"\xC0\xAF", u"\uFFFD"},            // "/" spelt in two bytes
+      {"\xED\xA0\x80x", u"\uFFFDx"},      // a surrogate on its own
+      {"\xF4\x90\x80\x80", u"\uFFFD"},    // beyond U+10FFFF
+      {"\xE2\x82z", u"\uFFFDz"},          // cut off inside the text
+      {"\x80\xBF", u"\uFFFD\uFFFD"},      // continuations without a lead
   };
   for (const auto& c : cases) EXPECT_EQ(Utf16OfUtf8(c.bytes, false).text, c.text) << c.bytes;
 }
