@@ -197,17 +197,17 @@ constexpr std::array kMainControls = {
 // the release and the file version.
 constexpr std::array kAboutControls = {
     ControlEntry{"ProgramIcon", K::Picture, "", "", "", {16, 16, 32, 32}},
-    ControlEntry{"ProductName", K::Label, "", "QUARVEL", "", {64, 16, 300, 22}, kTitleFont},
+    ControlEntry{"ProductName", K::Label, "", "QUARVEL", "", {64, 16, 340, 22}, kTitleFont},
     ControlEntry{"Comments",
                  K::Label,
                  "",
                  "OS MasterMap to MapInfo MIF/MID translator",
                  "",
-                 {64, 44, 300, 18},
+                 {64, 44, 340, 18},
                  kBold},
-    ControlEntry{"Version", K::Label, "", "Version " QUARVEL_VERSION, "", {64, 66, 300, 18}, kBold},
-    ControlEntry{"BuildNumber", K::Label, "", QUARVEL_VERSION, "", {64, 86, 300, 18}},
-    ControlEntry{"ButtonOK", K::Button, "", "&OK", "", {152, 130, 75, 25}, kDefaultButton},
+    ControlEntry{"Version", K::Label, "", "Version " QUARVEL_VERSION, "", {64, 66, 340, 18}, kBold},
+    ControlEntry{"BuildNumber", K::Label, "", QUARVEL_VERSION, "", {64, 86, 340, 18}},
+    ControlEntry{"ButtonOK", K::Button, "", "&OK", "", {172, 130, 75, 25}, kDefaultButton},
 };
 
 constexpr std::array kOutputDirControls = {
@@ -315,7 +315,7 @@ const FormTable& MainForm() {
 }
 
 const FormTable& AboutForm() {
-  static constexpr FormTable kForm{"TFormAbout",     "About QUARVEL", 380,           170,
+  static constexpr FormTable kForm{"TFormAbout",     "About QUARVEL", 420,           170,
                                    FormBorder::Bare, kWhite,          kAboutControls};
   return kForm;
 }

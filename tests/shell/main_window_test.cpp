@@ -285,9 +285,16 @@ void MainWindowTest::aboutBox() {
     QCOMPARE(about->Comments->text(), QString("OS MasterMap to MapInfo MIF/MID translator"));
     QCOMPARE(about->Version->text(), QString("Version " QUARVEL_VERSION));
     QCOMPARE(about->BuildNumber->text(), QString(QUARVEL_VERSION));
-    // The description in bold, whole, in the label's width.
-    QVERIFY(about->Comments->fontMetrics().horizontalAdvance(about->Comments->text()) <=
-            about->Comments->contentsRect().width());
+    // Every text whole in its label's width.
+    for (const QLabel* label :
+         {about->ProductName, about->Comments, about->Version, about->BuildNumber}) {
+      const int wide = label->fontMetrics().horizontalAdvance(label->text());
+      QVERIFY2(wide <= label->contentsRect().width(),
+               qPrintable(QString("%1: %2 in %3")
+                              .arg(label->text())
+                              .arg(wide)
+                              .arg(label->contentsRect().width())));
+    }
     QVERIFY(!about->ProgramIcon->pixmap().isNull());
     QTest::mouseClick(about->ButtonOK, Qt::LeftButton);
   });
