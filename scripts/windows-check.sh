@@ -2,7 +2,9 @@
 # Cross-builds the engine and quarvel-cli for Windows with mingw-w64 and converts the bundled
 # sample, every test fixture and the real samples in tests/data/gml/real, a gzipped file and a
 # batch on two threads with quarvel-cli.exe under Wine. Every output file must be byte for
-# byte the native quarvel-cli's, with the same exit status and the same statistics.
+# byte the native quarvel-cli's, with the same exit status and the same statistics. --help
+# and the usage errors must hold no control characters, and in a console a non-ASCII file
+# name must read back right.
 #
 #   scripts/windows-check.sh [NATIVE_CLI]
 #
@@ -167,6 +169,47 @@ elif ! grep -q "Features replaced: 1" "$work/native.out" ||
   failed=$((failed + 1))
 fi
 checked=$((checked + 1))
+
+# --help and the usage errors, as a person reads them: no control characters but line ends.
+for args in "--help" "--product roads x.gml" "--charset latin9 x.gml" "--jobs 0 x.gml"; do
+  # shellcheck disable=SC2086
+  (cd "$work" && "$wine" "$exe" $args) >"$work/usage.out" 2>&1 || true
+  controls=$(LC_ALL=C tr -d '\t\n\r\040-\176\200-\377' <"$work/usage.out" | wc -c)
+  if [[ $controls -ne 0 || ! -s $work/usage.out ]]; then
+    echo "FAIL quarvel-cli.exe $args: $(head -c 200 "$work/usage.out" | od -c | head -3)"
+    failed=$((failed + 1))
+  fi
+  checked=$((checked + 1))
+done
+
+# In a console: on a pseudo-terminal Wine gives the program a console of its own and shows
+# that console's screen on the terminal in UTF-8, so the text read back is what a console
+# window shows. (A console made by a Windows program itself, AllocConsole or
+# CreateConsoleScreenBuffer, takes no output under Wine 8 here.) Wine's own drawing moves
+# the cursor over spaces; those moves become spaces again, its other sequences are dropped.
+on_console() {
+  local command
+  command=$(printf '%q ' "$wine" "$exe" "$@")
+  (cd "$work/console" && script -qec "$command" /dev/null) 2>&1 </dev/null |
+    perl -pe 's/\e\[(\d*)C/" " x ($1 || 1)/ge; s/\e\[[?0-9;]*[A-Za-z]//g; s/\r//g'
+}
+mkdir -p "$work/console"
+cp tests/fixtures/shell/two_areas.gml "$work/console/Café-Łódź.gml"
+console_expect() {
+  local want=$1
+  shift
+  on_console "$@" >"$work/console.out" || true
+  if ! grep -qF -- "$want" "$work/console.out"; then
+    echo "FAIL quarvel-cli.exe $* in a console: no \"$want\" in:" \
+      "$(head -c 300 "$work/console.out")"
+    failed=$((failed + 1))
+  fi
+  checked=$((checked + 1))
+}
+console_expect "Unable to continue processing GML file: Missing-Café-Łódź.gml" \
+  --product topo Missing-Café-Łódź.gml
+console_expect "Polygon objects created: 2" --product topo Café-Łódź.gml
+console_expect "--jobs: must be 1 or more" --jobs 0 Café-Łódź.gml
 
 echo "Windows build: $checked runs of quarvel-cli.exe under $("$wine" --version)," \
   "$failed differing from the native quarvel-cli"

@@ -7,7 +7,8 @@
 #
 # The files go to build-windows/dist/. With --check the installer runs silently under Wine,
 # the installed quarvel-cli.exe converts the sample to the native quarvel-cli's bytes, the
-# Start menu entry must be there, and the uninstaller must remove everything again.
+# Start menu entry must be there, the folder must be on PATH, and the uninstaller must remove
+# everything again, the settings file the window wrote and the PATH entry included.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -86,6 +87,10 @@ done
 menu=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/QUARVEL
 [[ -s $menu/QUARVEL.lnk ]] || fail "no Start menu entry"
 
+environment='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
+path_value() { "$wine" reg query "$environment" /v Path 2>/dev/null | tr -d '\r'; }
+path_value | grep -qi 'C:\\QUARVEL' || fail "the program's folder was not added to PATH"
+
 mkdir -p "$work/native" "$work/windows"
 cp examples/topography-sample.gml "$work/"
 (cd "$work" && "$native" --product topo --output-dir native topography-sample.gml) >/dev/null
@@ -94,12 +99,15 @@ cp examples/topography-sample.gml "$work/"
 diff -r "$work/native" "$work/windows" >/dev/null ||
   fail "the installed quarvel-cli.exe wrote other files than the native one"
 
+# The settings file the window writes beside the program (its folder is writable here).
+printf '[Files]\r\nDefaultPath=C:\\\r\n' >"$installed/quarvel.ini"
 "$wine" 'C:\QUARVEL\uninstall.exe' /S >/dev/null 2>&1 || fail "the uninstaller failed"
 "$wineserver" -w
 # The uninstaller copies itself away to delete its folder; it is given a moment.
 for _ in $(seq 50); do [[ -e $installed ]] || break; sleep 0.2; done
 [[ ! -e $installed ]] || fail "the uninstaller left $(ls "$installed" | tr '\n' ' ')"
 [[ ! -e $menu ]] || fail "the uninstaller left the Start menu folder"
+if path_value | grep -qi 'C:\\QUARVEL'; then fail "the uninstaller left the folder in PATH"; fi
 echo "Windows installer: installed, converted and uninstalled under Wine," \
   "$([[ $failed -eq 0 ]] && echo "all as expected" || echo "with failures")"
 exit "$failed"

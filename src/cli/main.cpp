@@ -6,6 +6,7 @@
 #include <map>
 #include <thread>
 
+#include "cli/console_stream.h"
 #include "cli/terminal_host.h"
 #include "engine/conversion.h"
 #include "engine/file_list.h"
@@ -317,6 +318,7 @@ int RunCommandLine(int argc, char** argv) {
 // What the run does not report itself (no memory, a failing system call outside a file's
 // conversion) ends in a message and the failure status rather than an abort.
 static int RunGuarded(int argc, char** argv) {
+  const quarvel::ConsoleStreams console;
   try {
     return RunCommandLine(argc, argv);
   } catch (const std::exception& error) {

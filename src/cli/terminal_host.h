@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <iostream>
 #include <string>
 
 #include "engine/conversion_host.h"
@@ -12,7 +13,8 @@ namespace quarvel {
 
 class TerminalHost final : public ConversionHost {
  public:
-  explicit TerminalHost(bool showProgress) : showProgress_(showProgress) {}
+  explicit TerminalHost(bool showProgress, std::ostream& out = std::cerr)
+      : showProgress_(showProgress), out_(out) {}
 
   void StageChanged(RunStage stage, std::string_view text) override;
   void Progress(std::int64_t lineIndex, std::int64_t lineCount, double fraction) override;
@@ -25,12 +27,11 @@ class TerminalHost final : public ConversionHost {
   void ClearProgressLine();
 
   bool showProgress_;
-  bool progressShown_ = false;
+  std::ostream& out_;
+  // Characters of the progress line now shown, which the next line or the clearing covers.
+  std::size_t progressWidth_ = 0;
   std::int64_t pairs_ = 0;
   std::chrono::steady_clock::time_point lastDraw_{};
 };
-
-// True when standard error is a terminal.
-bool StandardErrorIsTerminal();
 
 }  // namespace quarvel

@@ -2,6 +2,9 @@
 // arrive at the same output paths.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -34,7 +37,29 @@ inline std::string FolderOf(const std::string& path) {
 // Why a typed name cannot name output files, checked before any file is written: a name is
 // only ever a name, never leading the files out of the output directory, and valid on every
 // platform the output may be copied to.
-enum class NameFault { None, Empty, PathSeparator, ParentReference, ForbiddenCharacter };
+enum class NameFault {
+  None,
+  Empty,
+  PathSeparator,
+  ParentReference,
+  ForbiddenCharacter,
+  ReservedDeviceName
+};
+
+// Windows opens these devices whatever the extension or letter case, so "con" or "Nul.txt"
+// would send the output to a device instead of a file.
+inline constexpr std::array<std::string_view, 22> kReservedDeviceNames = {
+    "con",  "prn",  "aux",  "nul",  "com1", "com2", "com3", "com4", "com5", "com6", "com7",
+    "com8", "com9", "lpt1", "lpt2", "lpt3", "lpt4", "lpt5", "lpt6", "lpt7", "lpt8", "lpt9"};
+
+inline bool IsReservedDeviceName(std::string_view name) {
+  std::string stem(name.substr(0, name.find('.')));
+  // Windows drops the spaces at a name's end before it looks for a device.
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  for (char& c : stem) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return std::find(kReservedDeviceNames.begin(), kReservedDeviceNames.end(), stem) !=
+         kReservedDeviceNames.end();
+}
 
 inline NameFault FaultOfName(std::string_view name) {
   if (name.empty()) return NameFault::Empty;
@@ -46,6 +71,7 @@ inline NameFault FaultOfName(std::string_view name) {
       return NameFault::ForbiddenCharacter;
     }
   }
+  if (IsReservedDeviceName(name)) return NameFault::ReservedDeviceName;
   return NameFault::None;
 }
 

@@ -24,6 +24,9 @@ std::string_view SetNameRefusal(std::string_view name) {
     case NameFault::ForbiddenCharacter:
       return "The name of the layer set cannot contain control characters or any of "
              "< > : \" | ? *";
+    case NameFault::ReservedDeviceName:
+      return "The name of the layer set cannot be a name that Windows keeps for a device: "
+             "CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9, with or without an extension.";
   }
   return {};
 }

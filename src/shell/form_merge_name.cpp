@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace quarvel {
 
@@ -18,5 +19,10 @@ TFormMergeName::TFormMergeName(QWidget* parent) : QtForm<QDialog>(parent), model
 }
 
 QString TFormMergeName::SetName() const { return EditSetName->text(); }
+
+void TFormMergeName::showEvent(QShowEvent* event) {
+  QtForm<QDialog>::showEvent(event);
+  EditSetName->setFocus(Qt::OtherFocusReason);
+}
 
 }  // namespace quarvel

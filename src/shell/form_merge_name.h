@@ -31,6 +31,10 @@ class TFormMergeName : public QtForm<QDialog> {
   // Closes the dialog only for a name the engine can name a set with.
   void accept() override { model_.OkClick(); }
 
+ protected:
+  // The name box has the focus whenever the dialog is shown, whatever had it the last time.
+  void showEvent(QShowEvent* event) override;
+
  private:
   shell::MergeNameModel model_;
 };

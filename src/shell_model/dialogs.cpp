@@ -68,6 +68,9 @@ std::string ShortNameRefusal(std::string_view name) {
       return "The new filename cannot contain \"..\".";
     case NameFault::ForbiddenCharacter:
       return "The new filename cannot contain control characters or any of < > : \" | ? *";
+    case NameFault::ReservedDeviceName:
+      return "The new filename cannot be a name that Windows keeps for a device: CON, PRN, "
+             "AUX, NUL, COM1 to COM9 or LPT1 to LPT9, with or without an extension.";
   }
   return {};
 }

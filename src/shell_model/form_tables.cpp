@@ -165,7 +165,8 @@ constexpr std::array kMainControls = {
     ControlEntry{"StatusBar1", K::StatusBar, "", "", "", {0, 303, 540, 19}},
     ControlEntry{
         "LabelTitle", K::Label, "", "OS MasterMap to MIF/MID Translator", "", {10, 258, 300, 16}},
-    ControlEntry{"LabelVersion", K::Label, "", "2.0", "", {470, 258, 60, 16}, kAlignRight},
+    ControlEntry{
+        "LabelVersion", K::Label, "", QUARVEL_VERSION, "", {470, 258, 60, 16}, kAlignRight},
     ControlEntry{
         "BitBtnHelp", K::Button, "", "&Help", "How to use QUARVEL", {8, 280, 75, 25}, 0, P::Help},
     ControlEntry{
@@ -192,19 +193,21 @@ constexpr std::array kMainControls = {
     ControlEntry{"ImageSplash", K::Picture, "PanelSplash", "", "", {3, 3, 300, 200}},
 };
 
+// Wide enough for the description in bold at any DPI; one version, the program's, twice:
+// the release and the file version.
 constexpr std::array kAboutControls = {
     ControlEntry{"ProgramIcon", K::Picture, "", "", "", {16, 16, 32, 32}},
-    ControlEntry{"ProductName", K::Label, "", "QUARVEL", "", {64, 16, 220, 22}, kTitleFont},
+    ControlEntry{"ProductName", K::Label, "", "QUARVEL", "", {64, 16, 340, 22}, kTitleFont},
     ControlEntry{"Comments",
                  K::Label,
                  "",
                  "OS MasterMap to MapInfo MIF/MID translator",
                  "",
-                 {64, 44, 230, 18},
+                 {64, 44, 340, 18},
                  kBold},
-    ControlEntry{"Version", K::Label, "", "Version 2.0", "", {64, 66, 220, 18}, kBold},
-    ControlEntry{"BuildNumber", K::Label, "", "2.0.1.8", "", {64, 86, 220, 18}},
-    ControlEntry{"ButtonOK", K::Button, "", "&OK", "", {112, 130, 75, 25}, kDefaultButton},
+    ControlEntry{"Version", K::Label, "", "Version " QUARVEL_VERSION, "", {64, 66, 340, 18}, kBold},
+    ControlEntry{"BuildNumber", K::Label, "", QUARVEL_VERSION, "", {64, 86, 340, 18}},
+    ControlEntry{"ButtonOK", K::Button, "", "&OK", "", {172, 130, 75, 25}, kDefaultButton},
 };
 
 constexpr std::array kOutputDirControls = {
@@ -312,7 +315,7 @@ const FormTable& MainForm() {
 }
 
 const FormTable& AboutForm() {
-  static constexpr FormTable kForm{"TFormAbout",     "About QUARVEL", 298,           170,
+  static constexpr FormTable kForm{"TFormAbout",     "About QUARVEL", 420,           170,
                                    FormBorder::Bare, kWhite,          kAboutControls};
   return kForm;
 }

@@ -59,9 +59,13 @@ class MergeNameForm final : public Win32Form {
 
  protected:
   void OnCommand(std::string_view control, int notification) override;
+  void OnShow() override { focusName_ = true; }
+  bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:
   shell::MergeNameModel model_;
+  // The name box takes the focus once the form, just shown, becomes active.
+  bool focusName_ = false;
 };
 
 class MainForm final : public Win32Form, public shell::MainWindowView {

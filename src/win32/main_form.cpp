@@ -11,6 +11,7 @@
 #include <shlwapi.h>
 // clang-format on
 
+#include "input/native_path.h"
 #include "win32/forms.h"
 #include "win32/resource.h"
 
@@ -284,7 +285,14 @@ void MainForm::ShowAboutForm() { about_.ShowModal(); }
 
 void MainForm::OpenHelp(const std::string& helpFile) {
   // The page opens in the user's browser; the old help engine is gone from Windows.
-  ShellExecuteW(Handle(), L"open", Wide(helpFile).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  const auto opened = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(Handle(), L"open", Wide(helpFile).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  // Values up to 32 are failures: no browser, or none set to open web pages.
+  if (opened <= 32) {
+    ShowBox(shell::BoxKind::Warning,
+            "No program to show the help page could be started. The help page is the file " +
+                Utf8Of(PathOf(helpFile).make_preferred()) + "; open it in a web browser.");
+  }
 }
 
 }  // namespace quarvel::win32

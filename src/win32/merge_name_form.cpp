@@ -12,4 +12,13 @@ void MergeNameForm::OnCommand(std::string_view control, int notification) {
   if (control == "ButtonCancel") model_.CancelClick();
 }
 
+// Activation would give the focus to the form itself, where typing goes nowhere.
+bool MergeNameForm::OnMessage(UINT message, WPARAM wParam, LPARAM /*lParam*/, LRESULT& result) {
+  if (message != WM_ACTIVATE || LOWORD(wParam) == WA_INACTIVE || !focusName_) return false;
+  focusName_ = false;
+  Focus("EditSetName");
+  result = 0;
+  return true;
+}
+
 }  // namespace quarvel::win32

@@ -364,6 +364,7 @@ TEST(MergeCli, UsageErrorsWriteNothing) {
       {{"--merge", "../set", (dir / "a.gml").string()}, "cannot contain \"/\""},
       {{"--merge", "a..b", (dir / "a.gml").string()}, "cannot contain \"..\""},
       {{"--merge", "set?", (dir / "a.gml").string()}, "cannot contain control characters"},
+      {{"--merge", "Con", (dir / "a.gml").string()}, "that Windows keeps for a device"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = c.args;

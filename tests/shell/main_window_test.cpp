@@ -350,8 +350,18 @@ void MainWindowTest::aboutBox() {
     QCOMPARE(about->windowTitle(), QString("About QUARVEL"));
     QCOMPARE(about->ProductName->text(), QString("QUARVEL"));
     QCOMPARE(about->Comments->text(), QString("OS MasterMap to MapInfo MIF/MID translator"));
-    QCOMPARE(about->Version->text(), QString("Version 2.0"));
-    QCOMPARE(about->BuildNumber->text(), QString("2.0.1.8"));
+    QCOMPARE(about->Version->text(), QString("Version " QUARVEL_VERSION));
+    QCOMPARE(about->BuildNumber->text(), QString(QUARVEL_VERSION));
+    // Every text whole in its label's width.
+    for (const QLabel* label :
+         {about->ProductName, about->Comments, about->Version, about->BuildNumber}) {
+      const int wide = label->fontMetrics().horizontalAdvance(label->text());
+      QVERIFY2(wide <= label->contentsRect().width(),
+               qPrintable(QString("%1: %2 in %3")
+                              .arg(label->text())
+                              .arg(wide)
+                              .arg(label->contentsRect().width())));
+    }
     QVERIFY(!about->ProgramIcon->pixmap().isNull());
     QTest::mouseClick(about->ButtonOK, Qt::LeftButton);
   });

@@ -92,6 +92,8 @@ void MergeTest::cleanup() {
 void MergeTest::MergeAs(ModalResponder& responder, const QString& name) {
   form_->CheckBoxMerge->setChecked(true);
   responder.Answer<TFormMergeName>([name](TFormMergeName* dialog) {
+    // Shown again after a click on OK, the box still has the focus, ready for typing.
+    QCOMPARE(dialog->focusWidget(), dialog->EditSetName);
     dialog->EditSetName->setText(name);
     QTest::mouseClick(dialog->ButtonOK, Qt::LeftButton);
   });
@@ -197,6 +199,10 @@ void MergeTest::refusedNames_data() {
   QTest::newRow("tab") << "a\tb"
                        << "The name of the layer set cannot contain control characters or any of "
                           "< > : \" | ? *";
+  QTest::newRow("device") << "con"
+                          << "The name of the layer set cannot be a name that Windows keeps for a "
+                             "device: CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9, with or "
+                             "without an extension.";
 }
 
 // A refused name keeps the dialog open with the focus in the box; the user then gives up,

@@ -206,6 +206,9 @@ TEST(FixFilenameForm, RefusedNamesKeepTheFormOpen) {
       {"a..b", "The new filename cannot contain \"..\"."},
       {"c:name", forbidden},
       {"a\tb", forbidden},
+      {"LPT1.gml",
+       "The new filename cannot be a name that Windows keeps for a device: CON, PRN, AUX, NUL, "
+       "COM1 to COM9 or LPT1 to LPT9, with or without an extension."},
   };
   for (const auto& [typed, refusal] : cases) {
     FakeForm main(MainForm());

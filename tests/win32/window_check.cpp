@@ -769,6 +769,52 @@ void ChooseFolder(Program& program, const std::string& folder, const char* butto
   }
 }
 
+// The About box at this DPI: every text fits its label whole, and the version shown is the
+// program's one version.
+void CheckAboutBox(Program& program) {
+  if (!program.main.Click("BitBtnAbout")) return;
+  Form about = program.WaitForm(quarvel::shell::AboutForm());
+  if (about.hwnd == nullptr) return;
+  about.CheckControls({});
+  // The labels' fonts as the window makes them (a font of another process cannot be used
+  // here).
+  const int dpi = static_cast<int>(GetDpiForWindow(about.hwnd));
+  const std::wstring face = Wide(std::string(quarvel::shell::kWindowFontFamily));
+  for (const ControlEntry& entry : about.table.controls) {
+    if (entry.kind != quarvel::shell::ControlKind::Label) continue;
+    const bool title = entry.Has(quarvel::shell::kTitleFont);
+    const bool large = entry.Has(quarvel::shell::kLargeFont);
+    const int pixels = title ? 16 : large ? 13 : quarvel::shell::kWindowFontPixels;
+    const bool bold = title || large || entry.Has(quarvel::shell::kBold);
+    HFONT font =
+        CreateFontW(-MulDiv(pixels, dpi, 96), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+                    FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, title ? L"Arial" : face.c_str());
+    HWND control = about.Control(entry.name);
+    const std::wstring text = Wide(TextOf(control));
+    RECT client{};
+    GetClientRect(control, &client);
+    HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    about.tally.Check(size.cx <= client.right && size.cy <= client.bottom,
+                      std::string(entry.name) + " fits: " + std::to_string(size.cx) + " x " +
+                          std::to_string(size.cy) + " in " + std::to_string(client.right) + " x " +
+                          std::to_string(client.bottom));
+  }
+  about.tally.Check(about.Text("Version") == std::string("Version ") + QUARVEL_VERSION &&
+                        about.Text("BuildNumber") == QUARVEL_VERSION &&
+                        program.main.Text("LabelVersion") == QUARVEL_VERSION,
+                    "one version: " + about.Text("Version") + ", " + about.Text("BuildNumber") +
+                        ", " + program.main.Text("LabelVersion"));
+  about.Click("ButtonOK");
+  WaitFor([&] { return !IsWindowVisible(about.hwnd); }, 10);
+}
+
 // Drops paths on the window as Explorer does: a DROPFILES block followed by the wide paths,
 // each ended by a zero and the list by another, named by WM_DROPFILES. The block must be in
 // the window's process, whose handle it is.
@@ -894,10 +940,15 @@ int wmain(int argc, wchar_t** argv) {
       GetFileVersionInfoW(exe.c_str(), 0, static_cast<DWORD>(version.size()), version.data()) &&
       VerQueryValueW(version.data(), L"\\", reinterpret_cast<void**>(&fixed), &fixedSize) &&
       fixed != nullptr;
-  tally.Check(hasVersion && HIWORD(fixed->dwFileVersionMS) == 2 &&
-                  LOWORD(fixed->dwFileVersionMS) == 0 && HIWORD(fixed->dwFileVersionLS) == 1 &&
-                  LOWORD(fixed->dwFileVersionLS) == 8,
-              "version resource 2.0.1.8");
+  // The program's version, with a fourth number of 0 where Windows wants four.
+  const std::string fileVersion = hasVersion
+                                      ? std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
+                                            std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+                                            std::to_string(HIWORD(fixed->dwFileVersionLS)) + "." +
+                                            std::to_string(LOWORD(fixed->dwFileVersionLS))
+                                      : "";
+  tally.Check(fileVersion == std::string(QUARVEL_VERSION) + ".0",
+              "version resource " + fileVersion);
   wchar_t* product = nullptr;
   UINT productSize = 0;
   tally.Check(hasVersion &&
@@ -917,6 +968,7 @@ int wmain(int argc, wchar_t** argv) {
       Shoot(program, main, L"window-first-look.bmp");
       tally.Check(main.Checked("RadioButtonTopo"), "Topo selected at start");
       LookAtAbout(program);
+      CheckAboutBox(program);
 
       // The files named at the start, sorted as the list sorts.
       std::vector<std::string> names;
@@ -1025,6 +1077,16 @@ int wmain(int argc, wchar_t** argv) {
         if (name.hwnd != nullptr) {
           Shoot(program, name, L"merge-name-dialog.bmp");
           name.CheckControls({});
+          GUITHREADINFO focus{};
+          focus.cbSize = sizeof focus;
+          WaitFor(
+              [&] {
+                return GetGUIThreadInfo(GetWindowThreadProcessId(name.hwnd, nullptr), &focus) &&
+                       focus.hwndFocus == name.Control("EditSetName");
+              },
+              5);
+          tally.Check(focus.hwndFocus == name.Control("EditSetName"),
+                      "the set name box has the focus when shown");
           name.SetText("EditSetName", "../delivery");
           name.Click("ButtonOK");
           HWND refusal = nullptr;
