@@ -860,12 +860,17 @@ int wmain(int argc, wchar_t** argv) {
               "The layer set DELIVERY already exists in " + FolderText(output) + ". Replace it?";
           if (HWND box = CheckedBox(program, "QUARVEL", question)) {
             tally.Check(BoxText(box) == question, "the question whole: " + BoxText(box));
-            const LRESULT preset = SendMessageW(box, DM_GETDEFID, 0, 0);
-            tally.Check(HIWORD(preset) == DC_HASDEFID && LOWORD(preset) == IDNO,
-                        "No is the question's default");
+            // A message box's default is the button that has the focus when it opens: Enter
+            // presses that one (Wine keeps no default identifier for DM_GETDEFID to tell).
             HWND no = ChildById(box, IDNO);
-            PostMessageW(no, WM_KEYDOWN, VK_RETURN, 0);
-            PostMessageW(no, WM_KEYUP, VK_RETURN, 0);
+            GUITHREADINFO gui{};
+            gui.cbSize = sizeof gui;
+            tally.Check(no != nullptr &&
+                            GetGUIThreadInfo(GetWindowThreadProcessId(box, nullptr), &gui) &&
+                            gui.hwndFocus == no,
+                        "No is the question's default");
+            PostMessageW(gui.hwndFocus, WM_KEYDOWN, VK_RETURN, 0);
+            PostMessageW(gui.hwndFocus, WM_KEYUP, VK_RETURN, 0);
             CloseBox(program, box);
           }
           tally.Check(!setBefore.empty() && FileText(setFile) == setBefore,
