@@ -5,8 +5,10 @@
 # the output folder dialog with Set as Default and OK, a run of three files (one named
 # Łódź.gml) into a folder wyjście and its statistics, the About box (its texts fit, one
 # version), New File, the product buttons with the file dialog answered, a merged layer set
-# (its name box focused) with a refused unsafe name and the repeats told, the filename dialog
-# with both answers and a refused unsafe name, the empty-list error box, a folder of two
+# (its name box focused) with a refused unsafe name and the repeats told, a second merge into
+# the set's name in other letters asked about and refused by Enter (No), the filename dialog
+# with both answers and a refused unsafe name, a failed run with New File beside Convert and a
+# list put right after it, the empty-list error box, a folder of two
 # chunks dropped on the window, the stored folder at the next start and closing during a run.
 # The files written must be byte for byte the native quarvel-cli's. Screenshots of the window
 # at the start, before any run, and after the run are kept, and in every picture the shown

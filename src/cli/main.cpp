@@ -13,6 +13,7 @@
 #include "engine/output_paths.h"
 #include "engine/product_detection.h"
 #include "input/native_path.h"
+#include "merge/existing_set.h"
 #include "merge/merge_run.h"
 #include "parallel/batch_run.h"
 #include "update/update_run.h"
@@ -137,6 +138,20 @@ std::optional<quarvel::UpdateSettings> UpdateOf(const quarvel::MergeSettings& me
   return update;
 }
 
+// A merge writes over a set of its name; refused unless asked for, since a set that updates
+// have kept current cannot be made again from the delivery. Says why on standard error.
+bool MergeWouldReplace(const quarvel::MergeSettings& merge) {
+  const std::string directory = merge.outputDirectory.empty()
+                                    ? quarvel::FolderOf(merge.files.front())
+                                    : merge.outputDirectory;
+  const std::optional<std::string> held = quarvel::ExistingSetFile(directory, merge.name);
+  if (!held) return false;
+  std::cerr << "error: the layer set " << merge.name << " already exists in " << directory << " ("
+            << *held << "); choose another name, use --update " << merge.name
+            << " to apply change-only files to it, or give --replace to write it again\n";
+  return true;
+}
+
 int RunCommandLine(int argc, char** argv) {
   CLI::App app{
       "Translates OS MasterMap GML files (Topography layer, Address Layer, ITN road network)\n"
@@ -203,6 +218,12 @@ int RunCommandLine(int argc, char** argv) {
                      "added, departed members removed")
           ->type_name("NAME");
   app.get_option("--merge")->excludes(updateOption);
+  bool replace = false;
+  app.add_flag("--replace", replace,
+               "With --merge: write the layer set NAME again when the output directory "
+               "already holds it (without it, such a merge is refused)")
+      ->needs(app.get_option("--merge"))
+      ->excludes(updateOption);
   app.get_option("--departed-members")->excludes(updateOption);
   // An update writes in the character set of the set it updates.
   app.get_option("--charset")->excludes(updateOption);
@@ -286,6 +307,7 @@ int RunCommandLine(int argc, char** argv) {
   if (merging) {
     std::optional<quarvel::MergeSettings> merge = MergeOf(settings, mergeName, productOption);
     if (!merge) return kExitUsage;
+    if (!updating && !replace && MergeWouldReplace(*merge)) return kExitUsage;
     if (updating) {
       const std::optional<quarvel::UpdateSettings> update =
           UpdateOf(*merge, productOption->count() > 0);

@@ -102,6 +102,9 @@ inline constexpr int kSplashMilliseconds = 3000;
 inline constexpr Rect kSplashPlace{95, 60, 306, 206};
 // Where New File stands once a run is done: Convert's place.
 inline constexpr Rect kConvertPlace{292, 280, 75, 25};
+// Its own place, between Convert and Close: after a failed run both are offered, Convert for
+// the list put right and New File for a new one.
+inline constexpr Rect kNewFilePlace{372, 280, 75, 25};
 // The longest name typed for a short name or a merged set: MapInfo cuts longer ones.
 inline constexpr int kMaxNameLength = 25;
 

@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "engine/file_list.h"
+#include "engine/output_paths.h"
 #include "input/native_path.h"
+#include "merge/existing_set.h"
 #include "merge/merge_run.h"
 #include "parallel/staging_folder.h"
 #include "shell_model/dialogs.h"
@@ -42,6 +44,13 @@ constexpr std::array kRunDisplay = {"LabelProgress", "ProgressBarConvert", "Labe
 // What a run disables and its end enables again.
 constexpr std::array kRunLockedButtons = {"BitBtnConvert", "BitBtnClose", "BitBtnHelp",
                                           "BitBtnAbout"};
+
+// A folder as a sentence names it: the system's separators, none at the end but for a root.
+std::string FolderText(const std::string& folder) {
+  std::filesystem::path path = PathOf(folder);
+  if (!path.has_filename() && path.has_relative_path()) path = path.parent_path();
+  return NativeSeparators(Utf8Of(path));
+}
 
 }  // namespace
 
@@ -310,6 +319,16 @@ void MainWindowModel::BitBtnUpdateClick() {
 bool MainWindowModel::PrepareMergedSet() {
   const std::optional<std::string> name = view_.ShowMergeNameForm();
   if (!name) return false;
+  // One Enter on the name offered would otherwise write over a set that updates have kept
+  // current, which its delivery cannot make again.
+  const RunSettings& run = conversion_.Settings;
+  const std::string folder =
+      run.outputDirectory.empty() ? FolderOf(run.files.front()) : run.outputDirectory;
+  if (ExistingSetFile(folder, *name) &&
+      !view_.AskYesNo("The layer set " + *name + " already exists in " + FolderText(folder) +
+                      ". Replace it?")) {
+    return false;
+  }
   // The survey reads every file once before the run shows anything.
   SetWaitCursor(true);
   view_.SetStatusText("Surveying the files for the merged layer set...");
@@ -382,6 +401,15 @@ void MainWindowModel::ShowConverting() {
 void MainWindowModel::ShowFailed() {
   SetWaitCursor(false);
   for (const char* button : kRunLockedButtons) view_.SetEnabled(button, true);
+  // The list, the folder and the product can be put right and Convert pressed again, or the
+  // list started afresh with New File. The bar and the figures stood where the file group
+  // and the product buttons stand.
+  for (const char* control : kRunDisplay) view_.SetVisible(control, false);
+  view_.SetVisible("GroupBoxOpenFile", true);
+  view_.SetVisible("RadioGroupType", true);
+  view_.SetVisible("BitBtnUpdate", true);
+  view_.Move("BitBtnNewFile", kNewFilePlace.left, kNewFilePlace.top);
+  view_.SetVisible("BitBtnNewFile", true);
 }
 
 void MainWindowModel::ShowStatistics() {
@@ -434,6 +462,7 @@ void MainWindowModel::ShowFileChoice() {
   view_.SetVisible("RadioGroupType", true);
   view_.SetVisible("BitBtnUpdate", true);
   view_.SetVisible("LabelSelect", true);
+  view_.SetVisible("BitBtnNewFile", false);
   for (const char* button : kRunLockedButtons) view_.SetEnabled(button, true);
 }
 

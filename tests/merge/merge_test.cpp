@@ -376,6 +376,79 @@ TEST(MergeCli, UsageErrorsWriteNothing) {
   }
 }
 
+// A merge into a name the folder already holds is refused unless --replace says to write it
+// again: the set may have been kept current by updates, which its delivery cannot make again.
+// Any file a merge of any product writes counts, its name compared as on Windows.
+TEST(MergeCli, RefusesToReplaceASetUnlessAskedTo) {
+  TempDir dir;
+  TempDir scratch;  // what the command line prints, away from the folders compared
+  WriteFile(dir / "a.gml", AreaDelivery({{kA, 1, 1}}));
+  WriteFile(dir / "b.gml", AreaDelivery({{kA, 2, 2}, {kB, 1, 3}}));
+  const fs::path out = dir / "out";
+  fs::create_directory(out);
+  const std::string a = (dir / "a.gml").string();
+  const std::string b = (dir / "b.gml").string();
+  ASSERT_EQ(RunCli({"--merge", "set", "--output-dir", out.string(), a}, scratch.path()).exitCode,
+            0);
+  // Beside it, a lone file of another product's set, and the first file's folder holds one.
+  WriteFile(out / "Roads_ITNRN.MID", "");
+  WriteFile(dir / "Old_dm.txt", "Departed_members_TOIDs\r\n");
+  const auto outBefore = DirectoryContents(out);
+  const auto dirBefore = DirectoryContents(dir.path());
+
+  const struct {
+    std::vector<std::string> args;
+    std::string named;  // the set and its folder as the message gives them
+  } refusals[] = {
+      {{"--merge", "set", "--output-dir", out.string(), b},
+       "set already exists in " + out.string()},
+      {{"--merge", "SET", "--output-dir", out.string(), b},
+       "SET already exists in " + out.string()},
+      {{"--merge", "roads", "--output-dir", out.string(), b},
+       "roads already exists in " + out.string()},
+      {{"--merge", "old", b}, "old already exists in " + dir.path().string() + "/"},
+  };
+  for (const auto& refusal : refusals) {
+    const CliResult result = RunCli(refusal.args, scratch.path());
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    EXPECT_NE(result.err.find("the layer set " + refusal.named), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("choose another name, use --update"), std::string::npos);
+    EXPECT_NE(result.err.find("or give --replace to write it again"), std::string::npos);
+    EXPECT_EQ(result.out, "");
+  }
+  EXPECT_EQ(DirectoryContents(out), outBefore);
+  EXPECT_EQ(DirectoryContents(dir.path()), dirBefore);
+
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } misuses[] = {
+      {{"--replace", "--output-dir", out.string(), b}, "--replace requires --merge"},
+      {{"--update", "set", "--replace", "--output-dir", out.string(), b}, "excludes"},
+  };
+  for (const auto& misuse : misuses) {
+    const CliResult result = RunCli(misuse.args, scratch.path());
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    EXPECT_NE(result.err.find(misuse.message), std::string::npos) << result.err;
+  }
+  EXPECT_EQ(DirectoryContents(out), outBefore);
+
+  // An update of the set is no merge: it goes on as before.
+  const CliResult updated =
+      RunCli({"--update", "set", "--output-dir", out.string(), b}, scratch.path());
+  EXPECT_EQ(updated.exitCode, 0) << updated.err;
+  EXPECT_NE(updated.out.find("Features replaced: 1\nFeatures added: 1\n"), std::string::npos)
+      << updated.out;
+
+  const CliResult replaced =
+      RunCli({"--merge", "set", "--replace", "--output-dir", out.string(), a}, scratch.path());
+  EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
+  EXPECT_EQ(WrittenAreas(out, "set"), std::vector<std::string>{kA + "@1"});
+  // A name of its own needs no --replace.
+  EXPECT_EQ(RunCli({"--merge", "new", "--output-dir", out.string(), b}, scratch.path()).exitCode,
+            0);
+}
+
 TEST(MergeIndex, JudgesEveryOccurrenceByVersionThenFileOrder) {
   MergeIndex index;
   index.Note("1000000000000001", 1, 0);

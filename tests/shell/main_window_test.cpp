@@ -38,7 +38,7 @@ class MainWindowTest : public QObject {
   void droppedFilesAndFoldersJoinTheList();
   void emptyListIsAnError();
   void missingOutputDirectoryAsksForAnother();
-  void failedRunLeavesConvertUsable();
+  void failedRunOffersTheListAgainAndNewFile();
   void aboutBox();
   void helpShowsThePage();
   void closingDuringRunStopsWhenConfirmed();
@@ -316,31 +316,54 @@ void MainWindowTest::missingOutputDirectoryAsksForAnother() {
   QVERIFY(form->GroupBoxStats->isVisible());
 }
 
-void MainWindowTest::failedRunLeavesConvertUsable() {
+// A failed run is no dead end: the list is shown again beside Convert and New File, and a list
+// put right converts.
+void MainWindowTest::failedRunOffersTheListAgainAndNewFile() {
   auto form = OpenWindow(temp_->filePath("quarvel.ini"));
   QFile truncated(temp_->filePath("truncated.gml"));
   QVERIFY(truncated.open(QIODevice::WriteOnly));
   truncated.write("<osgb:FeatureCollection>\n<osgb:queryTime>x</osgb:queryTime>\n");
   truncated.close();
-  form->SetFileList({truncated.fileName()});
-  form->EditOutputDirectory->setText(output_);
-  ModalResponder responder;
-  responder.Message();
-  QTest::mouseClick(form->BitBtnConvert, Qt::LeftButton);
+  const auto fail = [&] {
+    form->SetFileList({truncated.fileName()});
+    form->EditOutputDirectory->setText(output_);
+    ModalResponder responder;
+    responder.Message();
+    QTest::mouseClick(form->BitBtnConvert, Qt::LeftButton);
 
-  QCOMPARE(responder.messages.size(), 1);
-  QVERIFY2(responder.messages.first().startsWith("Unable to continue processing GML file: " +
-                                                 truncated.fileName()),
-           qPrintable(responder.messages.first()));
+    QCOMPARE(responder.messages.size(), 1);
+    QVERIFY2(responder.messages.first().startsWith("Unable to continue processing GML file: " +
+                                                   truncated.fileName()),
+             qPrintable(responder.messages.first()));
+    for (QPushButton* button : {form->BitBtnConvert, form->BitBtnNewFile, form->BitBtnClose,
+                                form->BitBtnHelp, form->BitBtnAbout}) {
+      QVERIFY2(button->isVisible() && button->isEnabled(), qPrintable(button->objectName()));
+    }
+    QVERIFY(!form->BitBtnNewFile->geometry().intersects(form->BitBtnConvert->geometry()));
+    QVERIFY(!form->BitBtnNewFile->geometry().intersects(form->BitBtnClose->geometry()));
+    QVERIFY(form->GroupBoxOpenFile->isVisible());
+    QVERIFY(form->RadioButtonITN->isVisible());
+    QVERIFY(!form->ProgressBarConvert->isVisible());
+    QVERIFY(!form->GroupBoxStats->isVisible());
+    QCOMPARE(form->FileList(), QStringList({truncated.fileName()}));
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+  };
+
+  fail();
+  form->SetFileList({input_});
+  QTest::mouseClick(form->BitBtnConvert, Qt::LeftButton);
+  QCOMPARE(form->LabelTranslationComplete->text(), QString("Files closed - translation complete"));
+  QVERIFY(form->GroupBoxStats->isVisible());
+  QVERIFY(QFileInfo::exists(output_ + "/two_areas_ta.mif"));
+
+  QTest::mouseClick(form->BitBtnNewFile, Qt::LeftButton);
+  fail();
+  QTest::mouseClick(form->BitBtnNewFile, Qt::LeftButton);
+  QCOMPARE(form->FileList(), QStringList());
+  QVERIFY(!form->BitBtnNewFile->isVisible());
   QVERIFY(form->BitBtnConvert->isVisible());
-  for (QPushButton* button :
-       {form->BitBtnConvert, form->BitBtnClose, form->BitBtnHelp, form->BitBtnAbout}) {
-    QVERIFY(button->isEnabled());
-  }
-  QVERIFY(!form->GroupBoxOpenFile->isVisible());
-  QVERIFY(!form->GroupBoxStats->isVisible());
-  QCOMPARE(form->FileList(), QStringList({truncated.fileName()}));
-  QCOMPARE(QApplication::overrideCursor(), nullptr);
+  RunFixture(*form);
+  QCOMPARE(form->LabelNumOfLinesRead->text(), QString("Number of lines read: 69"));
 }
 
 void MainWindowTest::aboutBox() {

@@ -48,6 +48,7 @@ class MergeTest : public QObject {
   void refusedNames();
   void refusedNameCanBeCorrected();
   void emptyListAsksForNoName();
+  void existingSetIsReplacedOnlyWhenConfirmed();
 
  private:
   // Ticks the box and has responder give name to the name dialog; the caller adds the steps
@@ -258,6 +259,56 @@ void MergeTest::emptyListAsksForNoName() {
   QVERIFY(responder.Finished());
   QCOMPARE(responder.messages, QStringList({"GML file(s) not selected!"}));
   QVERIFY(form_->LabelSelect->isVisible());
+}
+
+// A merge into a name the folder holds, in any letter case, asks first; Enter answers No,
+// which leaves the set and starts nothing.
+void MergeTest::existingSetIsReplacedOnlyWhenConfirmed() {
+  ModalResponder responder;
+  MergeAs(responder, "delivery");
+  responder.Message();
+  form_->BitBtnConvert->click();
+  QVERIFY(responder.Finished());
+  QTest::mouseClick(form_->BitBtnNewFile, Qt::LeftButton);
+  const QString first = temp_->filePath("a.gml");
+  QFile set(output_ + "/delivery_ta.mid");
+  QVERIFY(set.open(QIODevice::ReadOnly));
+  const QByteArray before = set.readAll();
+  set.close();
+
+  QStringList questions;
+  const auto question = [&questions](bool yes) {
+    return [&questions, yes](QMessageBox* box) {
+      questions << box->text();
+      QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+      if (yes) {
+        box->button(QMessageBox::Yes)->click();
+      } else {
+        QTest::keyClick(box, Qt::Key_Return);
+      }
+    };
+  };
+  form_->SetFileList({first});
+  MergeAs(responder, "DELIVERY");
+  responder.Answer<QMessageBox>(question(false));
+  form_->BitBtnConvert->click();
+  QVERIFY(responder.Finished());
+  QCOMPARE(questions, QStringList({"The layer set DELIVERY already exists in " +
+                                   QDir::toNativeSeparators(output_) + ". Replace it?"}));
+  QVERIFY(set.open(QIODevice::ReadOnly));
+  QCOMPARE(set.readAll(), before);
+  set.close();
+  QVERIFY(form_->LabelSelect->isVisible());
+  QVERIFY(form_->BitBtnConvert->isVisible() && form_->BitBtnConvert->isEnabled());
+  QVERIFY(!form_->GroupBoxStats->isVisible());
+
+  MergeAs(responder, "delivery");
+  responder.Answer<QMessageBox>(question(true)).Message();
+  form_->BitBtnConvert->click();
+  QVERIFY(responder.Finished());
+  QCOMPARE(questions.size(), 2);
+  QCOMPARE(responder.messages.last(), QString("Duplicate features dropped: 0"));
+  QCOMPARE(Lines(output_ + "/delivery_ta.mid").size(), 2);  // a.gml's two areas alone
 }
 
 QTEST_MAIN(MergeTest)

@@ -180,24 +180,82 @@ TEST_F(MainWindowModelTest, EmptyListIsAnErrorAndChangesNothing) {
   EXPECT_FALSE(view_.Shown("GroupBoxStats"));
 }
 
-TEST_F(MainWindowModelTest, FailedRunLeavesConvertUsable) {
+// Two shown controls of the form itself that cover one another; the status bar runs behind
+// the buttons.
+std::vector<std::string> OverlappingControls(FakeMainWindow& view) {
+  std::vector<std::pair<std::string_view, Rect>> shown;
+  for (const ControlEntry& entry : MainForm().controls) {
+    if (!entry.owner.empty() || entry.name == "StatusBar1" || !view.Shown(entry.name)) continue;
+    const FakeControl& control = view[entry.name];
+    shown.emplace_back(entry.name,
+                       Rect{control.left, control.top, entry.rect.width, entry.rect.height});
+  }
+  std::vector<std::string> overlaps;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    for (std::size_t j = i + 1; j < shown.size(); ++j) {
+      const Rect& a = shown[i].second;
+      const Rect& b = shown[j].second;
+      if (a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+          b.top < a.top + a.height) {
+        overlaps.push_back(std::string(shown[i].first) + " and " + std::string(shown[j].first));
+      }
+    }
+  }
+  return overlaps;
+}
+
+// A failed run is no dead end: the list, the folder and the product can be put right and
+// Convert pressed again, with the counters going on, or New File empties the list.
+TEST_F(MainWindowModelTest, FailedRunOffersTheListAgainAndNewFile) {
   auto model = Open();
   const std::string truncated = (dir_ / "truncated.gml").string();
   std::ofstream(truncated) << "<osgb:FeatureCollection>\n<osgb:queryTime>x</osgb:queryTime>\n";
-  model->SetFileList({truncated});
-  view_.SetText("EditOutputDirectory", output_);
-  model->BitBtnConvertClick();
+  const auto fail = [&] {
+    view_.boxes.clear();
+    model->SetFileList({truncated});
+    view_.SetText("EditOutputDirectory", output_);
+    model->BitBtnConvertClick();
+    ASSERT_EQ(view_.boxes.size(), 1U);
+    EXPECT_EQ(view_.boxes[0].kind, BoxKind::Error);
+    EXPECT_TRUE(
+        view_.boxes[0].text.starts_with("Unable to continue processing GML file: " + truncated));
+    for (const char* button :
+         {"BitBtnConvert", "BitBtnNewFile", "BitBtnClose", "BitBtnHelp", "BitBtnAbout"}) {
+      EXPECT_TRUE(view_.Shown(button) && view_[button].enabled) << button;
+    }
+    for (const char* shown : {"ListBoxGMLFiles", "BitBtnSelectFiles", "BitBtnDirectory",
+                              "RadioButtonITN", "BitBtnUpdate"}) {
+      EXPECT_TRUE(view_.Shown(shown)) << shown;
+    }
+    EXPECT_EQ(view_.items, std::vector<std::string>{truncated});
+    EXPECT_EQ(view_["BitBtnNewFile"].left, 372);
+    EXPECT_EQ(OverlappingControls(view_), std::vector<std::string>{});
+    EXPECT_FALSE(view_.Shown("GroupBoxStats"));
+    EXPECT_FALSE(view_.waitCursor);
+  };
 
-  ASSERT_EQ(view_.boxes.size(), 1U);
-  EXPECT_EQ(view_.boxes[0].kind, BoxKind::Error);
-  EXPECT_TRUE(
-      view_.boxes[0].text.starts_with("Unable to continue processing GML file: " + truncated));
-  for (const char* button : {"BitBtnConvert", "BitBtnClose", "BitBtnHelp", "BitBtnAbout"}) {
-    EXPECT_TRUE(view_.Shown(button) && view_[button].enabled) << button;
-  }
-  EXPECT_FALSE(view_.Shown("GroupBoxOpenFile"));
-  EXPECT_FALSE(view_.Shown("GroupBoxStats"));
-  EXPECT_FALSE(view_.waitCursor);
+  // The list put right: the run converts it, its totals going on from the failed run's.
+  fail();
+  model->SetFileList({input_});
+  model->BitBtnConvertClick();
+  EXPECT_EQ(view_.Text("LabelTranslationComplete"), "Files closed - translation complete");
+  EXPECT_EQ(view_.Text("LabelNumOfLinesRead"), "Number of lines read: 71");
+  EXPECT_EQ(view_.Text("LabelPolys"), "Polygon objects created:  2");
+  EXPECT_EQ(view_["BitBtnNewFile"].left, 292);  // Convert's place after a completed run
+  EXPECT_FALSE(view_.Shown("BitBtnConvert"));
+  EXPECT_EQ(OverlappingControls(view_), std::vector<std::string>{});
+
+  // New File after a failure: as after a completed run.
+  model->BitBtnNewFileClick();
+  fail();
+  model->BitBtnNewFileClick();
+  EXPECT_TRUE(view_.items.empty());
+  EXPECT_FALSE(view_.Shown("BitBtnNewFile"));
+  EXPECT_TRUE(view_.Shown("BitBtnConvert"));
+  EXPECT_TRUE(view_.Shown("LabelSelect"));
+  EXPECT_EQ(OverlappingControls(view_), std::vector<std::string>{});
+  Convert(*model, false);
+  EXPECT_EQ(view_.Text("LabelNumOfLinesRead"), "Number of lines read: 69");
 }
 
 TEST_F(MainWindowModelTest, ButtonsAreLockedWhileTheRunGoes) {
@@ -352,6 +410,62 @@ TEST_F(MainWindowModelTest, UpdateAppliesTheListToThePickedSet) {
   }
   EXPECT_TRUE(view_["BitBtnConvert"].enabled);
   EXPECT_EQ(view_.FileItems(), std::vector<std::string>{changes});
+}
+
+// A merge into a name the output folder already holds asks first, No the default; the name is
+// the set's whatever its letter case, as on Windows.
+TEST_F(MainWindowModelTest, MergeAsksBeforeReplacingASet) {
+  const std::string supply = (dir_ / "supply.gml").string();
+  fs::copy_file(fs::path(QUARVEL_FIXTURES) / ".." / ".." / "examples" / "topography-sample.gml",
+                supply);
+  auto model = Open();
+  view_["CheckBoxMerge"].checked = true;
+  std::string name = "set";
+  view_.answerMergeName = [&] { return std::optional<std::string>(name); };
+  Convert(*model, false);
+  ASSERT_TRUE(fs::exists(dir_ / "out" / "set_ta.mid"));
+  EXPECT_TRUE(view_.questions.empty());
+  model->BitBtnNewFileClick();
+  const std::string areasBefore = ReadAll(dir_ / "out" / "set_ta.mid");
+
+  view_.answerYes = false;
+  for (const std::string& typed : {std::string("set"), std::string("SET")}) {
+    name = typed;
+    view_.questions.clear();
+    view_.shownStates.clear();
+    view_.statusTexts.clear();
+    model->SetFileList({supply});
+    model->BitBtnConvertClick();
+    EXPECT_EQ(view_.questions,
+              std::vector<std::string>{"The layer set " + typed + " already exists in " + output_ +
+                                       ". Replace it?"});
+    EXPECT_TRUE(view_.shownStates.empty());  // nothing started
+    EXPECT_TRUE(view_.statusTexts.empty());  // not even the survey
+    EXPECT_TRUE(view_.Shown("LabelSelect"));
+    EXPECT_TRUE(view_.Shown("BitBtnConvert"));
+    EXPECT_EQ(ReadAll(dir_ / "out" / "set_ta.mid"), areasBefore);
+    EXPECT_FALSE(fs::exists(dir_ / "out" / "SET_ta.mid"));
+  }
+
+  view_.answerYes = true;
+  name = "set";
+  view_.questions.clear();
+  model->BitBtnConvertClick();
+  EXPECT_EQ(view_.questions.size(), 1U);
+  EXPECT_EQ(view_.Text("LabelTranslationComplete"), "Files closed - translation complete");
+  EXPECT_NE(ReadAll(dir_ / "out" / "set_ta.mid"), areasBefore);
+
+  // Without an output folder the set goes to the first file's, and is looked for there.
+  model->BitBtnNewFileClick();
+  view_.questions.clear();
+  fs::copy_file(dir_ / "out" / "set_ta.mif", dir_ / "Set_TA.MIF");
+  model->SetFileList({supply});
+  view_.SetText("EditOutputDirectory", "");
+  view_.answerYes = false;
+  model->BitBtnConvertClick();
+  EXPECT_EQ(view_.questions, std::vector<std::string>{"The layer set set already exists in " +
+                                                      dir_.string() + ". Replace it?"});
+  EXPECT_FALSE(fs::exists(dir_ / "set_ta.mid"));
 }
 
 TEST_F(MainWindowModelTest, HelpAboutAndTheFileDialog) {

@@ -839,6 +839,31 @@ bool TakesDrops(HWND window) {
   return (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0;
 }
 
+// The message box the program shows within 10 seconds, checked against caption and the
+// start of its text; nullptr when none came.
+HWND CheckedBox(Program& program, const std::string& caption, const std::string& textStart) {
+  HWND box = nullptr;
+  WaitFor([&] { return (box = TopWindow(program.Id(), L"#32770", "")) != nullptr; }, 10);
+  if (!program.tally.Check(box != nullptr, "box \"" + textStart + "\" shown")) return nullptr;
+  program.tally.Check(
+      TextOf(box) == caption && BoxText(box).starts_with(textStart),
+      "box " + TextOf(box) + ": " + BoxText(box) + " (wanted " + caption + ": " + textStart + ")");
+  return box;
+}
+
+// Waits for box, answered, to close and for the window to be back at its messages.
+void CloseBox(Program& program, HWND box) {
+  program.tally.Check(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 10),
+                      "box closes");
+  program.Settle();
+}
+
+// A folder as the window's sentences name it: no separator at its end.
+std::string FolderText(std::string folder) {
+  if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+  return folder;
+}
+
 // The About box, painted as it opens; OK closes it.
 void LookAtAbout(Program& program) {
   if (!program.main.Click("BitBtnAbout")) return;
@@ -1107,6 +1132,43 @@ int wmain(int argc, wchar_t** argv) {
         }
       }
       NewFile(program);
+
+      // The set's name again, in other letters: a question with No as its default, and Enter
+      // leaves the set as it was and starts nothing.
+      const std::filesystem::path setFile =
+          std::filesystem::path(Wide(output)) / L"delivery_ta.mid";
+      const std::string setBefore = FileText(setFile);
+      if (main.Click("BitBtnSelectFiles")) program.AnswerFileDialog("a.gml");
+      if (main.Click("BitBtnConvert")) {
+        Form name = program.WaitForm(quarvel::shell::MergeNameForm());
+        if (name.hwnd != nullptr) {
+          name.SetText("EditSetName", "DELIVERY");
+          name.Click("ButtonOK");
+          const std::string question =
+              "The layer set DELIVERY already exists in " + FolderText(output) + ". Replace it?";
+          if (HWND box = CheckedBox(program, "QUARVEL", question)) {
+            tally.Check(BoxText(box) == question, "the question whole: " + BoxText(box));
+            // A message box's default is the button that has the focus when it opens: Enter
+            // presses that one (Wine keeps no default identifier for DM_GETDEFID to tell).
+            HWND no = ChildById(box, IDNO);
+            GUITHREADINFO gui{};
+            gui.cbSize = sizeof gui;
+            tally.Check(no != nullptr &&
+                            GetGUIThreadInfo(GetWindowThreadProcessId(box, nullptr), &gui) &&
+                            gui.hwndFocus == no,
+                        "No is the question's default");
+            PostMessageW(gui.hwndFocus, WM_KEYDOWN, VK_RETURN, 0);
+            PostMessageW(gui.hwndFocus, WM_KEYUP, VK_RETURN, 0);
+            CloseBox(program, box);
+          }
+          tally.Check(!setBefore.empty() && FileText(setFile) == setBefore,
+                      "Enter (No) leaves the set as it was");
+          tally.Check(main.Visible("BitBtnConvert") && main.Visible("LabelSelect") &&
+                          main.Visible("GroupBoxOpenFile") && !main.Visible("LabelLoading") &&
+                          !main.Visible("GroupBoxStats"),
+                      "Enter (No) starts nothing");
+        }
+      }
       SendMessageW(main.Control("CheckBoxMerge"), BM_CLICK, 0, 0);
 
       // A long name: the warning, a refused unsafe name, then a short name; then Don't Change.
@@ -1138,6 +1200,40 @@ int wmain(int argc, wchar_t** argv) {
           const std::filesystem::path written =
               std::filesystem::path(Wide(output)) / Wide(base + "_ta.mif");
           tally.Check(std::filesystem::exists(written), "written: " + base + "_ta.mif");
+        }
+        NewFile(program);
+      }
+
+      // A failed run: the list, the type and New File beside Convert are offered again; New
+      // File, then a list put right, converts.
+      std::ofstream("truncated.gml", std::ios::binary) << "<osgb:FeatureCollection>\r\n";
+      if (main.Click("BitBtnSelectFiles")) program.AnswerFileDialog("truncated.gml");
+      if (main.Click("BitBtnConvert")) {
+        if (HWND box = CheckedBox(program, "Error", "Unable to continue processing GML file: ")) {
+          PostMessageW(box, WM_COMMAND, IDOK, 0);
+          CloseBox(program, box);
+        }
+        RECT convert{};
+        RECT newFile{};
+        RECT overlap{};
+        GetWindowRect(main.Control("BitBtnConvert"), &convert);
+        GetWindowRect(main.Control("BitBtnNewFile"), &newFile);
+        tally.Check(main.Visible("BitBtnNewFile") && main.Visible("BitBtnConvert") &&
+                        IsWindowEnabled(main.Control("BitBtnConvert")) &&
+                        !IntersectRect(&overlap, &convert, &newFile),
+                    "after a failure New File beside Convert");
+        tally.Check(main.Visible("GroupBoxOpenFile") && main.Visible("RadioButtonTopo") &&
+                        !main.Visible("ProgressBarConvert"),
+                    "after a failure the file group and the type shown");
+        NewFile(program);
+        tally.Check(main.Items("ListBoxGMLFiles").empty() && !main.Visible("BitBtnNewFile"),
+                    "New File after a failure empties the list");
+        if (main.Click("BitBtnSelectFiles")) program.AnswerFileDialog("a.gml");
+        if (main.Click("BitBtnConvert") && program.WaitRun()) {
+          tally.Check(
+              main.Text("LabelTranslationComplete") == "Files closed - translation complete" &&
+                  main.Text("LabelPolys") == "Polygon objects created: 2",
+              "the list put right converts: " + main.Text("LabelPolys"));
         }
         NewFile(program);
       }
