@@ -1086,8 +1086,14 @@ int wmain(int argc, wchar_t** argv) {
         tally.Check(std::filesystem::path(Wide(item)).is_absolute(), "full path: " + item);
       }
       tally.Check(chosen == std::vector<std::string>{"a.gml", "b.gml"}, "two files chosen");
-      if (main.Click("BitBtnConvert") && program.WaitRun()) {
-        tally.Check(main.Text("LabelTranslationComplete") == "Error - no address objects found",
+      const std::vector<std::string> listed = main.Items("ListBoxGMLFiles");
+      if (main.Click("BitBtnConvert") && !listed.empty()) {
+        // The run ends with a box saying why nothing was found: the last file's first feature
+        // is of another product.
+        program.AnswerBox("Warning", "The first feature of " + listed.back() +
+                                         " belongs to the Topography layer.");
+        tally.Check(main.Visible("BitBtnNewFile") &&
+                        main.Text("LabelTranslationComplete") == "Error - no address objects found",
                     "Address run: " + main.Text("LabelTranslationComplete"));
       }
       NewFile(program);
