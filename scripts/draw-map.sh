@@ -29,7 +29,8 @@ mkdir "$work/delivery"
 chunks=()
 for i in 0 1 2; do
   chunk=$work/delivery/chunk-$i.gml
-  "$build/bench/generate_topography" "$chunk" 150K --chunk "$i" --overlap 0.1 >/dev/null
+  "$build/bench/generate_topography" "$chunk" 100K --chunk "$i" --overlap 0.1 \
+    --extent 400 >/dev/null
   chunks+=("$chunk")
 done
 "$cli" --merge delivery --output-dir "$work/delivery" "${chunks[@]}" >/dev/null
