@@ -367,6 +367,13 @@ Keyword Split(std::string_view line) {
   return {Lower(line.substr(0, end)), line.substr(end)};
 }
 
+// A line that begins with no keyword at all is counted apart, not by its first word.
+std::string SkipKey(const std::string& word) {
+  const bool keyword =
+      std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isalpha(c) != 0; });
+  return keyword ? word : "other lines";
+}
+
 }  // namespace
 
 MifLayer ReadMif(std::istream& in) {
@@ -391,7 +398,7 @@ MifLayer ReadMif(std::istream& in) {
     const auto* reader = Find(kObjectReaders, word);
     MapObject object;
     if (reader == nullptr || !reader->read(lines, rest, object)) {
-      ++layer.skipped[word];
+      ++layer.skipped[SkipKey(word)];
       continue;
     }
     layer.objects.push_back(std::move(object));

@@ -132,7 +132,8 @@ TEST(MifReader, SkipsWhatItCannotDrawAndCountsIt) {
                               "Region 1\n"
                               "5\n0 0\n1 0\n"
                               "Pline 2\n0 0\n1 1\n"
-                              "Pen (1,2,bad)\n");
+                              "Pen (1,2,bad)\n"
+                              "\"stray\" 1\n");
   ASSERT_EQ(layer.objects.size(), 2u);
   EXPECT_EQ(layer.objects[0].symbol.shape, 34);
   EXPECT_EQ(layer.objects[0].pen.width, 1);
@@ -142,6 +143,7 @@ TEST(MifReader, SkipsWhatItCannotDrawAndCountsIt) {
   EXPECT_EQ(layer.skipped.at("arc"), 1u);
   EXPECT_EQ(layer.skipped.at("point"), 1u);
   EXPECT_EQ(layer.skipped.at("region"), 1u);
+  EXPECT_EQ(layer.skipped.at("other lines"), 1u);
   EXPECT_EQ(layer.badClauses, 1u);
 }
 
