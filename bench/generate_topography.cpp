@@ -2,7 +2,7 @@
 // delivery layout: no indentation, single quotes, one element per line, LF line ends.
 //
 //   generate_topography OUTPUT SIZE [--seed N] [--mixed] [--chunk I [--overlap SHARE]]
-//                       [--changes SHARE]
+//                       [--changes SHARE] [--extent METRES]
 //
 // SIZE is the approximate file size in bytes, with an optional suffix K, M or G (powers of
 // 1000). The same size and seed always give the same file. Features are grouped by type, as
@@ -20,6 +20,10 @@
 // seven in ten are new versions (an area now and then becoming a landform, or a landform an
 // area), two in ten departures, and one in ten features new to the file; the counts are
 // printed on standard output.
+//
+// --extent spreads the features over a square of that side (default 10000 m, the 10 km
+// square of a delivered tile) instead: a small extent packs a small file as densely as a town
+// for a picture of it (scripts/draw-map.sh).
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -121,11 +125,15 @@ constexpr std::array kShortTexts = {"PH",  "El Sub Sta", "Post",  "Sl",    "Pond
                                     "FB",  "Car Park",   "Track", "Drain", "TCB",  "Works",
                                     "Sch", "Church",     "Hall",  "Farm",  "LB",   "Mast"};
 
+// The side of the square the features lie in, in millimetres.
+constexpr std::int64_t kTileExtent = 10'000'000;
+
 class Writer {
  public:
   // firstToid: TOIDs made before this file's first, so that chunks of a delivery differ.
-  Writer(std::FILE* file, std::uint64_t seed, std::int64_t firstToid = 0)
-      : file_(file), random_(seed), toid_(firstToid) {
+  Writer(std::FILE* file, std::uint64_t seed, std::int64_t firstToid = 0,
+         std::int64_t extent = kTileExtent)
+      : file_(file), random_(seed), toid_(firstToid), extent_(extent) {
     buffer_.reserve(std::size_t{1} << 20);
   }
 
@@ -327,8 +335,8 @@ class Writer {
   }
 
   // Coordinates are held in millimetres of the British National Grid.
-  std::int64_t RandomX() { return random_.Between(290000000, 299999999); }
-  std::int64_t RandomY() { return random_.Between(90000000, 99999999); }
+  std::int64_t RandomX() { return random_.Between(290000000, 290000000 + extent_ - 1); }
+  std::int64_t RandomY() { return random_.Between(90000000, 90000000 + extent_ - 1); }
 
   void Tuple(std::int64_t x, std::int64_t y) {
     Put(Decimal(x, 3));
@@ -460,6 +468,7 @@ class Writer {
   std::string buffer_;
   std::uint64_t written_ = 0;
   std::int64_t toid_;
+  std::int64_t extent_;
   char number_[32] = {};
   char date_[16] = {};
   std::string text_;
@@ -573,9 +582,9 @@ struct Repeats {
 // Chooses wanted[k] of the own features of chunk, of each type, to be repeated by the chunk
 // after it, and makes them again.
 Repeats Repeat(std::uint64_t seed, std::int64_t chunk, const Counts& own, bool mixed,
-               const Counts& wanted) {
+               const Counts& wanted, std::int64_t extent) {
   Repeats repeats;
-  Writer neighbour(nullptr, ChunkSeed(seed, chunk), chunk * kToidsPerChunk);
+  Writer neighbour(nullptr, ChunkSeed(seed, chunk), chunk * kToidsPerChunk, extent);
   // Of its own stream, so that which features repeat does not change what the chunk holds.
   Random pick(ChunkSeed(seed, chunk + 1) ^ 0x7E9EA75ULL);
   Counts needed = wanted;
@@ -627,10 +636,10 @@ struct ChangeCounts {
 // The change-only update of the file the other arguments make: its own features replayed, a
 // share of them written again at a higher version or departed, and new ones after them.
 ChangeCounts WriteChanges(std::FILE* file, std::uint64_t seed, std::int64_t chunk,
-                          const Counts& own, bool mixed, double share) {
+                          const Counts& own, bool mixed, double share, std::int64_t extent) {
   ChangeCounts counts;
-  Writer replay(nullptr, ChunkSeed(seed, chunk), chunk * kToidsPerChunk);
-  Writer out(file, ChunkSeed(seed, chunk) ^ 0xC0FFEEULL);
+  Writer replay(nullptr, ChunkSeed(seed, chunk), chunk * kToidsPerChunk, extent);
+  Writer out(file, ChunkSeed(seed, chunk) ^ 0xC0FFEEULL, 0, extent);
   Random pick(ChunkSeed(seed, chunk) ^ 0xC4A96E5ULL);
   out.Header();
   std::vector<std::string> departures;
@@ -659,7 +668,7 @@ ChangeCounts WriteChanges(std::FILE* file, std::uint64_t seed, std::int64_t chun
   });
   // New features take TOIDs of the upper half of the chunk's range, which no file uses.
   Writer fresh(nullptr, ChunkSeed(seed, chunk) ^ 0xADDEDULL,
-               chunk * kToidsPerChunk + kToidsPerChunk / 2);
+               chunk * kToidsPerChunk + kToidsPerChunk / 2, extent);
   for (std::int64_t i = 0; i < counts.added; ++i) {
     fresh.Flush();
     WriteFeature(fresh, kShares[static_cast<std::size_t>(i) % kKinds].kind);
@@ -682,12 +691,13 @@ bool ParseShare(std::string_view text, double& share) {
 int Usage() {
   std::fprintf(stderr,
                "usage: generate_topography OUTPUT SIZE [--seed N] [--mixed]"
-               " [--chunk I [--overlap SHARE]] [--changes SHARE]\n"
+               " [--chunk I [--overlap SHARE]] [--changes SHARE] [--extent METRES]\n"
                "  SIZE: approximate bytes, with an optional suffix K, M or G (powers of 1000)\n"
                "  --chunk I: chunk I (0 to %lld) of a delivery, with TOIDs of its own\n"
                "  --overlap SHARE: that share (0 to 0.5) of its features repeat chunk I-1's\n"
                "  --changes SHARE: a change-only update of the file instead, changing that share\n"
-               "    (0 to 0.5) of its features\n",
+               "    (0 to 0.5) of its features\n"
+               "  --extent METRES: the side of the square the features lie in (100 to 10000)\n",
                static_cast<long long>(kChunks - 1));
   return 2;
 }
@@ -705,6 +715,7 @@ int main(int argc, char** argv) {
   double overlap = 0;
   bool overlapGiven = false;
   double changes = -1;  // none asked for
+  std::int64_t extent = kTileExtent;
   for (int i = 3; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--mixed") {
@@ -723,6 +734,15 @@ int main(int argc, char** argv) {
       overlapGiven = true;
     } else if (arg == "--changes" && i + 1 < argc) {
       if (!ParseShare(argv[++i], changes)) return Usage();
+    } else if (arg == "--extent" && i + 1 < argc) {
+      const std::string_view value = argv[++i];
+      std::int64_t metres = 0;
+      const auto result = std::from_chars(value.data(), value.data() + value.size(), metres);
+      if (result.ec != std::errc{} || result.ptr != value.data() + value.size() || metres < 100 ||
+          metres > kTileExtent / 1000) {
+        return Usage();
+      }
+      extent = metres * 1000;
     } else {
       return Usage();
     }
@@ -751,7 +771,7 @@ int main(int argc, char** argv) {
     return own;
   };
   Repeats repeats;
-  if (chunk > 0) repeats = Repeat(seed, chunk - 1, ownOf(chunk - 1), mixed, repeated);
+  if (chunk > 0) repeats = Repeat(seed, chunk - 1, ownOf(chunk - 1), mixed, repeated, extent);
   const Counts own = chunk > 0 ? ownOf(chunk) : total;
 
   std::FILE* file = std::fopen(output, "wb");
@@ -760,7 +780,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (changes >= 0) {
-    const ChangeCounts counts = WriteChanges(file, seed, chunk, own, mixed, changes);
+    const ChangeCounts counts = WriteChanges(file, seed, chunk, own, mixed, changes, extent);
     if (std::fclose(file) != 0) {
       std::perror(output);
       return 1;
@@ -771,7 +791,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   const std::uint64_t chunkSeed = ChunkSeed(seed, chunk);
-  Writer writer(file, chunkSeed, chunk * kToidsPerChunk);
+  Writer writer(file, chunkSeed, chunk * kToidsPerChunk, extent);
   writer.Header();
   // Repeats go among the own features of their type at random places.
   Random place(chunkSeed ^ 0x9A7E5ULL);
