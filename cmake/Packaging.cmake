@@ -13,6 +13,45 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/src/shell/quarvel.html)
   install(FILES ${PROJECT_SOURCE_DIR}/src/shell/quarvel.html DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The licences of the libraries linked into the programs, taken from the system that builds
+# them (Debian keeps each package's in /usr/share/doc/PACKAGE/copyright) rather than copied
+# into the repository, so that they are the texts of the very versions linked. Each entry:
+# what is linked, then the package whose copyright file tells its licence.
+set(QUARVEL_NOTICES
+    "zlib (linked dynamically)|zlib1g"
+    "CLI11 (compiled into quarvel-cli)|libcli11-dev"
+    "The C++ runtime, libstdc++ and libgcc (GPL with the GCC Runtime Library Exception)|libstdc++6")
+if(QUARVEL_WITH_ISAL)
+  list(APPEND QUARVEL_NOTICES "ISA-L (linked dynamically)|libisal2")
+endif()
+if(TARGET quarvel AND NOT WIN32)
+  list(APPEND QUARVEL_NOTICES "Qt 6 (linked dynamically, used under the LGPLv3)|libqt6core6")
+endif()
+set(QUARVEL_NOTICES_FILE ${PROJECT_BINARY_DIR}/third-party-licences.txt)
+set(notices "The QUARVEL programs are under the MIT licence (LICENSE). They link the libraries\n\
+below, whose licences follow as the building system's packages state them.\n")
+set(notices_complete TRUE)
+foreach(entry IN LISTS QUARVEL_NOTICES)
+  string(REPLACE "|" ";" entry "${entry}")
+  list(GET entry 0 library)
+  list(GET entry 1 package)
+  set(copyright /usr/share/doc/${package}/copyright)
+  if(NOT EXISTS ${copyright})
+    set(notices_complete FALSE)
+    continue()
+  endif()
+  file(READ ${copyright} text)
+  string(APPEND notices "\n======== ${library}: ${package} ========\n\n${text}")
+endforeach()
+# Elsewhere than on Debian the texts are not where this looks: nothing half is shipped.
+if(notices_complete AND NOT CMAKE_CROSSCOMPILING)
+  file(WRITE ${QUARVEL_NOTICES_FILE} "${notices}")
+  install(FILES ${QUARVEL_NOTICES_FILE} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+elseif(NOT CMAKE_CROSSCOMPILING)
+  message(STATUS "The linked libraries' licences are not under /usr/share/doc: not installed")
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quarvel)

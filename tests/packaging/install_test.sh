@@ -15,6 +15,17 @@ root=$work/usr
 [[ -x $root/bin/quarvel-cli ]] || fail "bin/quarvel-cli not installed"
 "$root/bin/quarvel-cli" --version | grep -q '^quarvel-cli ' || fail "installed quarvel-cli does not run"
 [[ -f $root/share/doc/quarvel/README.md ]] || fail "README not in share/doc/quarvel"
+doc=$root/share/doc/quarvel
+grep -q 'Copyright (c) 2026 The QUARVEL developers' "$doc/LICENSE" ||
+  fail "the MIT licence not in share/doc/quarvel"
+# Each library linked in has its licence beside the programs' own.
+notices=(zlib1g libcli11-dev libstdc++6)
+if [[ $gui == 1 ]]; then notices+=(libqt6core6); fi
+if [[ $(ldd "$root/bin/quarvel-cli") == *libisal* ]]; then notices+=(libisal2); fi
+for package in "${notices[@]}"; do
+  grep -q "^======== .*: $package ========$" "$doc/third-party-licences.txt" ||
+    fail "third-party-licences.txt lacks the licence of $package"
+done
 if [[ $gui == 1 ]]; then
   [[ -x $root/bin/quarvel ]] || fail "bin/quarvel not installed"
   [[ -f $root/share/doc/quarvel/quarvel.html ]] || fail "help page not in share/doc/quarvel"
@@ -36,6 +47,9 @@ deb=$(ls "$work"/pkg/quarvel_*.deb)
 [[ $(dpkg-deb -f "$deb" Description) == *MasterMap* ]] || fail "no description"
 contents=$(dpkg-deb -c "$deb")
 grep -q '\./usr/bin/quarvel-cli$' <<<"$contents" || fail "package lacks /usr/bin/quarvel-cli"
+for file in LICENSE third-party-licences.txt; do
+  grep -q "\./usr/share/doc/quarvel/$file\$" <<<"$contents" || fail "package lacks $file"
+done
 if [[ $gui == 1 ]]; then
   grep -q '\./usr/share/applications/quarvel.desktop$' <<<"$contents" ||
     fail "package lacks the desktop entry"
