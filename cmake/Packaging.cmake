@@ -15,6 +15,25 @@ endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# The manual page is made from --help by help2man, so that it says what the program built
+# says. The command line alone builds without it (./run.sh installs no help2man).
+find_program(QUARVEL_HELP2MAN help2man)
+if(QUARVEL_HELP2MAN AND NOT CMAKE_CROSSCOMPILING)
+  set(QUARVEL_MAN_PAGE ${PROJECT_BINARY_DIR}/quarvel-cli.1)
+  add_custom_command(
+    OUTPUT ${QUARVEL_MAN_PAGE}
+    COMMAND ${QUARVEL_HELP2MAN} --no-info --section=1
+            "--name=OS MasterMap GML to MapInfo MIF/MID converter"
+            --output=${QUARVEL_MAN_PAGE} $<TARGET_FILE:quarvel-cli>
+    DEPENDS quarvel-cli
+    COMMENT "Making the manual page quarvel-cli.1 from --help"
+    VERBATIM)
+  add_custom_target(quarvel-cli-man ALL DEPENDS ${QUARVEL_MAN_PAGE})
+  install(FILES ${QUARVEL_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+elseif(NOT CMAKE_CROSSCOMPILING)
+  message(STATUS "help2man not found: the manual page quarvel-cli(1) is not made")
+endif()
+
 # The licences of the libraries linked into the programs, taken from the system that builds
 # them (Debian keeps each package's in /usr/share/doc/PACKAGE/copyright) rather than copied
 # into the repository, so that they are the texts of the very versions linked. Each entry:

@@ -18,6 +18,16 @@ root=$work/usr
 doc=$root/share/doc/quarvel
 grep -q 'Copyright (c) 2026 The QUARVEL developers' "$doc/LICENSE" ||
   fail "the MIT licence not in share/doc/quarvel"
+# The manual page renders and tells every option --help tells.
+page=$root/share/man/man1/quarvel-cli.1
+[[ -f $page ]] || fail "manual page not in share/man/man1 (is help2man installed?)"
+rendered=$(MANWIDTH=200 man -l "$page" 2>&1) || fail "man -l cannot render the manual page"
+grep -q '^NAME' <<<"$rendered" || fail "the manual page has no NAME section"
+options=$("$root/bin/quarvel-cli" --help | grep -o -- '--[a-z][a-z-]*' | sort -u) ||
+  fail "--help tells no options"
+for option in $options; do
+  grep -q -- "$option" <<<"$rendered" || fail "the manual page does not tell $option"
+done
 # Each library linked in has its licence beside the programs' own.
 notices=(zlib1g libcli11-dev libstdc++6)
 if [[ $gui == 1 ]]; then notices+=(libqt6core6); fi
@@ -50,6 +60,7 @@ grep -q '\./usr/bin/quarvel-cli$' <<<"$contents" || fail "package lacks /usr/bin
 for file in LICENSE third-party-licences.txt; do
   grep -q "\./usr/share/doc/quarvel/$file\$" <<<"$contents" || fail "package lacks $file"
 done
+grep -q '\./usr/share/man/man1/quarvel-cli\.1$' <<<"$contents" || fail "package lacks the manual page"
 if [[ $gui == 1 ]]; then
   grep -q '\./usr/share/applications/quarvel.desktop$' <<<"$contents" ||
     fail "package lacks the desktop entry"
