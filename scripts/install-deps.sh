@@ -13,11 +13,13 @@ packages=(
 if [[ ${1:-} == --cli ]]; then
   shift
 else
-  # The tests, the desktop window, and the tools the tests, sanitizers and fuzzer use.
+  # The tests, the desktop window, the manual page's maker, and the tools the tests,
+  # sanitizers and fuzzer use.
   packages+=(
     libgtest-dev
     qt6-base-dev xvfb xauth
     gdal-bin desktop-file-utils
+    help2man
     clang-14 libclang-rt-14-dev
   )
 fi

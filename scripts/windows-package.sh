@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Makes the Windows downloads on Linux: a zip of quarvel.exe, quarvel-cli.exe, the help page,
-# the README and the licences of the runtime linked into the programs, and an installer made
-# with NSIS that adds a Start menu folder and an uninstaller.
+# the README, the programs' licence and the licences of the libraries linked into them, and an
+# installer made with NSIS that adds a Start menu folder and an uninstaller.
 #
 #   scripts/windows-package.sh [--check [NATIVE_CLI]]
 #
 # The files go to build-windows/dist/. With --check the installer runs silently under Wine,
 # the installed quarvel-cli.exe converts the sample to the native quarvel-cli's bytes, the
-# Start menu entry must be there, the folder must be on PATH, and the uninstaller must remove
+# Start menu entry must be there, the licences must be in the zip and installed, the folder must be on PATH, and the uninstaller must remove
 # everything again, the settings file the window wrote and the PATH entry included.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,11 +40,15 @@ x86_64-w64-mingw32-strip "$stage/quarvel.exe" "$stage/quarvel-cli.exe"
 cp src/win32/quarvel.ico "$dist/"
 # Windows' own Notepad wants CR LF.
 sed 's/$/\r/' README.md >"$stage/README.txt"
+sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
+# The texts of the very versions linked, as the building system's packages state them.
+licensed_packages=(mingw-w64-x86-64-dev libz-mingw-w64-dev gcc-mingw-w64-base libcli11-dev)
 {
-  echo "quarvel.exe and quarvel-cli.exe contain, linked in, the GCC runtime (libstdc++ and"
-  echo "libgcc, under the GPL with the GCC Runtime Library Exception), the mingw-w64 runtime"
-  echo "and winpthreads, and zlib. Their licences follow."
-  for package in mingw-w64-x86-64-dev libz-mingw-w64-dev gcc-mingw-w64-base; do
+  echo "quarvel.exe and quarvel-cli.exe are under the MIT licence (LICENSE.txt). They contain,"
+  echo "linked in, the GCC runtime (libstdc++ and libgcc, under the GPL with the GCC Runtime"
+  echo "Library Exception), the mingw-w64 runtime and winpthreads, and zlib; quarvel-cli.exe"
+  echo "also CLI11. Their licences follow."
+  for package in "${licensed_packages[@]}"; do
     echo
     echo "======== $package ========"
     cat "/usr/share/doc/$package/copyright"
@@ -86,6 +90,18 @@ for file in quarvel.exe quarvel-cli.exe quarvel.html uninstall.exe; do
 done
 menu=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/QUARVEL
 [[ -s $menu/QUARVEL.lnk ]] || fail "no Start menu entry"
+# Read whole before testing: grep -q would close the pipe under cmake early.
+zipped=$(cmake -E tar tf "$dist/$name.zip")
+for file in LICENSE.txt runtime-licences.txt; do
+  [[ -s $installed/$file ]] || fail "$file not installed"
+  grep -qx "$name/$file" <<<"$zipped" || fail "$file not in the zip"
+done
+grep -q "Copyright (c) 2026 The QUARVEL developers" "$installed/LICENSE.txt" ||
+  fail "LICENSE.txt does not hold the programs' licence"
+for package in "${licensed_packages[@]}"; do
+  grep -q "======== $package ========" "$installed/runtime-licences.txt" ||
+    fail "runtime-licences.txt lacks the licence of $package"
+done
 
 environment='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
 path_value() { "$wine" reg query "$environment" /v Path 2>/dev/null | tr -d '\r'; }

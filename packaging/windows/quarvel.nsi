@@ -57,6 +57,7 @@ Section "QUARVEL" SectionProgram
   File "${STAGE}\quarvel-cli.exe"
   File "${STAGE}\quarvel.html"
   File "${STAGE}\README.txt"
+  File "${STAGE}\LICENSE.txt"
   File "${STAGE}\runtime-licences.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
@@ -110,6 +111,7 @@ Section "Uninstall"
   Delete "$INSTDIR\quarvel-cli.exe"
   Delete "$INSTDIR\quarvel.html"
   Delete "$INSTDIR\README.txt"
+  Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\runtime-licences.txt"
   Delete "$INSTDIR\uninstall.exe"
   ; The settings file the window wrote: beside the program when its folder was writable,

@@ -303,14 +303,18 @@ void MainWindowModel::BitBtnUpdateClick() {
   settings.name = held->name;
   settings.product = held->product;
   settings.jobs = 1;  // on this thread, which keeps the window answering between lines
+  settings.stop = &updateStop_;
   view_.SetVisible("LabelSelect", false);
   running_ = true;
   stopRequested_ = false;
+  updateStop_ = false;
   const UpdateOutcome outcome = RunUpdate(settings, *host_);
   running_ = false;
   SetWaitCursor(false);
   ShowFileChoice();
-  if (outcome.run.completed) {
+  // An update that completed although stopped had already begun to replace the set; the
+  // user asked to close, not to read its figures.
+  if (outcome.run.completed && !stopRequested_) {
     view_.ShowBox(BoxKind::Information, UpdateReport(outcome.stats) + outcome.run.resultText);
   }
   if (stopRequested_) view_.CloseWindow();
@@ -504,6 +508,7 @@ bool MainWindowModel::FormCloseQuery() {
     if (view_.AskYesNo("A conversion is in progress. Stop it and close QUARVEL?") && running_) {
       stopRequested_ = true;
       conversion_.RequestStop();
+      updateStop_ = true;
     }
     return false;
   }

@@ -3,6 +3,7 @@
 // toolkit's window forwards its events here and shows what the model sets through its view.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -93,6 +94,7 @@ class MainWindowModel {
   std::unique_ptr<MergePlan> plan_;  // what a merged run keeps, alive for the run
   bool running_ = false;
   bool stopRequested_ = false;
+  std::atomic<bool> updateStop_{false};  // an update's stop, as conversion_ holds its own
   bool waitCursor_ = false;
   int progressMaximum_ = 0;  // the bar's range is kept from file to file
 };

@@ -38,6 +38,8 @@ constexpr std::string_view kUnableToUpdate = "Unable to update the layer set ";
 constexpr std::string_view kCommitEnd = "end";
 // Random reads of the converted changes fetch a little at a time: most objects are small.
 constexpr std::size_t kLookupWindow = std::size_t{16} << 10;
+// The streaming reports its progress after this many bytes, so that reports stay cheap.
+constexpr std::uint64_t kProgressStep = std::uint64_t{64} << 10;
 
 struct LayerFiles {
   std::string mif;  // suffixes
@@ -89,6 +91,47 @@ OutputCharset CharsetOfHeader(const std::string& path) {
                         "character set it writes");
 }
 
+// Passes a run's reports on to the update's host, and the update's stop on to the run after
+// each report: the run clears its own stop when it starts, and the stop is mostly asked for
+// while the host handles a report.
+class StopRelay final : public ConversionHost {
+ public:
+  StopRelay(ConversionHost& host, const std::atomic<bool>* stop) : host_(host), stop_(stop) {}
+  void Watch(Conversion& conversion) { conversion_ = &conversion; }
+
+  void StageChanged(RunStage stage, std::string_view text) override {
+    host_.StageChanged(stage, text);
+    Relay();
+  }
+  void Progress(std::int64_t lineIndex, std::int64_t lineCount, double fraction) override {
+    host_.Progress(lineIndex, lineCount, fraction);
+    Relay();
+  }
+  void CoordinatesRead(std::int64_t pairs) override {
+    host_.CoordinatesRead(pairs);
+    Relay();
+  }
+  void Message(MessageKind kind, std::string_view text) override { host_.Message(kind, text); }
+  std::string AskOutputDirectory(std::string_view missing) override {
+    return host_.AskOutputDirectory(missing);
+  }
+  std::optional<std::string> AskShortName(std::string_view inputName) override {
+    return host_.AskShortName(inputName);
+  }
+  TextExtent MeasureText(std::string_view text) override { return host_.MeasureText(text); }
+
+ private:
+  void Relay() {
+    if (conversion_ != nullptr && stop_ != nullptr && stop_->load(std::memory_order_relaxed)) {
+      conversion_->RequestStop();
+    }
+  }
+
+  ConversionHost& host_;
+  const std::atomic<bool>* stop_;
+  Conversion* conversion_ = nullptr;
+};
+
 class Updater {
  public:
   Updater(const UpdateSettings& settings, std::string directory, ConversionHost& host)
@@ -120,6 +163,7 @@ class Updater {
     std::vector<std::unique_ptr<MidRows>> changeRows;
     RowKey key;
     UpdateCounters counts;
+    std::uint64_t unreported = 0;  // bytes streamed since the last report
   };
   void OpenLane(Lane& lane) const;
   // Runs work(lane, layer) for every layer on up to settings_.jobs threads, the largest
@@ -128,6 +172,13 @@ class Updater {
   void StreamLayer(Lane& lane, std::size_t layer);
   void AppendAdditions(Lane& lane, std::size_t layer);
   void WriteFeature(std::size_t layer, std::string_view object, std::string_view row);
+  bool Stopped() const {
+    return settings_.stop != nullptr && settings_.stop->load(std::memory_order_relaxed);
+  }
+  // Counts bytes of the set and the changes streamed; the calling thread, the only one that
+  // talks to the host, reports the share of all. Throws once a stop is asked for.
+  void Advance(Lane& lane, std::size_t bytes);
+  void StartStreaming();
   void Commit();
   void RemoveParts() noexcept;
   void RemoveChanges() noexcept;
@@ -148,6 +199,8 @@ class Updater {
   // TOIDs that depart in one file and come back in a later one: applied one after the other,
   // the files leave them in the set.
   std::unordered_set<std::string> revoked_;
+  std::atomic<std::uint64_t> streamed_{0};
+  std::uint64_t streamTotal_ = 0;
 };
 
 void Updater::FinishInterruptedCommit() {
@@ -195,7 +248,9 @@ bool Updater::ConvertChanges(OutputCharset charset, UpdateOutcome& outcome) {
   }
   // One job: everything on the calling thread, which is the only one that talks to the host
   // (the window's).
-  Conversion conversion(host_);
+  StopRelay relay(host_, settings_.stop);
+  Conversion conversion(relay);
+  relay.Watch(conversion);
   RunSettings& run = conversion.Settings;
   run.files = merge.files;
   run.outputDirectory = merge.outputDirectory;
@@ -254,6 +309,31 @@ void Updater::WriteFeature(std::size_t layer, std::string_view object, std::stri
   partMifs_[layer]->Write(object);
   partMids_[layer]->Write(row);
   ++counters_.layers[layer].objects;
+}
+
+void Updater::Advance(Lane& lane, std::size_t bytes) {
+  if (Stopped()) throw ConversionError("the update was stopped");
+  lane.unreported += bytes;
+  if (lane.unreported < kProgressStep) return;
+  const std::uint64_t done = streamed_ += lane.unreported;
+  lane.unreported = 0;
+  if (&lane == &lanes_.front() && streamTotal_ > 0) {
+    host_.Progress(0, 0,
+                   std::min(1.0, static_cast<double>(done) / static_cast<double>(streamTotal_)));
+  }
+}
+
+void Updater::StartStreaming() {
+  for (const LayerFiles& layer : layers_) {
+    for (const std::string& file :
+         {Held(layer.mif), Held(layer.mid), Changes(layer.mif), Changes(layer.mid)}) {
+      std::error_code unknown;
+      const std::uintmax_t size = fs::file_size(PathOf(file), unknown);
+      if (!unknown) streamTotal_ += size;
+    }
+  }
+  host_.StageChanged(RunStage::Translating, "Updating the layer set " + settings_.name);
+  host_.StageChanged(RunStage::ScanStarted, {});
 }
 
 void Updater::OpenLane(Lane& lane) const {
@@ -322,6 +402,7 @@ void Updater::StreamLayer(Lane& lane, std::size_t layer) {
                             std::to_string(number) + " has no " + (hasObject ? "row" : "object"));
     }
     if (!hasObject) break;
+    Advance(lane, object.size() + row.size());
     if (!ReadRowKey(row, key)) {
       throw ConversionError(Held(layers_[layer].mid) + ": row " + std::to_string(number) +
                             " does not begin with a TOID and a version");
@@ -365,6 +446,7 @@ void Updater::AppendAdditions(Lane& lane, std::size_t layer) {
   std::string_view row;
   std::uint64_t offset = 0;
   while (objects.Next(object, offset) && rows.Next(row, offset)) {
+    Advance(lane, object.size() + row.size());
     ReadChangeKey(row, lane.key);
     const UpdateIndex::Change* change = index_.FindChange(lane.key.toid);
     if (change == nullptr || change->Has(UpdateIndex::Settled) || change->Has(UpdateIndex::Gone)) {
@@ -448,6 +530,7 @@ UpdateOutcome Updater::Run() {
     }
     lanes_.resize(std::clamp<std::size_t>(settings_.jobs, 1, layers_.size()));
     for (Lane& lane : lanes_) OpenLane(lane);
+    StartStreaming();
     // Every layer is streamed before any gets its additions: a feature that moves to a
     // layer streamed earlier is known to replace a held one only once its own is read.
     ForEachLayer([this](Lane& lane, std::size_t layer) { StreamLayer(lane, layer); });
@@ -459,6 +542,9 @@ UpdateOutcome Updater::Run() {
       counters_.stale += lane.counts.stale;
     }
     counters_.departedNotHeld = index_.DeparturesNotMet();
+    host_.Progress(0, 0, 1.0);
+    // From here the update completes: the new set takes the old one's names.
+    host_.StageChanged(RunStage::ClosingFiles, "Closing files...please wait");
     Commit();
     RemoveChanges();
   } catch (const std::exception& error) {

@@ -4,6 +4,7 @@
 // the disk.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +23,10 @@ struct UpdateSettings {
   Product product = Product::Topo;
   unsigned jobs = 1;  // see MergeSettings
   bool lineProgress = true;
+  // Set, from any thread, to stop the update: the changes' conversion on one job stops at its
+  // next line, the streaming of the set at its next object, and the update fails leaving the
+  // set as it was. Once the new set takes the old one's names the update runs to its end.
+  const std::atomic<bool>* stop = nullptr;
 };
 
 struct LayerCount {

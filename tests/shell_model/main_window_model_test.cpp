@@ -1,11 +1,15 @@
 // The main window's behaviour over a fake window: the splash, a run's states and statistics,
-// New File, a failed run, the empty list, closing during a run and the progress throttle.
+// New File, a failed run, the empty list, closing during a run or an update and the progress
+// throttle.
 #include "shell_model/main_window_model.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "fake_view.h"
@@ -336,6 +340,36 @@ TEST_F(MainWindowModelTest, ProgressIsShownAtMostEveryFortyMilliseconds) {
   EXPECT_GT(view.eventPasses, standingPasses + 95);
 }
 
+// The supply with the sample's first line repeated count times under TOIDs of its own, so
+// that its set is large enough for the update's streaming to report progress.
+std::string GrownSupply(const fs::path& dir, int count) {
+  std::string gml =
+      ReadAll(fs::path(QUARVEL_FIXTURES) / ".." / ".." / "examples" / "topography-sample.gml");
+  const std::size_t begin =
+      gml.rfind("<osgb:topographicMember>", gml.find("<osgb:TopographicLine"));
+  const std::size_t end = gml.find("</osgb:topographicMember>", begin) + 25;
+  const std::string member = gml.substr(begin, end - begin) + "\n";
+  const std::string fid = "osgb1000000012346001";
+  std::string copies;
+  for (int i = 0; i < count; ++i) {
+    std::string copy = member;
+    copy.replace(copy.find(fid), fid.size(), "osgb50000000" + std::to_string(10000000 + i));
+    copies += copy;
+  }
+  gml.insert(gml.find("</osgb:FeatureCollection>"), copies);
+  const fs::path supply = dir / "supply.gml";
+  std::ofstream(supply, std::ios::binary) << gml;
+  return supply.string();
+}
+
+std::map<std::string, std::string> FolderContents(const fs::path& folder) {
+  std::map<std::string, std::string> contents;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    contents[entry.path().filename().string()] = ReadAll(entry.path());
+  }
+  return contents;
+}
+
 // Update layer set: the listed files (or, with none listed, the files then chosen) applied to
 // the set of the layer file picked, its statistics in a box, and the form back as before the
 // run with the list kept.
@@ -410,6 +444,70 @@ TEST_F(MainWindowModelTest, UpdateAppliesTheListToThePickedSet) {
   }
   EXPECT_TRUE(view_["BitBtnConvert"].enabled);
   EXPECT_EQ(view_.FileItems(), std::vector<std::string>{changes});
+}
+
+// While the set is streamed the bar moves as during a conversion. Closing the window asks as
+// during a conversion, and a stop leaves the set byte for byte as it was, whether it comes
+// while the changes are converted or while the set is streamed.
+TEST_F(MainWindowModelTest, UpdateShowsItsProgressAndStopsWhenTheWindowCloses) {
+  const std::string supply = GrownSupply(dir_, 3000);
+  const std::string changes = (dir_ / "changes.gml").string();
+  fs::copy_file(fs::path(QUARVEL_FIXTURES) / "update" / "sample-changes.gml", changes);
+  auto merging = Open();
+  merging->SetFileList({supply});
+  view_.SetText("EditOutputDirectory", output_);
+  view_["CheckBoxMerge"].checked = true;
+  view_.answerMergeName = [] { return std::optional<std::string>("set"); };
+  merging->BitBtnConvertClick();
+  ASSERT_TRUE(fs::exists(dir_ / "out" / "set_tl.mid"));
+  const std::map<std::string, std::string> held = FolderContents(dir_ / "out");
+
+  const std::string streaming = "Updating the layer set set";
+  struct Case {
+    std::string phase;  // how LabelTranslating begins when the window is closed
+    bool close;
+  };
+  for (const Case& c :
+       {Case{"Translating  ", true}, Case{streaming, true}, Case{streaming, false}}) {
+    SCOPED_TRACE(c.phase + (c.close ? ", closed" : ""));
+    FakeMainWindow view;
+    MainWindowModel model(view, SettingsFile((dir_ / "update.ini").string()), "", [this] {
+      now_ += std::chrono::milliseconds(41);
+      return std::chrono::steady_clock::time_point() + now_;
+    });
+    model.Timer1Timer();
+    view.answerYes = true;
+    std::vector<int> bar;  // its positions while the set is streamed
+    view.onEvents = [&] {
+      if (!view.Shown("ProgressBarConvert")) return;
+      if (view.Text("LabelTranslating") == streaming) bar.push_back(view.progressValue);
+      if (c.close && view.questions.empty() && view.Text("LabelTranslating").starts_with(c.phase) &&
+          (c.phase != streaming || bar.size() >= 3)) {
+        EXPECT_FALSE(model.FormCloseQuery());
+      }
+    };
+    model.SetFileList({changes});
+    view.SetText("EditOutputDirectory", output_);
+    view.chosenLayerFile = (dir_ / "out" / "set_ta.mif").string();
+    model.BitBtnUpdateClick();
+
+    EXPECT_EQ(view.closeRequests, c.close ? 1 : 0);
+    if (c.close) {
+      EXPECT_EQ(view.questions, std::vector<std::string>{
+                                    "A conversion is in progress. Stop it and close QUARVEL?"});
+      EXPECT_TRUE(view.boxes.empty());  // no failure box for a stop the user asked for
+      // Compared whole, not printed: the set is large.
+      EXPECT_TRUE(FolderContents(dir_ / "out") == held);
+      EXPECT_TRUE(model.FormCloseQuery());
+      continue;
+    }
+    EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
+    EXPECT_GE(std::set<int>(bar.begin(), bar.end()).size(), 5U);
+    EXPECT_EQ(view.progressMaximum, 1000);
+    ASSERT_EQ(view.boxes.size(), 1U);
+    EXPECT_TRUE(view.boxes.back().text.ends_with("Layer set set updated"));
+    EXPECT_TRUE(FolderContents(dir_ / "out") != held);
+  }
 }
 
 // A merge into a name the output folder already holds asks first, No the default; the name is
