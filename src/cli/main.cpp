@@ -12,6 +12,7 @@
 #include "engine/file_list.h"
 #include "engine/output_paths.h"
 #include "engine/product_detection.h"
+#include "engine/statistics_labels.h"
 #include "input/native_path.h"
 #include "merge/existing_set.h"
 #include "merge/merge_run.h"
@@ -50,14 +51,12 @@ CLI::Validator ChoiceOf(const std::map<std::string, Value>& choices) {
 
 void PrintStatistics(const quarvel::RunCounters& stats, bool departedMembers, bool merged,
                      const std::string& resultText) {
-  std::cout << "Number of lines read: " << stats.linesRead << '\n'
-            << "Polygon objects created: " << stats.polygonObjects << '\n'
-            << "Line objects created: " << stats.lineObjects << '\n'
-            << "Point objects created: " << stats.pointObjects << '\n'
-            << "Text objects created: " << stats.textObjects << '\n'
-            << "Cartographic symbols created: " << stats.symbolObjects << '\n';
-  if (departedMembers) std::cout << "Departed members listed: " << stats.departedMembers << '\n';
-  if (merged) std::cout << "Duplicate features dropped: " << stats.duplicatesDropped << '\n';
+  for (const quarvel::StatisticsLabel& label : quarvel::kStatisticsLabels) {
+    if (quarvel::ShownOnlyWithDepartedMembers(label) && !departedMembers) continue;
+    std::cout << label.text << stats.*label.counter << '\n';
+  }
+  if (merged)
+    std::cout << quarvel::kDuplicatesLabel.text << stats.*quarvel::kDuplicatesLabel.counter << '\n';
   std::cout << resultText << '\n';
 }
 

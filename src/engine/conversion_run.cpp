@@ -19,11 +19,6 @@ namespace {
 
 constexpr std::size_t kLongNameLimit = 30;
 
-bool DirectoryExists(const std::string& path) {
-  std::error_code ignored;
-  return std::filesystem::is_directory(PathOf(path), ignored);
-}
-
 }  // namespace
 
 Conversion::Conversion(ConversionHost& host) : Host(host) {}
@@ -47,10 +42,7 @@ RunOutcome Conversion::ConvertFiles() {
     Host.Message(MessageKind::Error, "GML file(s) not selected!");
     return outcome;
   }
-  if (!Settings.outputDirectory.empty() && !DirectoryExists(Settings.outputDirectory)) {
-    Host.Message(MessageKind::Error, "Output directory does not exist!");
-    Settings.outputDirectory = Host.AskOutputDirectory(Settings.outputDirectory);
-  }
+  Settings.outputDirectory = CheckedOutputDirectory(Host, Settings.outputDirectory);
   for (std::size_t index = 0; index < Settings.files.size(); ++index) {
     fileIndex_ = Settings.mergeFileOffset + static_cast<std::uint32_t>(index);
     CurrentFile = Settings.files[index];

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/conversion_host.h"
 #include "input/native_path.h"
 
 namespace quarvel {
@@ -32,6 +33,17 @@ inline std::string DirectoryPrefix(const std::string& directory) {
 inline std::string FolderOf(const std::string& path) {
   std::error_code ignored;
   return DirectoryPrefix(Utf8Of(std::filesystem::absolute(PathOf(path), ignored).parent_path()));
+}
+
+// The output directory a run writes to: directory itself when it is empty (each input's own
+// folder) or exists; a missing one is reported, and the host may name another.
+inline std::string CheckedOutputDirectory(ConversionHost& host, const std::string& directory) {
+  std::error_code ignored;
+  if (directory.empty() || std::filesystem::is_directory(PathOf(directory), ignored)) {
+    return directory;
+  }
+  host.Message(MessageKind::Error, "Output directory does not exist!");
+  return host.AskOutputDirectory(directory);
 }
 
 // Why a typed name cannot name output files, checked before any file is written: a name is

@@ -18,7 +18,10 @@ std::size_t BlockForRest(const ByteSource& source, std::size_t full) {
   const std::uint64_t read = source.FileBytesRead();
   // A size of 0 may be one the file system does not tell.
   if (!source.CheapToRescan() || total == 0 || total < read) return full;
-  const std::uint64_t left = total - read;
+  return BlockForSize(total - read, full);
+}
+
+std::size_t BlockForSize(std::uint64_t left, std::size_t full) {
   return left < full ? static_cast<std::size_t>(left) + 1 : full;
 }
 

@@ -28,9 +28,12 @@ class ByteSource {
   virtual std::string_view TakeHeldBytes() { return {}; }
 };
 
-// How many bytes to read at a time from the rest of source, at most full: a small plain input
-// in one block of its own size and one byte more (for the read that finds its end), rather
-// than a full block of pages faulted in for a few bytes.
+// How many bytes to read at a time when left bytes remain, at most full: a small input in one
+// block of its own size and one byte more (for the read that finds its end), rather than a
+// full block of pages faulted in for a few bytes.
+std::size_t BlockForSize(std::uint64_t left, std::size_t full);
+
+// BlockForSize for the rest of source, when it is a plain input whose size is known.
 std::size_t BlockForRest(const ByteSource& source, std::size_t full);
 
 // Opens path for unbuffered reading (the sources keep their own buffers) and tells its size

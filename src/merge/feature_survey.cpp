@@ -13,6 +13,7 @@
 #include "engine/layers.h"
 #include "engine/merge_index.h"
 #include "engine/product_detection.h"
+#include "input/byte_kernels.h"
 #include "input/byte_search.h"
 #include "input/byte_source.h"
 #include "input/conversion_error.h"
@@ -28,8 +29,6 @@ constexpr std::size_t kBlock = std::size_t{256} << 10;
 // the start of its line is no feature's, and this much is kept behind the search.
 constexpr std::size_t kLineReach = 4096;
 
-bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
-
 // The last line end in text, or npos. A plain loop: find_last_of calls memchr on its set for
 // every byte.
 std::size_t LastLineEnd(std::string_view text) {
@@ -40,10 +39,9 @@ std::size_t LastLineEnd(std::string_view text) {
 }
 
 std::size_t FirstLineEnd(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (IsLineEnd(text[i])) return i;
-  }
-  return std::string_view::npos;
+  const char* end = text.data() + text.size();
+  const char* found = FindLineEnd(text.data(), end);
+  return found == end ? std::string_view::npos : static_cast<std::size_t>(found - text.data());
 }
 
 // A window over the bytes of a file, read a block at a time: the survey searches the bytes

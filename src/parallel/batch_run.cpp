@@ -495,11 +495,7 @@ void Batch::ResolveOutputDirectory() {
     outputDirectory_ = FolderOf(settings_.files.front().path);
     return;
   }
-  std::error_code ignored;
-  if (!fs::is_directory(PathOf(outputDirectory_), ignored)) {
-    host_.Message(MessageKind::Error, "Output directory does not exist!");
-    outputDirectory_ = host_.AskOutputDirectory(outputDirectory_);
-  }
+  outputDirectory_ = CheckedOutputDirectory(host_, outputDirectory_);
 }
 
 // Staging needs a folder in the output directory (the same file system, so that committing

@@ -9,6 +9,7 @@
 
 #include "engine/file_list.h"
 #include "engine/output_paths.h"
+#include "engine/statistics_labels.h"
 #include "input/native_path.h"
 #include "merge/existing_set.h"
 #include "merge/merge_run.h"
@@ -21,23 +22,11 @@ namespace quarvel::shell {
 
 namespace {
 
-// A statistics label: its caption after New File and the counter it shows.
-struct StatisticsLine {
-  std::string_view name;
-  std::string_view resetCaption;
-  std::int64_t RunCounters::*counter;
-};
-
-constexpr std::array kStatisticsLines = {
-    StatisticsLine{"LabelNumOfLinesRead", "Number of lines read: ", &RunCounters::linesRead},
-    StatisticsLine{"LabelPolys", "Polygon objects created: ", &RunCounters::polygonObjects},
-    StatisticsLine{"LabelLines", "Line objects created: ", &RunCounters::lineObjects},
-    StatisticsLine{"LabelPoints", "Point objects created: ", &RunCounters::pointObjects},
-    StatisticsLine{"LabelText", "Text objects created: ", &RunCounters::textObjects},
-    StatisticsLine{"LabelCartoSymbols",
-                   "Cartographic symbols created: ", &RunCounters::symbolObjects},
-    StatisticsLine{"LabelTotalDMs", "Departed members listed: ", &RunCounters::departedMembers},
-};
+// The label each statistic is shown in, in the order of kStatisticsLabels; after New File
+// it holds the statistic's text alone.
+constexpr std::array<std::string_view, kStatisticsLabels.size()> kStatisticsControls = {
+    "LabelNumOfLinesRead", "LabelPolys",        "LabelLines",   "LabelPoints",
+    "LabelText",           "LabelCartoSymbols", "LabelTotalDMs"};
 
 constexpr std::array kRunDisplay = {"LabelProgress", "ProgressBarConvert", "LabelProgresspercent",
                                     "LabelCoordsRead", "LabelCoordPairs"};
@@ -267,7 +256,8 @@ void MainWindowModel::BitBtnConvertClick() {
     ShowStatistics();
     if (!outcome.productNote.empty()) view_.ShowBox(BoxKind::Warning, outcome.productNote);
     if (merging) {
-      view_.ShowBox(BoxKind::Information, "Duplicate features dropped: " + std::to_string(dropped));
+      view_.ShowBox(BoxKind::Information,
+                    std::string(kDuplicatesLabel.text) + std::to_string(dropped));
     }
   }
   if (stopRequested_) view_.CloseWindow();
@@ -418,10 +408,12 @@ void MainWindowModel::ShowFailed() {
 
 void MainWindowModel::ShowStatistics() {
   const RunCounters& stats = conversion_.Stats();
-  for (const StatisticsLine& line : kStatisticsLines) {
-    view_.SetText(line.name, view_.Text(line.name) + std::to_string(stats.*line.counter));
-    view_.SetVisible(line.name,
-                     line.name != "LabelTotalDMs" || view_.Checked("CheckBoxDepartedMembers"));
+  for (std::size_t i = 0; i < kStatisticsLabels.size(); ++i) {
+    const StatisticsLabel& label = kStatisticsLabels[i];
+    const std::string_view name = kStatisticsControls[i];
+    view_.SetText(name, view_.Text(name) + std::to_string(stats.*label.counter));
+    view_.SetVisible(
+        name, !ShownOnlyWithDepartedMembers(label) || view_.Checked("CheckBoxDepartedMembers"));
   }
   view_.SetVisible("GroupBoxStats", true);
   view_.ProcessPendingEvents();
@@ -484,9 +476,9 @@ void MainWindowModel::BitBtnNewFileClick() {
   // The last run's percentage stays after it, but would stand over the product buttons.
   view_.SetVisible("LabelProgresspercent", false);
   view_.SetText("LabelCoordPairs", "0");
-  for (const StatisticsLine& line : kStatisticsLines) {
-    view_.SetVisible(line.name, false);
-    view_.SetText(line.name, std::string(line.resetCaption));
+  for (std::size_t i = 0; i < kStatisticsLabels.size(); ++i) {
+    view_.SetVisible(kStatisticsControls[i], false);
+    view_.SetText(kStatisticsControls[i], std::string(kStatisticsLabels[i].text));
   }
   conversion_.ResetRunTotals();
 }

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "input/byte_search.h"
+#include "input/byte_source.h"
 #include "input/conversion_error.h"
 #include "input/native_path.h"
 #include "mif/mif_format.h"
@@ -19,12 +20,10 @@ void BlockReader::Open(const std::string& path) {
   path_ = path;
   file_ = OpenUtf8File(path, "rb");
   if (file_ == nullptr) throw ConversionError("cannot open " + path);
-  // A small layer is read in one block of its own size (and one more byte, which tells its
-  // end): a full window for it would be memory mapped and given back for a few bytes.
+  // A full window for a small layer would be memory mapped and given back for a few bytes.
   std::error_code unknown;
   const std::uintmax_t size = std::filesystem::file_size(PathOf(path), unknown);
-  const std::size_t wanted =
-      unknown || size >= window_ ? window_ : static_cast<std::size_t>(size) + 1;
+  const std::size_t wanted = unknown ? window_ : BlockForSize(size, window_);
   if (capacity_ < wanted) {
     buffer_ = std::make_unique_for_overwrite<char[]>(wanted);
     capacity_ = wanted;

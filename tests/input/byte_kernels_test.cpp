@@ -1,5 +1,5 @@
-// Each vector kernel against its scalar twin and a plain reference, on the same bytes: every
-// length and start around the 16- and 64-byte blocks, with the byte sought at every place.
+// Each kernel on every instruction set built against a plain reference, on the same bytes:
+// every length and start around the 16- and 64-byte blocks, with the byte sought at every place.
 #include "input/byte_kernels.h"
 
 #include <gtest/gtest.h>
@@ -56,14 +56,24 @@ struct KernelCase {
   std::function<void(const Probe&)> check;
 };
 
+// Runs check for every instruction set built, each named for the failure it reports.
+template <typename Check>
+void ForEachIsa(const Check& check) {
+  check.template operator()<PortableIsa>("portable");
+#ifdef QUARVEL_SSE2_KERNELS
+  check.template operator()<Sse2Isa>("SSE2");
+#endif
+}
+
 // The line ends at its first CR or LF, or with the text.
 void CheckFindLineEnd(const Probe& probe) {
   const char* begin = probe.text.data();
   const char* end = begin + probe.text.size();
   const std::size_t found = probe.text.find_first_of("\r\n");
   const char* expected = found == std::string_view::npos ? end : begin + found;
-  EXPECT_EQ(FindLineEndScalar(begin, end), expected);
-  EXPECT_EQ(FindLineEnd(begin, end), expected);
+  ForEachIsa([&]<typename Isa>(const char* isa) {
+    EXPECT_EQ(FindLineEnd<Isa>(begin, end), expected) << isa;
+  });
 }
 
 // The tuple ends at its first separator; its comma is the first before that.
@@ -74,12 +84,11 @@ void CheckScanTuple(const Probe& probe) {
   const char* expectedEnd = stop == std::string_view::npos ? end : begin + stop;
   const std::size_t comma = probe.text.substr(0, expectedEnd - begin).find(',');
   const char* expectedComma = comma == std::string_view::npos ? nullptr : begin + comma;
-  const char* scalarComma = nullptr;
-  EXPECT_EQ(ScanTupleScalar(begin, end, scalarComma), expectedEnd);
-  EXPECT_EQ(scalarComma, expectedComma);
-  const char* chosenComma = begin;  // set afresh
-  EXPECT_EQ(ScanTuple(begin, end, chosenComma), expectedEnd);
-  EXPECT_EQ(chosenComma, expectedComma);
+  ForEachIsa([&]<typename Isa>(const char* isa) {
+    const char* foundComma = begin;  // set afresh
+    EXPECT_EQ(ScanTuple<Isa>(begin, end, foundComma), expectedEnd) << isa;
+    EXPECT_EQ(foundComma, expectedComma) << isa;
+  });
 }
 
 const KernelCase kKernels[] = {
@@ -92,8 +101,9 @@ const KernelCase kKernels[] = {
        for (std::size_t i = 0; i < 64; ++i) {
          if (probe.text[i] == '\n' || probe.text[i] == '\r') expected |= std::uint64_t{1} << i;
        }
-       EXPECT_EQ(LineEndMask64Scalar(probe.text.data()), expected);
-       EXPECT_EQ(LineEndMask64(probe.text.data()), expected);
+       ForEachIsa([&]<typename Isa>(const char* isa) {
+         EXPECT_EQ(LineEndMask64<Isa>(probe.text.data()), expected) << isa;
+       });
      }},
     {"CountLineEnds", "\r\n\n",
      [](const Probe& probe) {
@@ -101,18 +111,17 @@ const KernelCase kKernels[] = {
        const auto cr = std::count(probe.text.begin(), probe.text.end(), '\r');
        // Every byte a line end: more than a byte-wide counter holds, over long texts.
        const std::string dense(probe.text.size(), '\n');
-       std::int64_t denseLf = 0;
-       std::int64_t denseCr = 0;
-       CountLineEnds(dense.data(), dense.size(), denseLf, denseCr);
-       EXPECT_EQ(denseLf, static_cast<std::int64_t>(dense.size()));
-       for (bool scalar : {true, false}) {
+       ForEachIsa([&]<typename Isa>(const char* isa) {
+         std::int64_t denseLf = 0;
+         std::int64_t denseCr = 0;
+         CountLineEnds<Isa>(dense.data(), dense.size(), denseLf, denseCr);
+         EXPECT_EQ(denseLf, static_cast<std::int64_t>(dense.size())) << isa;
          std::int64_t countedLf = 5;  // added to, not set
          std::int64_t countedCr = 7;
-         (scalar ? CountLineEndsScalar : CountLineEnds)(probe.text.data(), probe.text.size(),
-                                                        countedLf, countedCr);
-         EXPECT_EQ(countedLf, lf + 5) << (scalar ? "scalar" : "chosen");
-         EXPECT_EQ(countedCr, cr + 7) << (scalar ? "scalar" : "chosen");
-       }
+         CountLineEnds<Isa>(probe.text.data(), probe.text.size(), countedLf, countedCr);
+         EXPECT_EQ(countedLf, lf + 5) << isa;
+         EXPECT_EQ(countedCr, cr + 7) << isa;
+       });
      }},
     {"ScanTuple, a comma then a blank", ",2 ", CheckScanTuple},
     {"ScanTuple, a comma then a tab", ",\t", CheckScanTuple},
@@ -123,20 +132,21 @@ const KernelCase kKernels[] = {
        const std::size_t from = probe.place == std::string_view::npos ? 0 : probe.place;
        if (from > probe.text.size()) return;
        const std::size_t length = std::min(probe.text.size() - from, kTupleCopy + 3);
-       for (bool scalar : {true, false}) {
+       ForEachIsa([&]<typename Isa>(const char* isa) {
          std::string room(length + kTupleCopy, '#');
-         (scalar ? CopyTupleScalar : CopyTuple)(room.data(), probe.text.data() + from, length,
-                                                probe.text.data() + probe.text.size());
+         CopyTuple<Isa>(room.data(), probe.text.data() + from, length,
+                        probe.text.data() + probe.text.size());
          EXPECT_EQ(std::string_view(room).substr(0, length), probe.text.substr(from, length))
-             << (scalar ? "scalar" : "chosen");
-       }
+             << isa;
+       });
      }},
     {"FindChar", ">",
      [](const Probe& probe) {
        for (std::size_t from : {std::size_t{0}, std::size_t{1}, std::size_t{17}}) {
          const std::size_t expected = probe.text.find('>', from);
-         EXPECT_EQ(FindCharScalar(probe.text, '>', from), expected) << "from " << from;
-         EXPECT_EQ(FindChar(probe.text, '>', from), expected) << "from " << from;
+         ForEachIsa([&]<typename Isa>(const char* isa) {
+           EXPECT_EQ(FindChar<Isa>(probe.text, '>', from), expected) << isa << " from " << from;
+         });
        }
      }},
     {"FindText", "</a:b>",
@@ -144,8 +154,10 @@ const KernelCase kKernels[] = {
        for (std::string_view needle : {"</a:b>", "</", "</a:b>x"}) {
          for (std::size_t from : {std::size_t{0}, std::size_t{3}, std::size_t{20}}) {
            const std::size_t expected = probe.text.find(needle, from);
-           EXPECT_EQ(FindTextScalar(probe.text, needle, from), expected) << needle << from;
-           EXPECT_EQ(FindText(probe.text, needle, from), expected) << needle << from;
+           ForEachIsa([&]<typename Isa>(const char* isa) {
+             EXPECT_EQ(FindText<Isa>(probe.text, needle, from), expected)
+                 << isa << ' ' << needle << from;
+           });
          }
        }
      }},
@@ -159,20 +171,19 @@ const KernelCase kKernels[] = {
          const std::size_t atFirst = probe.text.find(first);
          const std::size_t atSecond = probe.text.find(second);
          const std::size_t expected = std::min(atFirst, atSecond);
-         for (bool scalar : {true, false}) {
+         ForEachIsa([&]<typename Isa>(const char* isa) {
            bool isSecond = false;
-           const std::size_t found = (scalar ? FindEitherTextScalar : FindEitherText)(
-               probe.text, first, second, 0, isSecond);
-           EXPECT_EQ(found, expected) << first << " or " << second;
+           const std::size_t found = FindEitherText<Isa>(probe.text, first, second, 0, isSecond);
+           EXPECT_EQ(found, expected) << isa << ' ' << first << " or " << second;
            if (found != std::string_view::npos) {
-             EXPECT_EQ(isSecond, atFirst != found) << first << " or " << second;
+             EXPECT_EQ(isSecond, atFirst != found) << isa << ' ' << first << " or " << second;
            }
-         }
+         });
        }
      }},
 };
 
-TEST(ByteKernelsTest, VectorAndScalarTwinsAgreeAroundTheBlockEdges) {
+TEST(ByteKernelsTest, EveryInstructionSetAgreesAroundTheBlockEdges) {
   const std::vector<std::size_t> lengths = Lengths();
   std::string storage;
   for (const KernelCase& kernel : kKernels) {
