@@ -10,6 +10,10 @@
 namespace quarvel {
 namespace {
 
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
 // A stretch of another file lands between what was written before and after it, whether the
 // system copies it (where it can) or it is written from the bytes given.
 TEST(OutputFile, CopiedRangeLandsBetweenWrittenText) {
