@@ -130,7 +130,8 @@ void OutputFile::CopyRange(std::FILE* from, std::uint64_t offset, std::string_vi
 }
 
 std::size_t OutputFile::CopyBySystem([[maybe_unused]] std::FILE* from,
-                                     [[maybe_unused]] std::uint64_t offset, std::size_t size) {
+                                     [[maybe_unused]] std::uint64_t offset,
+                                     [[maybe_unused]] std::size_t size) {
 #ifdef __linux__
   auto in = static_cast<off64_t>(offset);
   std::size_t copied = 0;
