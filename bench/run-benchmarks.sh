@@ -21,8 +21,9 @@
 # each). The chunks are 10 MB each unless --chunk gives another size: a delivery comes as
 # hundreds of files of a few megabytes, and 2G makes 200 of them. --update merges a generated supply of SIZE (default 6G, which makes a layer set of
 # about 2 GB) and applies a change-only file of 5 % of its features to the set, beside a
-# conversion of the supply and the machine's floor for the update: writing the set's bytes
-# again durably (cat, then sync). The update's memory: its index takes 24 bytes per changed
+# conversion of the supply and the yardstick for the update: a durable copy of the set (cp,
+# then sync), taken in turn with the update N times; the update should take at most 1/0.8
+# of the copy's time (median of the pairs' ratios, with their spread). The update's memory: its index takes 24 bytes per changed
 # TOID; the rest is buffers. --long-line converts a file whose one coordinates line is SIZE
 # bytes (its vertices pass through the spill file), and two files that are refused at the line
 # limit: one whose descriptive term is SIZE bytes, one that has no line end at all; each
@@ -68,7 +69,7 @@ while [[ $# -gt 0 ]]; do
 done
 
 readonly target_mbps=300 target_peak_mb=64 target_vs_ogr=30 target_gz_share=80 target_jobs=1.7
-readonly target_merge_share=0.8 target_index_bytes=24 merge_overlap=0.05
+readonly target_merge_share=0.8 target_index_bytes=24 merge_overlap=0.05 target_update_share=0.8
 
 scripts/install-deps.sh time gzip
 build=$(realpath -m "${QUARVEL_BENCH_BUILD:-build}")
@@ -191,32 +192,62 @@ if [[ -n $update ]]; then
     mv "$changes.part" "$changes"
   fi
   holding=$build/bench-holding
-  rm -rf "$holding"; mkdir -p "$holding"
+  pristine=$build/bench-holding-pristine
+  rm -rf "$holding" "$pristine"; mkdir -p "$pristine"
   supply_bytes=$(bytes_of "$supply")
   measure "quarvel-cli (the supply)" "$cli" --output-dir "$out" "$supply"
   report "quarvel-cli (the supply)" "$supply_bytes"
   plain_rate=$(rate_of "$supply_bytes" "$best_wall")
-  "$cli" --merge set --output-dir "$holding" "$supply" >/dev/null
-  held_bytes=$(du -cb "$holding"/set_* | tail -1 | cut -f1)
-  echo "Layer set: $(mb "$held_bytes") MB in $holding; change-only file: $(mb "$(bytes_of "$changes")") MB,"     "$(tr '\n' ' ' <"$changes.counts")"
-  # The floor: the set's bytes read and written again, and on the disk.
-  measure "cat + sync (the set)" bash -c "cat '$holding'/set_* >'$out/copy' && sync '$out/copy'"
-  report "cat + sync (the set)" "$held_bytes"
-  floor_rate=$(rate_of "$held_bytes" "$best_wall")
-  # The first run applies the changes; the runs after it find them all stale and write the
-  # same bytes, which takes the same work.
-  measure "quarvel-cli --update" "$cli" --update set --output-dir "$holding" "$changes"
-  report "quarvel-cli --update (the set)" "$held_bytes"
-  update_rate=$(rate_of "$held_bytes" "$best_wall")
-  update_cpu_rate=$(rate_of "$held_bytes" "$best_cpu")
+  "$cli" --merge set --output-dir "$pristine" "$supply" >/dev/null
+  held_bytes=$(du -cb "$pristine"/set_* | tail -1 | cut -f1)
+  echo "Layer set: $(mb "$held_bytes") MB; change-only file: $(mb "$(bytes_of "$changes")") MB,"     "$(tr '\n' ' ' <"$changes.counts")"
+  # The yardstick, a durable copy of the set (cp, then sync of the copies), and the update
+  # taken in turn, copy then update, so that both see the same state of the machine. Before
+  # each, untimed: the set as the merge wrote it (every update applies the changes afresh),
+  # no earlier run's copy, and nothing waiting for the disk.
+  restore() { rm -rf "$holding" "$out"; cp -a "$pristine" "$holding"; mkdir -p "$out"; sync; }
+  timed() {
+    local started=$EPOCHREALTIME
+    "$@" >/dev/null || { echo "failed: $*" >&2; exit 1; }
+    awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN {printf "%.4f", b - a}'
+  }
+  copy_walls=() update_walls=()
+  for ((run = 1; run <= repeat; run++)); do
+    restore
+    copy_walls+=("$(timed bash -c "cp '$holding'/set_* '$out'/ && sync '$out'/set_*")")
+    restore
+    update_walls+=("$(timed "$cli" --update set --output-dir "$holding" "$changes")")
+    echo "  run $run: copy ${copy_walls[-1]} s, update ${update_walls[-1]} s | $(load)"
+  done
+  # Median, lowest and highest of numbers given one a line.
+  spread() { sort -g | awk '{v[NR] = $1} END {
+    m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "%.4f %.4f %.4f\n", m, v[1], v[NR] }'; }
+  read -r copy_median copy_low copy_high < <(printf '%s\n' "${copy_walls[@]}" | spread)
+  read -r update_median update_low update_high < <(printf '%s\n' "${update_walls[@]}" | spread)
+  ratios=()
+  for ((i = 0; i < repeat; i++)); do
+    ratios+=("$(awk -v c="${copy_walls[i]}" -v u="${update_walls[i]}" 'BEGIN {print (u > 0 ? c / u : 0)}')")
+  done
+  read -r ratio_median ratio_low ratio_high < <(printf '%s\n' "${ratios[@]}" | spread)
+  awk -v b="$held_bytes" -v cm="$copy_median" -v cl="$copy_low" -v ch="$copy_high" \
+      -v um="$update_median" -v ul="$update_low" -v uh="$update_high" 'BEGIN {
+    printf "%-32s %7.3f s %7.1f MB/s (runs %.3f to %.3f s)\n", "cp + sync (the set)", cm, b / 1e6 / cm, cl, ch
+    printf "%-32s %7.3f s %7.1f MB/s (runs %.3f to %.3f s)\n", "quarvel-cli --update (the set)", um, b / 1e6 / um, ul, uh }'
+  update_rate=$(rate_of "$held_bytes" "$update_median")
   echo
   echo "Targets:"
-  awk -v u="$update_rate" -v p="$plain_rate" -v f="$floor_rate" -v uc="$update_cpu_rate" 'BEGIN {
-    printf "  update %.1f MB/s of the set vs conversion %.1f MB/s of the supply, target >=: %s\n",
-           u, p, (u >= p ? "met" : "MISSED")
-    printf "  (by cpu time %.1f MB/s; the disk floor, writing the set durably, %.1f MB/s)\n", uc, f }'
+  awk -v r="$ratio_median" -v lo="$ratio_low" -v hi="$ratio_high" -v t="$target_update_share" \
+      -v n="$repeat" 'BEGIN {
+    printf "  update / durable copy of the set %.2f (median of %d pairs, %.2f to %.2f), target >= %.2f: %s\n",
+           r, n, lo, hi, t, (r >= t ? "met" : "MISSED") }'
+  awk -v u="$update_rate" -v p="$plain_rate" 'BEGIN {
+    printf "  update %.1f MB/s of the set vs conversion %.1f MB/s of the supply\n", u, p }'
+  # The update's memory, once more from the merged set.
+  restore
+  measure "quarvel-cli --update" "$cli" --update set --output-dir "$holding" "$changes"
   awk -v r="$best_rss" 'BEGIN { printf "  peak memory of the update %.1f MB\n", r / 1024 }'
-  rm -rf "$holding" "$out"
+  rm -rf "$holding" "$pristine" "$out"
   exit 0
 fi
 

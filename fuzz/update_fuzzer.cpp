@@ -82,13 +82,18 @@ std::map<std::string, std::string> Layer(const fs::path& dir, const std::string&
   return layer;
 }
 
+// On the calling thread, as an update converts its changes on one job: a batch would stage the
+// set in a folder of its own and start a thread, for one file of a few features.
 void Merge(const fs::path& gml, const fs::path& out) {
   static quarvel::SilentHost host;
-  quarvel::MergeSettings merge;
-  merge.files = {gml.string()};
-  merge.outputDirectory = out.string();
-  merge.name = "set";
-  Check(quarvel::RunMerge(merge, host).run.completed, "a merge of generated areas failed");
+  quarvel::Conversion conversion(host);
+  quarvel::RunSettings& run = conversion.Settings;
+  run.files = {gml.string()};
+  run.outputDirectory = out.string();
+  run.product = quarvel::Product::Topo;
+  quarvel::MergePlan plan;
+  quarvel::PrepareMerge(run, "set", 1, plan);
+  Check(conversion.ConvertFiles().completed, "a merge of generated areas failed");
 }
 
 struct Workspace {
@@ -172,7 +177,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Write(layer, text);
     }
   }
-  const auto before = Contents(updated);
+  // Only a damaged holding may fail to update, and only then is its content compared.
+  const auto before = damage >= 0x80 ? Contents(updated) : std::map<std::string, std::string>{};
 
   static quarvel::SilentHost host;
   quarvel::UpdateSettings update;

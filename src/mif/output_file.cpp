@@ -47,6 +47,7 @@ void OutputFile::Create(const std::string& path, const std::string& shownPath) {
   used_ = 0;
   inMemory_ = false;
   writeBackEarly_ = false;
+  systemCopies_ = true;
   written_ = writtenBack_ = 0;
   if (capacity_ != kBufferSize) {
     buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
@@ -116,6 +117,48 @@ void OutputFile::StartWriteBack() {
   (void)sync_file_range(fileno(file_), static_cast<off64_t>(writtenBack_),
                         static_cast<off64_t>(written_ - writtenBack_), SYNC_FILE_RANGE_WRITE);
   writtenBack_ = written_;
+#endif
+}
+
+void OutputFile::CopyRange(std::FILE* from, std::uint64_t offset, std::string_view bytes) {
+  std::size_t copied = 0;
+  if (systemCopies_ && !inMemory_) {
+    Flush();
+    copied = CopyBySystem(from, offset, bytes.size());
+  }
+  Write(bytes.substr(copied));
+}
+
+std::size_t OutputFile::CopyBySystem([[maybe_unused]] std::FILE* from,
+                                     [[maybe_unused]] std::uint64_t offset,
+                                     [[maybe_unused]] std::size_t size) {
+#ifdef __linux__
+  auto in = static_cast<off64_t>(offset);
+  std::size_t copied = 0;
+  while (copied < size) {
+    errno = 0;
+    const ssize_t step =
+        copy_file_range(fileno(from), &in, fileno(file_), nullptr, size - copied, 0);
+    if (step > 0) {
+      copied += static_cast<std::size_t>(step);
+      continue;
+    }
+    // Files the system does not copy between (other file systems, old kernels): the bytes
+    // at hand are written instead, from here on.
+    if (step < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL ||
+                     errno == EBADF)) {
+      systemCopies_ = false;
+      break;
+    }
+    if (step < 0) Fail("cannot write");
+    break;  // the source is shorter than it was: the bytes at hand are what was read
+  }
+  written_ += copied;
+  if (writeBackEarly_) StartWriteBack();
+  return copied;
+#else
+  systemCopies_ = false;
+  return 0;
 #endif
 }
 

@@ -55,6 +55,11 @@ class OutputFile {
     Write(kLineEnd);
   }
 
+  // Writes bytes, which are those of from at offset. Where the system copies between files
+  // itself they go there without passing through this process, so a long stretch of an
+  // existing file costs one call and no copy here.
+  void CopyRange(std::FILE* from, std::uint64_t offset, std::string_view bytes);
+
   // Writes the buffer out and closes the file.
   void Close();
   // For a file that will be closed durably: its pages start for the disk as they are
@@ -76,6 +81,9 @@ class OutputFile {
 
  private:
   void WriteLarge(std::string_view text);
+  // Bytes of from copied by the system, from the first; fewer when it cannot copy between
+  // these files (then it is not asked again).
+  std::size_t CopyBySystem(std::FILE* from, std::uint64_t offset, std::size_t size);
   void Flush();
   void StartWriteBack();
   [[noreturn]] void Fail(const char* what) const;
@@ -95,6 +103,7 @@ class OutputFile {
   std::size_t used_ = 0;
   bool inMemory_ = false;
   bool writeBackEarly_ = false;
+  bool systemCopies_ = true;
   std::uint64_t written_ = 0;      // bytes handed to the file
   std::uint64_t writtenBack_ = 0;  // of them, started for the disk
 };

@@ -1,7 +1,9 @@
 #include "update/layer_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "input/byte_search.h"
@@ -11,29 +13,71 @@
 #include "mif/mif_format.h"
 #include "update/layer_text.h"
 
+#ifndef _WIN32
+#include <sys/mman.h>
+#endif
+
 namespace quarvel {
 
 BlockReader::~BlockReader() { Close(); }
 
-void BlockReader::Open(const std::string& path) {
+void BlockReader::Open(const std::string& path, bool mapped) {
   Close();
   path_ = path;
   file_ = OpenUtf8File(path, "rb");
   if (file_ == nullptr) throw ConversionError("cannot open " + path);
-  // A full window for a small layer would be memory mapped and given back for a few bytes.
+  begin_ = end_ = 0;
+  offset_ = 0;
+  atEnd_ = false;
   std::error_code unknown;
   const std::uintmax_t size = std::filesystem::file_size(PathOf(path), unknown);
+  if (mapped && !unknown && Map(size)) return;
+  // A full window for a small layer would be memory mapped and given back for a few bytes.
   const std::size_t wanted = unknown ? window_ : BlockForSize(size, window_);
   if (capacity_ < wanted) {
     buffer_ = std::make_unique_for_overwrite<char[]>(wanted);
     capacity_ = wanted;
   }
-  begin_ = end_ = 0;
-  offset_ = 0;
-  atEnd_ = false;
+  data_ = buffer_.get();
+}
+
+bool BlockReader::Map([[maybe_unused]] std::uint64_t size) {
+#ifdef _WIN32
+  return false;
+#else
+  // An empty file cannot be mapped, and needs no window.
+  if (size == 0 || size > std::numeric_limits<std::size_t>::max()) return false;
+  void* map =
+      mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, fileno(file_), 0);
+  if (map == MAP_FAILED) return false;
+  map_ = static_cast<char*>(map);
+  mapSize_ = static_cast<std::size_t>(size);
+  (void)madvise(map_, mapSize_, MADV_SEQUENTIAL);
+  data_ = map_;
+  end_ = mapSize_;
+  released_ = 0;
+  atEnd_ = true;
+  return true;
+#endif
+}
+
+void BlockReader::ReleaseBehind() noexcept {
+#ifndef _WIN32
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t upTo = begin_ / page * page;
+  if (upTo > released_) (void)madvise(map_ + released_, upTo - released_, MADV_DONTNEED);
+  released_ = upTo;
+#endif
 }
 
 void BlockReader::Close() noexcept {
+#ifndef _WIN32
+  if (map_ != nullptr) munmap(map_, mapSize_);
+#endif
+  map_ = nullptr;
+  mapSize_ = 0;
+  data_ = buffer_.get();
+  begin_ = end_ = 0;
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;
 }
@@ -41,6 +85,14 @@ void BlockReader::Close() noexcept {
 void BlockReader::Seek(std::uint64_t offset) {
   if (offset >= offset_ && offset - offset_ <= end_ - begin_) {
     Consume(static_cast<std::size_t>(offset - offset_));
+    return;
+  }
+  if (map_ != nullptr) {
+    if (offset > mapSize_) throw ConversionError("cannot read " + path_);
+    begin_ = static_cast<std::size_t>(offset);
+    offset_ = offset;
+    // Looked up at random: the pages given back are mapped again as they are read.
+    released_ = std::min(released_, begin_);
     return;
   }
 #ifdef _WIN32
@@ -67,6 +119,7 @@ bool BlockReader::Fill() {
     buffer_ = std::move(grown);
     capacity_ *= 2;
   }
+  data_ = buffer_.get();
   const std::size_t read = std::fread(buffer_.get() + end_, 1, capacity_ - end_, file_);
   if (read < capacity_ - end_) {
     if (std::ferror(file_) != 0) throw ConversionError("cannot read " + path_);
@@ -76,8 +129,8 @@ bool BlockReader::Fill() {
   return true;
 }
 
-void MifObjects::Open(const std::string& path) {
-  reader_.Open(path);
+void MifObjects::Open(const std::string& path, bool mapped) {
+  reader_.Open(path, mapped);
   objects_ = 0;
   // "DATA" on a line of its own.
   const std::string headerEnd = std::string(kLineEnd) + MifHeaderEnd();

@@ -1,6 +1,7 @@
 // A layer pair read back as a stream: the .mif's header, then its objects and the .mid's
 // rows, each a view into a window that slides along the file and grows only for an object
-// larger than itself. Memory stays bounded whatever the layer's size.
+// larger than itself, or into the file mapped whole where the system maps files. Memory
+// stays bounded whatever the layer's size: mapped pages read past are given back.
 #pragma once
 
 #include <cstdint>
@@ -18,14 +19,18 @@ class BlockReader {
   BlockReader(const BlockReader&) = delete;
   BlockReader& operator=(const BlockReader&) = delete;
 
-  // Throws ConversionError when the file cannot be opened.
-  void Open(const std::string& path);
+  // Throws ConversionError when the file cannot be opened. mapped: the window is the whole
+  // file, mapped, where the system allows; its bytes are then never copied to be read.
+  void Open(const std::string& path, bool mapped = false);
   void Close() noexcept;
   const std::string& Path() const { return path_; }
+  std::FILE* File() const { return file_; }
+  // Views of the window stay valid until Close: the file is mapped whole.
+  bool Mapped() const { return map_ != nullptr; }
   // Moves the window to start at offset.
   void Seek(std::uint64_t offset);
 
-  std::string_view Window() const { return {buffer_.get() + begin_, end_ - begin_}; }
+  std::string_view Window() const { return {data_ + begin_, end_ - begin_}; }
   // The file offset of Window()'s first byte.
   std::uint64_t Offset() const { return offset_; }
   // True when the window runs to the end of the file.
@@ -33,14 +38,26 @@ class BlockReader {
   void Consume(std::size_t bytes) {
     begin_ += bytes;
     offset_ += bytes;
+    if (map_ != nullptr && begin_ - released_ >= kReleaseStep) [[unlikely]]
+      ReleaseBehind();
   }
   // Reads more of the file into the window (growing it when it is full); false when the
   // window already runs to the end.
   bool Fill();
 
  private:
+  // Mapped pages read past are unmapped this many bytes at a time: they stay in the page
+  // cache, but would count as this process's memory.
+  static constexpr std::size_t kReleaseStep = std::size_t{16} << 20;
+  bool Map(std::uint64_t size);
+  void ReleaseBehind() noexcept;
+
   std::FILE* file_ = nullptr;
   std::string path_;
+  const char* data_ = nullptr;  // buffer_, or the mapped file
+  char* map_ = nullptr;
+  std::size_t mapSize_ = 0;
+  std::size_t released_ = 0;  // mapped bytes before this are given back
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t window_;
@@ -55,8 +72,9 @@ class MifObjects {
  public:
   explicit MifObjects(std::size_t window = std::size_t{1} << 20) : reader_(window) {}
   // Opens path and reads its header, which must end in "DATA" and an empty line.
-  void Open(const std::string& path);
+  void Open(const std::string& path, bool mapped = false);
   void Close() noexcept { reader_.Close(); }
+  const BlockReader& Reader() const { return reader_; }
   const std::string& Header() const { return header_; }
   // The next object and the offset it starts at; false after the last. Throws
   // ConversionError for text that is no object written here.
@@ -74,8 +92,9 @@ class MifObjects {
 class MidRows {
  public:
   explicit MidRows(std::size_t window = std::size_t{1} << 20) : reader_(window) {}
-  void Open(const std::string& path) { reader_.Open(path); }
+  void Open(const std::string& path, bool mapped = false) { reader_.Open(path, mapped); }
   void Close() noexcept { reader_.Close(); }
+  const BlockReader& Reader() const { return reader_; }
   bool Next(std::string_view& row, std::uint64_t& offset);
   std::string_view RowAt(std::uint64_t offset);
 

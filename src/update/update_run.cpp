@@ -132,6 +132,36 @@ class StopRelay final : public ConversionHost {
   Conversion* conversion_ = nullptr;
 };
 
+// Unchanged bytes of a held file that follow one another there, written as one stretch (see
+// OutputFile::CopyRange). Only a mapped file's views stay valid long enough to be gathered.
+class HeldStretch {
+ public:
+  HeldStretch(const BlockReader& from, OutputFile& to) : from_(from), to_(to) {}
+  void Add(std::string_view bytes, std::uint64_t offset) {
+    if (!bytes_.empty() && bytes_.data() + bytes_.size() == bytes.data()) {
+      bytes_ = {bytes_.data(), bytes_.size() + bytes.size()};
+      return;
+    }
+    Flush();
+    if (!from_.Mapped()) {
+      to_.Write(bytes);
+      return;
+    }
+    bytes_ = bytes;
+    offset_ = offset;
+  }
+  void Flush() {
+    if (!bytes_.empty()) to_.CopyRange(from_.File(), offset_, bytes_);
+    bytes_ = {};
+  }
+
+ private:
+  const BlockReader& from_;
+  OutputFile& to_;
+  std::string_view bytes_;
+  std::uint64_t offset_ = 0;
+};
+
 class Updater {
  public:
   Updater(const UpdateSettings& settings, std::string directory, ConversionHost& host)
@@ -179,6 +209,7 @@ class Updater {
   // talks to the host, reports the share of all. Throws once a stop is asked for.
   void Advance(Lane& lane, std::size_t bytes);
   void StartStreaming();
+  void Count(std::size_t layer) { ++counters_.layers[layer].objects; }
   void Commit();
   void RemoveParts() noexcept;
   void RemoveChanges() noexcept;
@@ -308,7 +339,7 @@ void Updater::IndexChanges() {
 void Updater::WriteFeature(std::size_t layer, std::string_view object, std::string_view row) {
   partMifs_[layer]->Write(object);
   partMids_[layer]->Write(row);
-  ++counters_.layers[layer].objects;
+  Count(layer);
 }
 
 void Updater::Advance(Lane& lane, std::size_t bytes) {
@@ -339,9 +370,9 @@ void Updater::StartStreaming() {
 void Updater::OpenLane(Lane& lane) const {
   for (const LayerFiles& layer : layers_) {
     lane.changeObjects.push_back(std::make_unique<MifObjects>(kLookupWindow));
-    lane.changeObjects.back()->Open(Changes(layer.mif));
+    lane.changeObjects.back()->Open(Changes(layer.mif), true);
     lane.changeRows.push_back(std::make_unique<MidRows>(kLookupWindow));
-    lane.changeRows.back()->Open(Changes(layer.mid));
+    lane.changeRows.back()->Open(Changes(layer.mid), true);
   }
 }
 
@@ -381,21 +412,30 @@ void Updater::StreamLayer(Lane& lane, std::size_t layer) {
   const std::string mifPath = Held(layers_[layer].mif);
   MifObjects objects;
   MidRows rows;
-  objects.Open(mifPath);
-  rows.Open(Held(layers_[layer].mid));
+  objects.Open(mifPath, true);
+  rows.Open(Held(layers_[layer].mid), true);
   if (objects.Header() != headers_[layer]) {
     throw ConversionError(mifPath +
                           " was not written by this program for this product: its "
                           "header differs from the one it writes");
   }
   partMifs_[layer]->Write(objects.Header());
+  HeldStretch keptObjects(objects.Reader(), *partMifs_[layer]);
+  HeldStretch keptRows(rows.Reader(), *partMids_[layer]);
+  auto keep = [&](std::string_view object, std::uint64_t objectOffset, std::string_view row,
+                  std::uint64_t rowOffset) {
+    keptObjects.Add(object, objectOffset);
+    keptRows.Add(row, rowOffset);
+    Count(layer);
+  };
   RowKey& key = lane.key;
   std::string_view object;
   std::string_view row;
-  std::uint64_t offset = 0;
+  std::uint64_t objectOffset = 0;
+  std::uint64_t rowOffset = 0;
   for (std::int64_t number = 1;; ++number) {
-    const bool hasObject = objects.Next(object, offset);
-    const bool hasRow = rows.Next(row, offset);
+    const bool hasObject = objects.Next(object, objectOffset);
+    const bool hasRow = rows.Next(row, rowOffset);
     if (hasObject != hasRow) {
       throw ConversionError(mifPath +
                             " and its .mid do not pair: " + (hasObject ? "object " : "row ") +
@@ -414,7 +454,7 @@ void Updater::StreamLayer(Lane& lane, std::size_t layer) {
     }
     UpdateIndex::Change* change = held.change;
     if (change == nullptr) {
-      WriteFeature(layer, object, row);
+      keep(object, objectOffset, row, rowOffset);
       continue;
     }
     const std::int32_t heldVersion = key.version;
@@ -423,7 +463,7 @@ void Updater::StreamLayer(Lane& lane, std::size_t layer) {
     if (key.version <= heldVersion) {
       ++lane.counts.stale;
       change->Set(UpdateIndex::Settled);
-      WriteFeature(layer, object, row);
+      keep(object, objectOffset, row, rowOffset);
       continue;
     }
     ++lane.counts.replaced;
@@ -433,15 +473,19 @@ void Updater::StreamLayer(Lane& lane, std::size_t layer) {
       continue;
     }
     change->Set(UpdateIndex::Settled);
+    keptObjects.Flush();
+    keptRows.Flush();
     WriteFeature(layer, lane.changeObjects[layer]->ObjectAt(change->ObjectOffset()), newRow);
   }
+  keptObjects.Flush();
+  keptRows.Flush();
 }
 
 void Updater::AppendAdditions(Lane& lane, std::size_t layer) {
   MifObjects objects;
   MidRows rows;
-  objects.Open(Changes(layers_[layer].mif));
-  rows.Open(Changes(layers_[layer].mid));
+  objects.Open(Changes(layers_[layer].mif), true);
+  rows.Open(Changes(layers_[layer].mid), true);
   std::string_view object;
   std::string_view row;
   std::uint64_t offset = 0;

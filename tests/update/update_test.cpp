@@ -212,9 +212,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 // Every object and row of a layer pair, read with the readers given.
-std::vector<std::string> ObjectsAndRows(MifObjects& objects, MidRows& rows, const fs::path& base) {
-  objects.Open(base.string() + "_ta.mif");
-  rows.Open(base.string() + "_ta.mid");
+std::vector<std::string> ObjectsAndRows(MifObjects& objects, MidRows& rows, const fs::path& base,
+                                        bool mapped = false) {
+  objects.Open(base.string() + "_ta.mif", mapped);
+  rows.Open(base.string() + "_ta.mid", mapped);
   std::vector<std::string> read;
   std::string_view object;
   std::string_view row;
@@ -226,7 +227,8 @@ std::vector<std::string> ObjectsAndRows(MifObjects& objects, MidRows& rows, cons
 }
 
 // A layer is read in a block of its own size when it is smaller than the window: a reader that
-// read a small layer before, and one whose window is smaller than an object, read the same.
+// read a small layer before, one whose window is smaller than an object, and one that maps the
+// layer, read the same; a mapped reader still finds an object it has read past.
 TEST(LayerReader, ReadsTheSameWhateverTheWindowAndTheLayerBefore) {
   TempDir dir;
   std::vector<Area> many;
@@ -247,6 +249,19 @@ TEST(LayerReader, ReadsTheSameWhateverTheWindowAndTheLayerBefore) {
   MidRows rows;
   ASSERT_EQ(ObjectsAndRows(objects, rows, dir / "one" / "set").size(), 1U);
   EXPECT_EQ(ObjectsAndRows(objects, rows, dir / "many" / "set"), expected);
+  MifObjects mappedObjects(16);
+  MidRows mappedRows(16);
+  EXPECT_EQ(ObjectsAndRows(mappedObjects, mappedRows, dir / "many" / "set", true), expected);
+  mappedObjects.Open((dir / "many" / "set_ta.mif").string(), true);
+  std::string_view first;
+  std::uint64_t firstOffset = 0;
+  ASSERT_TRUE(mappedObjects.Next(first, firstOffset));
+  const std::string firstObject(first);
+  std::string_view object;
+  std::uint64_t offset = 0;
+  while (mappedObjects.Next(object, offset)) {
+  }
+  EXPECT_EQ(mappedObjects.ObjectAt(firstOffset), firstObject);
 }
 
 TEST(Update, TwoUpdatesOneAfterTheOtherGiveTheSetOfBothAtOnce) {
