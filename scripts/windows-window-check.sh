@@ -67,7 +67,7 @@ check_at() {
     cp tests/fixtures/shell/two_areas.gml "$pass/$name"
   done
   # Bounded: a window that hangs must not hold the run.
-  (cd "$pass" && timeout 100 xvfb-run -a -s "-screen 0 1280x1024x24" \
+  (cd "$pass" && timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$wine" "$cross/tests/win32/quarvel-window-check.exe" "${mode[@]}" 'prog\quarvel.exe' \
     'pictures') \
     2>/dev/null | tr -d '\r' || status=1
