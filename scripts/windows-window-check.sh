@@ -70,7 +70,10 @@ check_at() {
   (cd "$pass" && timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$wine" "$cross/tests/win32/quarvel-window-check.exe" "${mode[@]}" 'prog\quarvel.exe' \
     'pictures') \
-    2>/dev/null | tr -d '\r' || status=1
+    2>/dev/null | tr -d '\r' || {
+    status=1
+    echo "FAIL at $dpi DPI: the window check failed or did not finish in 300 s"
+  }
 
   # The window's run of the three files wrote what the native command line writes.
   (cd "$pass" && "$native" --product topo --departed-members --output-dir native a.gml b.gml \
