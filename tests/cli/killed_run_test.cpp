@@ -154,7 +154,9 @@ fs::path Prepare(const Command& command, const Inputs& inputs, const fs::path& o
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"plain", {"--jobs", "2", "--departed-members"}},
-      {"merge", {"--jobs", "2", "--merge", "set", "--departed-members"}},
+      // A merge killed while its set takes its names leaves part of the set named: the same
+      // merge again must be told to replace it.
+      {"merge", {"--jobs", "2", "--merge", "set", "--replace", "--departed-members"}},
       {"update", {"--jobs", "2", "--update", "set"}, true},
   };
   return commands;
