@@ -97,32 +97,39 @@ std::string FileText(const std::filesystem::path& path) {
   return text.str();
 }
 
-// A visible top-level window of the process of the class and caption given (any caption
-// when empty).
-HWND TopWindow(DWORD process, const wchar_t* windowClass, const std::string& caption) {
+// Calls look for each visible top-level window of the process, until it returns false.
+void ForEachShownWindow(DWORD process, const std::function<bool(HWND)>& look) {
   struct Search {
     DWORD process;
-    const wchar_t* windowClass;
-    std::string caption;
-    HWND found;
-  } search{process, windowClass, caption, nullptr};
+    const std::function<bool(HWND)>* look;
+  } search{process, &look};
   EnumWindows(
       [](HWND top, LPARAM data) -> BOOL {
         auto* wanted = reinterpret_cast<Search*>(data);
         DWORD owner = 0;
         GetWindowThreadProcessId(top, &owner);
-        wchar_t name[32] = {};
-        GetClassNameW(top, name, 32);
-        if (owner != wanted->process || !IsWindowVisible(top) ||
-            std::wstring(name) != wanted->windowClass ||
-            (!wanted->caption.empty() && TextOf(top) != wanted->caption)) {
-          return TRUE;
-        }
-        wanted->found = top;
-        return FALSE;
+        if (owner != wanted->process || !IsWindowVisible(top)) return TRUE;
+        return (*wanted->look)(top) ? TRUE : FALSE;
       },
       reinterpret_cast<LPARAM>(&search));
-  return search.found;
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+// A visible top-level window of the process of the class and caption given (any caption
+// when empty).
+HWND TopWindow(DWORD process, const wchar_t* windowClass, const std::string& caption) {
+  HWND found = nullptr;
+  ForEachShownWindow(process, [&](HWND top) {
+    if (ClassOf(top) != windowClass || (!caption.empty() && TextOf(top) != caption)) return true;
+    found = top;
+    return false;
+  });
+  return found;
 }
 
 // The child of parent (at any depth) with the control identifier id.
@@ -626,24 +633,12 @@ class Program {
 
   // The program's shown top-level windows, by class and caption.
   std::string ShownWindows() const {
-    struct Search {
-      DWORD process;
-      std::string found;
-    } search{process_.dwProcessId, {}};
-    EnumWindows(
-        [](HWND top, LPARAM data) -> BOOL {
-          auto* wanted = reinterpret_cast<Search*>(data);
-          DWORD owner = 0;
-          GetWindowThreadProcessId(top, &owner);
-          wchar_t name[64] = {};
-          GetClassNameW(top, name, 64);
-          if (owner == wanted->process && IsWindowVisible(top)) {
-            wanted->found += "; " + Utf8(name) + " \"" + TextOf(top) + "\"";
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    std::string found;
+    ForEachShownWindow(process_.dwProcessId, [&](HWND top) {
+      found += "; " + Utf8(ClassOf(top)) + " \"" + TextOf(top) + "\"";
+      return true;
+    });
+    return found;
   }
 
   // Waits for the run to end: New File shown, or a box.
