@@ -67,6 +67,20 @@ bool Conversion::ScanOnOneCore() {
          SourceLines->Source().FileBytesTotal() < kWorthParts;
 }
 
+void Conversion::ScanPartsOf(const Conversion& whole) {
+  ProductType = whole.ProductType;
+  Settings.departedMembers = whole.Settings.departedMembers;
+  Settings.charset = whole.Settings.charset;
+  Settings.lineLimit = whole.Settings.lineLimit;
+  encodeText_ = whole.encodeText_;
+  Settings.mergeName = whole.Settings.mergeName;
+  Settings.merge = whole.Settings.merge;
+  fileIndex_ = whole.fileIndex_;
+  // A part looks road names up in the whole file's index.
+  sharedRoadNames_ = &whole.RoadNameIndex;
+  for (OutputFile& file : OutputFileSet_) file.CreateInMemory();
+}
+
 bool Conversion::KeepMergedFeature() {
   if (Settings.ledger != nullptr) {
     NoteInLedger();
@@ -151,8 +165,8 @@ void Conversion::ScanFeatures() {
   linesUncounted_ = !lineCountKnown_;
   nextProgressLine_ = 0;
 
-  if (Settings.scanWorkers > 1 && !ScanOnOneCore()) {
-    ScanInParallel();
+  if (Settings.scanStrategy != nullptr && !ScanOnOneCore()) {
+    Settings.scanStrategy->ScanToEnd(*this);
   } else {
     ScanLines();
   }
