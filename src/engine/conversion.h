@@ -21,6 +21,7 @@
 #include "engine/feature_ledger.h"
 #include "engine/feature_record.h"
 #include "engine/feature_scan_strategy.h"
+#include "engine/gml_layout.h"
 #include "engine/layers.h"
 #include "input/line_source.h"
 #include "mif/charset.h"
@@ -484,7 +485,7 @@ inline constexpr std::string_view kUnableToContinue = "Unable to continue proces
 // The last line of a plain file's failure message: none of its layer files is left.
 inline constexpr std::string_view kLayersNotWritten = "Its layer files were not written.";
 // Where a coordinate list begins.
-inline constexpr std::string_view kCoordinatesTag = "<gml:coordinates>";
+inline constexpr std::string_view kCoordinatesTag = kMasterMapLayout.coordinatesTag;
 // The first line of a departed members list.
 inline constexpr std::string_view kDepartedMembersHeading = "Departed_members_TOIDs";
 // The suffix of a departed members list.

@@ -15,15 +15,15 @@ std::optional<Product> ProductOfLine(std::string_view line);
 
 // True when line (left-trimmed) closes the feature collection: the end tag anywhere on it, as
 // some deliveries close it on the line of their last element.
-bool EndsCollection(std::string_view line);
+bool EndsCollection(std::string_view line, const GmlLayout& layout);
 
-// True when line (left-trimmed) starts a departed member: "departedMember" at
-// kFeatureNameStart, as a feature's name stands.
-bool StartsDepartedMember(std::string_view line);
+// True when line (left-trimmed) starts a departed member: its element name where a feature's
+// name stands.
+bool StartsDepartedMember(std::string_view line, const GmlLayout& layout);
 
-// The TOID on a departed member's line (left-trimmed): the 16 characters from position 53,
-// up to a quote among them.
-std::string_view DepartedMemberToid(std::string_view line);
+// The TOID on a departed member's line (left-trimmed): a TOID's width of characters from the
+// layout's column, up to a quote among them.
+std::string_view DepartedMemberToid(std::string_view line, const GmlLayout& layout);
 
 // The product of the first line of path that tells one, reading no further than that line;
 // nothing when no line does. Throws ConversionError when the file cannot be read.
