@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/conversion.h"
 
@@ -29,5 +30,21 @@ std::string_view DepartedMemberToid(std::string_view line, const GmlLayout& layo
 // nothing when no line does. Throws ConversionError when the file cannot be read.
 std::optional<Product> DetectProduct(const std::string& path);
 std::optional<Product> DetectProduct(std::unique_ptr<ByteSource> source);
+
+// Whether files are of one product, as one layer set must be: product, when given, or else the
+// product of the first file that tells one, and the first file whose first feature tells
+// another. A file that tells none (departed members only), or cannot be read, goes with any:
+// the run reports an unreadable file itself.
+struct ProductCheck {
+  std::optional<Product> product;
+  std::optional<std::string> otherFile;
+};
+ProductCheck CheckOneProduct(const std::vector<std::string>& files, std::optional<Product> product);
+
+// The first of files of another product than product, or nothing (see CheckOneProduct).
+inline std::optional<std::string> FileOfOtherProduct(const std::vector<std::string>& files,
+                                                     Product product) {
+  return CheckOneProduct(files, product).otherFile;
+}
 
 }  // namespace quarvel
