@@ -16,6 +16,7 @@
 #include "engine/conversion.h"
 #include "fuzz_support.h"
 #include "input/byte_source.h"
+#include "parallel/part_scanner.h"
 
 #ifndef QUARVEL_FUZZ_PRODUCT
 #error "QUARVEL_FUZZ_PRODUCT must name the product to convert as"
@@ -65,9 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // time.
   static quarvel::Conversion inParts(host);
   static std::vector<quarvel::TextBlock> partsOutputs;
-  inParts.Settings.scanWorkers = 2;
-  inParts.Settings.scanChunkBytes =
-      std::max<std::size_t>(size > 0 ? 1 + data[size / 2] % 97 : 1, size / 8);
+  static quarvel::PartScanner parts(2);
+  parts.SetPartBytes(std::max<std::size_t>(size > 0 ? 1 + data[size / 2] % 97 : 1, size / 8));
+  inParts.Settings.scanStrategy = &parts;
   const quarvel::RunOutcome partsOutcome = Convert(inParts, input, partsOutputs);
 
   quarvel::fuzz::CheckRunsAgree(outcome, conversion.Stats(), partsOutcome, inParts.Stats(),

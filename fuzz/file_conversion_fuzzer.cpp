@@ -18,6 +18,7 @@
 #include "engine/conversion.h"
 #include "engine/conversion_host.h"
 #include "fuzz_support.h"
+#include "parallel/part_scanner.h"
 
 #ifndef QUARVEL_FUZZ_PRODUCT
 #error "QUARVEL_FUZZ_PRODUCT must name the product to convert as"
@@ -84,8 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Parts of a few dozen bytes put cuts between nearly all features.
   static quarvel::Conversion inParts(host);
-  inParts.Settings.scanWorkers = 2;
-  inParts.Settings.scanChunkBytes = size > 0 ? 1 + data[size / 2] % 97 : 1;
+  static quarvel::PartScanner parts(2);
+  parts.SetPartBytes(size > 0 ? 1 + data[size / 2] % 97 : 1);
+  inParts.Settings.scanStrategy = &parts;
   const quarvel::RunOutcome partsOutcome = Convert(inParts, workspace, workspace.parts);
 
   quarvel::fuzz::CheckRunsAgree(outcome, conversion.Stats(), partsOutcome, inParts.Stats(),

@@ -35,7 +35,8 @@ for dir in "$src"/*/; do
     [[ $target == "$folder" ]] && continue
     case " ${allowed[$folder]} " in
       *" $target "*) ;;
-      *) echo "${hit%%:#*}: $folder/ may not include $target/ (${hit#*:*:})"; status=1 ;;
+      *) where=$(grep -oE '^[^:]*:[0-9]+:' <<<"$hit" | head -1)
+         echo "${where%:}: $folder/ may not include $target/ (${hit#"$where"})"; status=1 ;;
     esac
   done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^/"]+/' "$dir" \
              --include='*.cpp' --include='*.h' --include='*.hpp' --include='*.rc' || true)

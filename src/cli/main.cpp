@@ -17,6 +17,7 @@
 #include "merge/existing_set.h"
 #include "merge/merge_run.h"
 #include "parallel/batch_run.h"
+#include "update/held_set.h"
 #include "update/update_run.h"
 
 namespace {
@@ -79,26 +80,17 @@ std::optional<quarvel::MergeSettings> MergeOf(const quarvel::BatchSettings& batc
   merge.charset = batch.charset;
   merge.jobs = batch.jobs;
   merge.lineProgress = batch.lineProgress;
-  std::optional<Product> product;
-  if (productOption->count() > 0 && !batch.files.empty()) product = batch.files.front().product;
-  for (const quarvel::BatchFile& file : batch.files) {
-    // A file that tells no product (departed members only) goes with any.
-    std::optional<Product> own;
-    try {
-      own = quarvel::DetectProduct(file.path);
-    } catch (const std::exception&) {
-      // Unreadable: the run reports it, in file order.
-    }
-    if (own && product && *own != *product) {
-      std::cerr << "error: " << file.path << " is of another product than "
-                << (productOption->count() > 0 ? "--product names" : "the files before it")
-                << ": a merged layer set holds one product\n";
-      return std::nullopt;
-    }
-    if (own) product = own;
-    merge.files.push_back(file.path);
+  std::optional<Product> named;
+  if (productOption->count() > 0 && !batch.files.empty()) named = batch.files.front().product;
+  for (const quarvel::BatchFile& file : batch.files) merge.files.push_back(file.path);
+  const quarvel::ProductCheck check = quarvel::CheckOneProduct(merge.files, named);
+  if (check.otherFile) {
+    std::cerr << "error: " << *check.otherFile << " is of another product than "
+              << (named ? "--product names" : "the files before it")
+              << ": a merged layer set holds one product\n";
+    return std::nullopt;
   }
-  merge.product = product.value_or(Product::Topo);
+  merge.product = check.product.value_or(Product::Topo);
   return merge;
 }
 

@@ -14,11 +14,14 @@
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/conversion_host.h"
 #include "engine/feature_ledger.h"
 #include "engine/feature_record.h"
+#include "engine/feature_scan_strategy.h"
+#include "engine/gml_layout.h"
 #include "engine/layers.h"
 #include "input/line_source.h"
 #include "mif/charset.h"
@@ -32,8 +35,6 @@ namespace quarvel {
 class OutputFile;
 class InputOpener;
 class ByteSource;
-class ScanWorkerPool;
-class ThreadCrew;
 class MergeIndex;
 class DepartedList;
 
@@ -186,10 +187,10 @@ struct RunSettings {
   const InputOpener* inputs = nullptr;
   // With merging and departedMembers: the delivery's departed members, each once.
   const DepartedList* departedList = nullptr;
-  // Cores one file's lines are scanned on: above 1, the file is cut into parts of about
-  // scanChunkBytes, converted side by side and written in order, with the serial result.
-  unsigned scanWorkers = 1;
-  std::size_t scanChunkBytes = std::size_t{256} << 10;
+  // How a file's lines are scanned when not one after the other here (on several cores):
+  // with the serial result, owned by the caller. A file of a merge that is better scanned in
+  // order is scanned serially all the same.
+  FeatureScanStrategy* scanStrategy = nullptr;
   // Progress shown by lines: a plain file scanned on one core has its lines counted before
   // the scan, which reads it twice. Without it progress follows the bytes read; the
   // statistics are the same.
@@ -363,6 +364,20 @@ class Conversion {
   // Counts added coordinate pairs, telling the host of every multiple of ten reached.
   void CountCoordinatePairs(std::int64_t added);
 
+  // ---- for a scan strategy (feature_scan_strategy.h) that cuts the file into parts
+  // The scanner's loop from LineCursor; it returns false on reaching the stop line of a part
+  // (LineSource::AtStop), true after the collection's end line.
+  bool ScanLines();
+  // Sets this conversion up to scan parts of whole's current file into memory.
+  void ScanPartsOf(const Conversion& whole);
+  // Whether RequestStop was called.
+  bool StopRequested() const { return stopRequested_.load(std::memory_order_relaxed); }
+  // Whether the current file's lines are still to be added to linesRead at the end of its
+  // scan; they no longer are after this call, the caller adding them.
+  bool TakeLinesUncounted() { return std::exchange(linesUncounted_, false); }
+  // bytesRead of bytesTotal of the file on disk, when its lines are not counted in advance.
+  void ReportProgress(std::uint64_t bytesRead, std::uint64_t bytesTotal);
+
   OutputFile& File(OutputSlot slot) { return OutputFileSet_[static_cast<std::size_t>(slot)]; }
   OutputFile& Mif(Layer layer) { return File(MifSlot(layer)); }
   OutputFile& Mid(Layer layer) { return File(MidSlot(layer)); }
@@ -387,8 +402,6 @@ class Conversion {
   std::string RingBuffer;
 
  private:
-  friend class ScanWorkerPool;
-
   void ConvertOneFile();
   // The bytes of path, from Settings.inputs or the disk.
   std::unique_ptr<ByteSource> OpenInput(const std::string& path) const;
@@ -401,7 +414,7 @@ class Conversion {
   void NoteInLedger();
   // Ends the last feature noted: what it wrote, up to now. False when none was open.
   bool CloseLedgerFeature();
-  // True when a file of a merge is better scanned on one core, whatever Settings.scanWorkers.
+  // True when a file of a merge is better scanned on one core, whatever Settings.scanStrategy.
   bool ScanOnOneCore();
   bool Merging() const { return !Settings.mergeName.empty(); }
   bool ListsDepartedPerFile() const { return Settings.departedMembers && !Merging(); }
@@ -423,11 +436,6 @@ class Conversion {
   void EncodeFeatureFields();
   // Tells the user, once per file, how many characters the output's character set lacked.
   void ReportReplacedCharacters();
-  // The scanner's loop from LineCursor; it returns false on reaching the stop line of a part
-  // (LineSource::AtStop), true after the collection's end line.
-  bool ScanLines();
-  // ScanLines to the end, with the file's parts converted on Settings.scanWorkers cores.
-  void ScanInParallel();
   void NameOutput();
   // Which other product the current file's first feature belongs to, as a sentence; or empty.
   std::string ProductNote() const;
@@ -437,8 +445,6 @@ class Conversion {
   RunOutcome Failed(RunOutcome& outcome, const std::string& what, std::int64_t lineNumber);
   void FailFile(const std::string& cause);
   void ReportProgress();
-  // bytesRead of bytesTotal of the file on disk, when its lines are not counted in advance.
-  void ReportProgress(std::uint64_t bytesRead, std::uint64_t bytesTotal);
   // Every line a translator reads passes here, so it is inline; running out of lines is not.
   std::string_view LineAt(std::int64_t index) {
     const std::optional<std::string_view> line = SourceLines->Line(index);
@@ -469,12 +475,6 @@ class Conversion {
   bool unfinishedSet_ = false;
   bool scanning_ = false;  // the lines are being scanned: a fault has a line number
   std::atomic<bool> stopRequested_{false};
-  // The threads a scan on several cores runs on, kept from file to file. The crew belongs to
-  // parallel/, above the engine, so it is ended there and this header needs only its name.
-  struct EndThreadCrew {
-    void operator()(ThreadCrew* crew) const noexcept;
-  };
-  std::unique_ptr<ThreadCrew, EndThreadCrew> scanCrew_;
   // A part's conversion looks road names up in the whole file's index.
   const RoadNameMap* sharedRoadNames_ = nullptr;
 };
@@ -485,7 +485,7 @@ inline constexpr std::string_view kUnableToContinue = "Unable to continue proces
 // The last line of a plain file's failure message: none of its layer files is left.
 inline constexpr std::string_view kLayersNotWritten = "Its layer files were not written.";
 // Where a coordinate list begins.
-inline constexpr std::string_view kCoordinatesTag = "<gml:coordinates>";
+inline constexpr std::string_view kCoordinatesTag = kMasterMapLayout.coordinatesTag;
 // The first line of a departed members list.
 inline constexpr std::string_view kDepartedMembersHeading = "Departed_members_TOIDs";
 // The suffix of a departed members list.

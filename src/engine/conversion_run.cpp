@@ -119,9 +119,10 @@ std::unique_ptr<ByteSource> Conversion::OpenInput(const std::string& path) const
 void Conversion::LoadSourceLines() {
   auto source = OpenInput(CurrentFile);
   lineCount_ = 0;
-  // A scan on several cores counts the lines as it reads them; progress then follows the
+  // A scan in parts counts the lines as it reads them; progress then follows the
   // bytes read, as for compressed input.
-  lineCountKnown_ = Settings.lineProgress && source->CheapToRescan() && Settings.scanWorkers <= 1;
+  lineCountKnown_ =
+      Settings.lineProgress && source->CheapToRescan() && Settings.scanStrategy == nullptr;
   if (lineCountKnown_) {
     auto counting = OpenInput(CurrentFile);
     lineCount_ = CountLines(*counting);

@@ -15,7 +15,7 @@ namespace {
 constexpr std::int64_t kSpillBatch = 1000;
 constexpr std::size_t kInitialRoom = std::size_t{64} << 10;
 constexpr int kReadAheadLines = 3;
-constexpr std::size_t kPointTagPosition = 31;  // after "<gml:Point srsName='osgb:BNG'>"
+constexpr std::size_t kPointTagPosition = kMasterMapLayout.pointCoordinatesPosition;
 
 // Completes the last vertex line of text (which ends at written with CR LF) with the token
 // of length bytes at token, the rest of its pair; returns the new end of text. The pair reads

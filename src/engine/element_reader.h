@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/feature_record.h"
+#include "engine/gml_layout.h"
 #include "input/byte_search.h"
 
 namespace quarvel {
@@ -29,7 +30,7 @@ enum class ValueKind {
 
 // A feature's version: read by every translator into its record and, alone, by a merge's
 // survey, which must find the same value.
-inline constexpr std::string_view kVersionTag = "<osgb:version>";
+inline constexpr std::string_view kVersionTag = kMasterMapLayout.versionTag;
 
 struct ElementRule {
   std::string_view tag;  // the opening tag, e.g. "<osgb:featureCode>"

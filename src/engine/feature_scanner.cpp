@@ -14,28 +14,26 @@ namespace quarvel {
 
 namespace {
 
-constexpr std::string_view kDepartedMember = "departedMember";
-constexpr std::string_view kCollectionEnd = "</osgb:FeatureCollection>";
 constexpr std::int64_t kProgressStep = 4096;
 
 }  // namespace
 
 // Some deliveries close the collection on the line of the last element before it
 // ("...</osgb:boundedBy></osgb:FeatureCollection>"): the end tag counts wherever it stands.
-bool EndsCollection(std::string_view line) {
-  return line.size() >= kCollectionEnd.size() &&
-         line.find(kCollectionEnd) != std::string_view::npos;
+bool EndsCollection(std::string_view line, const GmlLayout& layout) {
+  return line.size() >= layout.collectionEnd.size() &&
+         line.find(layout.collectionEnd) != std::string_view::npos;
 }
 
 std::optional<Product> ProductOfLine(std::string_view line) {
   for (const ProductDescription& product : Products()) {
-    const bool tells =
-        product.memberLine.empty()
-            ? std::any_of(product.features.begin(), product.features.end(),
-                          [line](const FeatureDescription& feature) {
-                            return SliceEquals(line, kFeatureNameStart, feature.name);
-                          })
-            : SliceEquals(line, kFeatureNameStart, product.memberLine);
+    const std::size_t nameStart = product.layout->nameStart;
+    const bool tells = product.memberLine.empty()
+                           ? std::any_of(product.features.begin(), product.features.end(),
+                                         [line, nameStart](const FeatureDescription& feature) {
+                                           return SliceEquals(line, nameStart, feature.name);
+                                         })
+                           : SliceEquals(line, nameStart, product.memberLine);
     if (tells) return product.product;
   }
   return std::nullopt;
@@ -65,6 +63,20 @@ bool Conversion::ScanOnOneCore() {
   constexpr std::uint64_t kWorthParts = std::uint64_t{64} << 20;
   return Settings.merge->NeedsOrder(fileIndex_) ||
          SourceLines->Source().FileBytesTotal() < kWorthParts;
+}
+
+void Conversion::ScanPartsOf(const Conversion& whole) {
+  ProductType = whole.ProductType;
+  Settings.departedMembers = whole.Settings.departedMembers;
+  Settings.charset = whole.Settings.charset;
+  Settings.lineLimit = whole.Settings.lineLimit;
+  encodeText_ = whole.encodeText_;
+  Settings.mergeName = whole.Settings.mergeName;
+  Settings.merge = whole.Settings.merge;
+  fileIndex_ = whole.fileIndex_;
+  // A part looks road names up in the whole file's index.
+  sharedRoadNames_ = &whole.RoadNameIndex;
+  for (OutputFile& file : OutputFileSet_) file.CreateInMemory();
 }
 
 bool Conversion::KeepMergedFeature() {
@@ -151,8 +163,8 @@ void Conversion::ScanFeatures() {
   linesUncounted_ = !lineCountKnown_;
   nextProgressLine_ = 0;
 
-  if (Settings.scanWorkers > 1 && !ScanOnOneCore()) {
-    ScanInParallel();
+  if (Settings.scanStrategy != nullptr && !ScanOnOneCore()) {
+    Settings.scanStrategy->ScanToEnd(*this);
   } else {
     ScanLines();
   }
@@ -169,36 +181,40 @@ bool Conversion::ScanLines() {
   const ProductDescription& product = DescriptionOf(ProductType);
   const std::span<const FeatureDescription> features = product.features;
   const std::string_view memberLine = product.memberLine;
+  const GmlLayout& layout = *product.layout;
+  const std::size_t nameStart = layout.nameStart;
   for (;;) {
     if (SourceLines->AtStop(LineCursor)) return false;
     if (stopRequested_.load(std::memory_order_relaxed)) {
       throw ConversionError("the conversion was stopped");
     }
     std::optional<std::string_view> raw = SourceLines->Line(LineCursor);
-    if (!raw) throw ConversionError("the file ends without </osgb:FeatureCollection>");
+    if (!raw) {
+      throw ConversionError("the file ends without " + std::string(layout.collectionEnd));
+    }
     std::string_view line = TrimLeft(*raw);
     // The end and departed-member tests look at the line the pass started on (for a network
     // member the line after it); they are made now, before a translator reads on.
-    bool atEnd = EndsCollection(line);
-    bool departed = StartsDepartedMember(line);
+    bool atEnd = EndsCollection(line, layout);
+    bool departed = StartsDepartedMember(line, layout);
 
     if (memberLine.empty()) {
       for (const FeatureDescription& feature : features) {
-        if (SliceEquals(line, kFeatureNameStart, feature.name)) {
+        if (SliceEquals(line, nameStart, feature.name)) {
           (this->*feature.translate)(feature);
           break;
         }
       }
-    } else if (SliceEquals(line, kFeatureNameStart, memberLine)) {
+    } else if (SliceEquals(line, nameStart, memberLine)) {
       ++LineCursor;
       SourceLines->Release(LineCursor);
       std::optional<std::string_view> member = SourceLines->Line(LineCursor);
       if (!member) throw ConversionError("the file ends inside a feature");
       line = TrimLeft(*member);
-      atEnd = EndsCollection(line);
-      departed = StartsDepartedMember(line);
+      atEnd = EndsCollection(line, layout);
+      departed = StartsDepartedMember(line, layout);
       for (const FeatureDescription& feature : features) {
-        if (SliceEquals(line, kFeatureNameStart, feature.name)) {
+        if (SliceEquals(line, nameStart, feature.name)) {
           (this->*feature.translate)(feature);
           break;
         }
@@ -216,22 +232,25 @@ bool Conversion::ScanLines() {
   }
 }
 
-bool StartsDepartedMember(std::string_view line) {
-  return SliceEquals(line, kFeatureNameStart, kDepartedMember);
+bool StartsDepartedMember(std::string_view line, const GmlLayout& layout) {
+  return SliceEquals(line, layout.nameStart, layout.departedMember);
 }
 
-std::string_view DepartedMemberToid(std::string_view line) {
-  const std::string_view toid = line.size() > 52 ? line.substr(52, 16) : std::string_view{};
+std::string_view DepartedMemberToid(std::string_view line, const GmlLayout& layout) {
+  const std::string_view toid = line.size() > layout.departedToidColumn
+                                    ? line.substr(layout.departedToidColumn, layout.toidWidth)
+                                    : std::string_view{};
   return toid.substr(0, toid.find('\''));
 }
 
 void Conversion::WriteDepartedMember() {
   // A merged set's departed members are listed once each, when the set is complete.
+  const GmlLayout& layout = *DescriptionOf(ProductType).layout;
   if (Settings.ledger != nullptr) {
-    Settings.ledger->departed.emplace_back(DepartedMemberToid(CurrentLine()));
+    Settings.ledger->departed.emplace_back(DepartedMemberToid(CurrentLine(), layout));
   }
   if (!Settings.departedMembers || Merging()) return;
-  FeatureRecord.TOID.assign(DepartedMemberToid(CurrentLine()));
+  FeatureRecord.TOID.assign(DepartedMemberToid(CurrentLine(), layout));
   File(OutputSlot::DepartedMembers).WriteLine(FeatureRecord.TOID);
   ++ConversionStats.departedMembers;
 }

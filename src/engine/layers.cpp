@@ -8,37 +8,34 @@ namespace quarvel {
 
 namespace {
 
-constexpr std::string_view kTopographicMemberEnd = "</osgb:topographicMember>";
-constexpr std::string_view kCartographicMemberEnd = "</osgb:cartographicMember>";
-constexpr std::string_view kNetworkMemberEnd = "</osgb:networkMember>";
+constexpr const GmlLayout& kGml = kMasterMapLayout;
 
-// A TOID's digits follow the element name and this on the feature's first line.
-constexpr std::string_view kFidPrefix = " fid='osgb";
-
+// A TOID's digits follow the element name and the fid prefix on the feature's first line.
 constexpr FeatureDescription Feature(Product product, std::string_view name,
                                      std::string_view memberEnd, Translator translate) {
-  return {product, name, kFeatureNameStart + name.size() + kFidPrefix.size(), memberEnd, translate};
+  return {product, name, kGml.nameStart + name.size() + kGml.fidPrefix.size(), memberEnd,
+          translate};
 }
 
 // A product's rows stand together. At most one name matches a line, so their order is only
 // that of the tests.
 constexpr std::array kFeatures = {
-    Feature(Product::Topo, "TopographicArea", kTopographicMemberEnd,
+    Feature(Product::Topo, "TopographicArea", kGml.topographicMemberEnd,
             &Conversion::TranslateTopographicArea),
-    Feature(Product::Topo, "TopographicPoint", kTopographicMemberEnd,
+    Feature(Product::Topo, "TopographicPoint", kGml.topographicMemberEnd,
             &Conversion::TranslateTopographicPoint),
-    Feature(Product::Topo, "TopographicLine", kTopographicMemberEnd,
+    Feature(Product::Topo, "TopographicLine", kGml.topographicMemberEnd,
             &Conversion::TranslateTopographicLine),
-    Feature(Product::Topo, "BoundaryLine", "</osgb:boundaryMember>",
+    Feature(Product::Topo, "BoundaryLine", kGml.boundaryMemberEnd,
             &Conversion::TranslateBoundaryLine),
-    Feature(Product::Topo, "CartographicText", kCartographicMemberEnd,
+    Feature(Product::Topo, "CartographicText", kGml.cartographicMemberEnd,
             &Conversion::TranslateCartographicText),
-    Feature(Product::Topo, "CartographicSymbol", kCartographicMemberEnd,
+    Feature(Product::Topo, "CartographicSymbol", kGml.cartographicMemberEnd,
             &Conversion::TranslateCartographicSymbol),
-    Feature(Product::Address, "AddressPoint", "</osgb:addressPointMember>",
+    Feature(Product::Address, "AddressPoint", kGml.addressPointMemberEnd,
             &Conversion::TranslateAddressPoint),
-    Feature(Product::ITN, "RoadNode", kNetworkMemberEnd, &Conversion::TranslateRoadNode),
-    Feature(Product::ITN, "RoadLink", kNetworkMemberEnd, &Conversion::TranslateRoadLink),
+    Feature(Product::ITN, "RoadNode", kGml.networkMemberEnd, &Conversion::TranslateRoadNode),
+    Feature(Product::ITN, "RoadLink", kGml.networkMemberEnd, &Conversion::TranslateRoadLink),
 };
 
 // In the order of Layer.
@@ -90,6 +87,7 @@ constexpr std::array kProducts = {
     ProductDescription{Product::Topo,
                        RowsOf(kFeatures, Product::Topo),
                        RowsOf(kLayers, Product::Topo),
+                       &kGml,
                        {},
                        ".tmp",
                        FileOrder::AllMifsFirst,
@@ -98,6 +96,7 @@ constexpr std::array kProducts = {
     ProductDescription{Product::Address,
                        RowsOf(kFeatures, Product::Address),
                        RowsOf(kLayers, Product::Address),
+                       &kGml,
                        {},
                        {},
                        FileOrder::PairByPair,
@@ -106,6 +105,7 @@ constexpr std::array kProducts = {
     ProductDescription{Product::ITN,
                        RowsOf(kFeatures, Product::ITN),
                        RowsOf(kLayers, Product::ITN),
+                       &kGml,
                        "networkMember",
                        {},
                        FileOrder::PairByPair,

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/gml_layout.h"
 #include "mif/mif_format.h"
 
 namespace quarvel {
@@ -40,14 +41,10 @@ using Translator = void (Conversion::*)(const FeatureDescription& feature);
 // Writes a layer's .mif header.
 using HeaderWriter = void (Conversion::*)();
 
-// Where a feature's element name, a member line's name and a departed member's name stand on
-// their (left-trimmed) line, 1-based: after "<osgb:".
-inline constexpr std::size_t kFeatureNameStart = 7;
-
 // A feature element the scanner recognises on its first line.
 struct FeatureDescription {
   Product product;
-  std::string_view name;       // at kFeatureNameStart of its first line
+  std::string_view name;       // at its layout's nameStart on its first line
   std::size_t toidStart;       // 1-based position of its TOID's digits on that line
   std::string_view memberEnd;  // the line that ends it
   Translator translate;
@@ -73,7 +70,8 @@ struct ProductDescription {
   Product product;
   std::span<const FeatureDescription> features;  // tested in this order on a line
   std::span<const LayerDescription> layers;
-  // Features start on the line after a line with this name at kFeatureNameStart (empty: on any
+  const GmlLayout* layout;  // the tags and columns of its files
+  // Features start on the line after a line with this name at the layout's nameStart (empty: on any
   // line); that line alone tells the product.
   std::string_view memberLine;
   // The file that takes the vertices of rings too long for memory; empty: none.

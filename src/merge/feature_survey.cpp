@@ -23,9 +23,8 @@ namespace quarvel {
 
 namespace {
 
-constexpr std::string_view kFidAttribute = "fid=";
 constexpr std::size_t kBlock = std::size_t{256} << 10;
-// A feature's first line, and the line before it, are short: a "fid=" further than this from
+// A feature's first line, and the line before it, are short: a fid attribute further than this from
 // the start of its line is no feature's, and this much is kept behind the search.
 constexpr std::size_t kLineReach = 4096;
 
@@ -123,13 +122,13 @@ class ByteWindow {
 class Surveyor {
  public:
   Surveyor(const std::string& path, Product product)
-      : window_(OpenByteSource(path)), product_(product) {}
+      : window_(OpenByteSource(path)), product_(product), layout_(*DescriptionOf(product).layout) {}
 
   void Run(FileSurvey& survey) {
     std::uint64_t pos = 0;
     for (;;) {
       window_.Release(pos > kLineReach ? pos - kLineReach : 0);
-      const std::uint64_t hit = window_.Find(kFidAttribute, pos);
+      const std::uint64_t hit = window_.Find(layout_.fidAttribute, pos);
       if (hit == ByteWindow::kNowhere) return;
       pos = Visit(hit, survey);
       if (pos == ByteWindow::kNowhere) return;
@@ -169,20 +168,20 @@ class Surveyor {
                                                           : before.substr(previousEnd + 1));
   }
 
-  // Looks at the line of a "fid=" as the scanner looks at a line it steps over; returns where
-  // the search goes on (after the feature's member end for a feature), or npos after the
+  // Looks at the line of a fid attribute as the scanner looks at a line it steps over; returns
+  // where the search goes on (after the feature's member end for a feature), or npos after the
   // collection's end.
   std::uint64_t Visit(std::uint64_t hit, FileSurvey& survey) {
     const std::optional<Line> line = LineAround(hit);
-    if (!line) return hit + kFidAttribute.size();
-    if (StartsDepartedMember(line->text)) NoteDeparted(line->text, survey);
-    if (EndsCollection(line->text)) return ByteWindow::kNowhere;
+    if (!line) return hit + layout_.fidAttribute.size();
+    if (StartsDepartedMember(line->text, layout_)) NoteDeparted(line->text, survey);
+    if (EndsCollection(line->text, layout_)) return ByteWindow::kNowhere;
     for (const FeatureDescription& type : TypesOf(line->start)) {
-      if (SliceEquals(line->text, kFeatureNameStart, type.name)) {
+      if (SliceEquals(line->text, layout_.nameStart, type.name)) {
         return ReadFeature(*line, type, survey);
       }
     }
-    return std::max(line->end, hit + kFidAttribute.size());
+    return std::max(line->end, hit + layout_.fidAttribute.size());
   }
 
   // The types a line can start, as the scanner tests them: network features only on the line
@@ -190,7 +189,7 @@ class Surveyor {
   std::span<const FeatureDescription> TypesOf(std::uint64_t lineStart) {
     const ProductDescription& product = DescriptionOf(product_);
     if (product.memberLine.empty() ||
-        SliceEquals(LineBefore(lineStart), kFeatureNameStart, product.memberLine)) {
+        SliceEquals(LineBefore(lineStart), layout_.nameStart, product.memberLine)) {
       return product.features;
     }
     return {};
@@ -205,22 +204,22 @@ class Surveyor {
     for (;;) {
       bool isVersion = false;
       window_.Release(at > kLineReach ? at - kLineReach : 0);
-      at = window_.FindEither(type.memberEnd, kVersionTag, at, isVersion);
+      at = window_.FindEither(type.memberEnd, layout_.versionTag, at, isVersion);
       if (at == ByteWindow::kNowhere) return at;  // cut off: the conversion fails on it
       const bool atLineStart = AtLineStart(at);
       if (!isVersion && atLineStart) break;
       if (isVersion && atLineStart) occurrence.version = VersionAt(at);
-      at += isVersion ? kVersionTag.size() : type.memberEnd.size();
+      at += isVersion ? layout_.versionTag.size() : type.memberEnd.size();
     }
     survey.features.push_back(std::move(occurrence));
     return at + type.memberEnd.size();
   }
 
   std::int32_t VersionAt(std::uint64_t tag) {
-    const std::uint64_t from = tag + kVersionTag.size();
+    const std::uint64_t from = tag + layout_.versionTag.size();
     std::string_view value = window_.Bytes(from, from + kLineReach);
     value = value.substr(0, std::min(FindEndTag(value, 0), FirstLineEnd(value)));
-    return ParseInteger(value, kVersionTag);
+    return ParseInteger(value, layout_.versionTag);
   }
 
   // Only blanks and other characters of code 32 or less stand before at on its line (as far
@@ -234,12 +233,13 @@ class Surveyor {
     return true;
   }
 
-  static void NoteDeparted(std::string_view line, FileSurvey& survey) {
-    survey.departed.emplace_back(DepartedMemberToid(line));
+  void NoteDeparted(std::string_view line, FileSurvey& survey) const {
+    survey.departed.emplace_back(DepartedMemberToid(line, layout_));
   }
 
   ByteWindow window_;
   Product product_;
+  const GmlLayout& layout_;
 };
 
 }  // namespace

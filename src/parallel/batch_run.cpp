@@ -27,6 +27,7 @@
 #include "input/conversion_error.h"
 #include "input/native_path.h"
 #include "mif/mif_format.h"
+#include "parallel/part_scanner.h"
 #include "parallel/staging_folder.h"
 
 namespace quarvel {
@@ -556,6 +557,9 @@ void Batch::ConvertOne(std::size_t index) {
     directory = slot.stagingDir;
   }
   FileHost host(*this, index, slot);
+  // Files one at a time take every job for their own lines.
+  const std::unique_ptr<PartScanner> parts =
+      PartScannerFor(mode_ == BatchMode::OneAtATime ? settings_.jobs : 1);
   Conversion conversion(host);
   host.Attach(conversion);
   conversion.Settings.files = {file.path};
@@ -563,8 +567,7 @@ void Batch::ConvertOne(std::size_t index) {
   conversion.Settings.product = file.product;
   conversion.Settings.departedMembers = settings_.departedMembers;
   conversion.Settings.charset = settings_.charset;
-  // Files one at a time take every job for their own lines.
-  conversion.Settings.scanWorkers = mode_ == BatchMode::OneAtATime ? settings_.jobs : 1;
+  conversion.Settings.scanStrategy = parts.get();
   conversion.Settings.lineProgress = settings_.lineProgress;
   if (Merging()) {
     // Staged under one name, without departed members: the set lists them once, at its end.

@@ -9,6 +9,7 @@
 
 #include "engine/file_list.h"
 #include "engine/output_paths.h"
+#include "engine/product_detection.h"
 #include "engine/statistics_labels.h"
 #include "input/native_path.h"
 #include "merge/existing_set.h"
@@ -16,6 +17,7 @@
 #include "parallel/staging_folder.h"
 #include "shell_model/dialogs.h"
 #include "shell_model/form_tables.h"
+#include "update/held_set.h"
 #include "update/update_run.h"
 
 namespace quarvel::shell {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,13 @@ struct ObjectEnd {
 // with CR LF, and read back by lines split at the LF.
 inline std::string_view WithoutCarriageReturn(std::string_view line) {
   return !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
+}
+
+// The next line of in, without its line end (LF or CR LF); false at the end.
+inline bool ReadLine(std::istream& in, std::string& line) {
+  if (!std::getline(in, line)) return false;
+  line.resize(WithoutCarriageReturn(line).size());
+  return true;
 }
 
 // Where the object that begins text ends: after its structural lines and the style lines

@@ -1,33 +1,29 @@
 #include "update/update_run.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "engine/output_paths.h"
-#include "engine/product_detection.h"
 #include "input/conversion_error.h"
 #include "input/native_path.h"
 #include "merge/feature_survey.h"
 #include "merge/merge_run.h"
 #include "mif/output_file.h"
 #include "parallel/staging_folder.h"
+#include "update/held_set.h"
+#include "update/layer_pool.h"
 #include "update/layer_reader.h"
 #include "update/layer_text.h"
+#include "update/set_commit.h"
 #include "update/update_index.h"
-
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
+#include "update/update_report.h"
 
 namespace quarvel {
 namespace {
@@ -35,46 +31,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kUnableToUpdate = "Unable to update the layer set ";
-constexpr std::string_view kCommitEnd = "end";
-// Random reads of the converted changes fetch a little at a time: most objects are small.
-constexpr std::size_t kLookupWindow = std::size_t{16} << 10;
 // The streaming reports its progress after this many bytes, so that reports stay cheap.
 constexpr std::uint64_t kProgressStep = std::uint64_t{64} << 10;
-
-struct LayerFiles {
-  std::string mif;  // suffixes
-  std::string mid;
-};
-
-std::vector<LayerFiles> LayersOf(Product product) {
-  std::vector<LayerFiles> layers;
-  for (const LayerDescription& layer : DescriptionOf(product).layers) {
-    layers.push_back({layer.MifSuffix(), layer.MidSuffix()});
-  }
-  return layers;
-}
-
-// Makes the names given and taken in directory durable (a no-op where the system journals
-// them itself).
-void SyncDirectory([[maybe_unused]] const std::string& directory) {
-#ifndef _WIN32
-  const int fd = ::open(directory.c_str(), O_RDONLY);
-  if (fd < 0) return;
-  (void)::fsync(fd);
-  ::close(fd);
-#endif
-}
 
 // The converted changes are this program's own output: a row without its key is a fault.
 void ReadChangeKey(std::string_view row, RowKey& key) {
   if (!ReadRowKey(row, key)) throw ConversionError("the changes hold a row without TOID");
-}
-
-// The next line of in, without its line end (LF or CR LF); false at the end.
-bool ReadLine(std::istream& in, std::string& line) {
-  if (!std::getline(in, line)) return false;
-  line.resize(WithoutCarriageReturn(line).size());
-  return true;
 }
 
 OutputCharset CharsetOfHeader(const std::string& path) {
@@ -169,35 +131,20 @@ class Updater {
         directory_(std::move(directory)),
         host_(host),
         layers_(LayersOf(settings.product)),
-        heldBase_(DirectoryPrefix(directory_) + settings.name),
-        changesBase_(heldBase_ + std::string(kChangesSuffix)) {}
+        set_(directory_, settings.name) {}
 
   UpdateOutcome Run();
 
  private:
-  std::string Held(const std::string& suffix) const { return heldBase_ + suffix; }
-  std::string Part(const std::string& suffix) const {
-    return heldBase_ + suffix + std::string(kUnfinishedSuffix);
-  }
-  std::string Changes(const std::string& suffix) const { return changesBase_ + suffix; }
-  std::string CommitFile() const { return heldBase_ + std::string(kCommitSuffix); }
+  std::string Held(const std::string& suffix) const { return set_.Held(suffix); }
+  std::string Part(const std::string& suffix) const { return set_.Part(suffix); }
+  std::string Changes(const std::string& suffix) const { return set_.Changes(suffix); }
 
   void FinishInterruptedCommit();
   bool ConvertChanges(OutputCharset charset, UpdateOutcome& outcome);
   void FindRevokedDepartures();
   void IndexChanges();
-  // What one thread needs to stream layers: its own readers of the changes, looked up at
-  // random, and its own counts.
-  struct Lane {
-    std::vector<std::unique_ptr<MifObjects>> changeObjects;
-    std::vector<std::unique_ptr<MidRows>> changeRows;
-    RowKey key;
-    UpdateCounters counts;
-    std::uint64_t unreported = 0;  // bytes streamed since the last report
-  };
-  void OpenLane(Lane& lane) const;
-  // Runs work(lane, layer) for every layer on up to settings_.jobs threads, the largest
-  // layers first; the first failure is thrown once all have stopped.
+  // Runs work(lane, layer) for every layer on the lanes, the largest layers first.
   void ForEachLayer(const std::function<void(Lane&, std::size_t)>& work);
   void StreamLayer(Lane& lane, std::size_t layer);
   void AppendAdditions(Lane& lane, std::size_t layer);
@@ -210,7 +157,6 @@ class Updater {
   void Advance(Lane& lane, std::size_t bytes);
   void StartStreaming();
   void Count(std::size_t layer) { ++counters_.layers[layer].objects; }
-  void Commit();
   void RemoveParts() noexcept;
   void RemoveChanges() noexcept;
 
@@ -218,8 +164,7 @@ class Updater {
   std::string directory_;
   ConversionHost& host_;
   std::vector<LayerFiles> layers_;
-  std::string heldBase_;
-  std::string changesBase_;
+  SetPaths set_;
   UpdateIndex index_;
   std::vector<std::string> headers_;  // the changes' headers: the holding's must be the same
   std::vector<Lane> lanes_;
@@ -235,28 +180,7 @@ class Updater {
 };
 
 void Updater::FinishInterruptedCommit() {
-  std::ifstream in(PathOf(CommitFile()), std::ios::binary);
-  if (!in) return;
-  std::vector<std::string> suffixes;
-  bool complete = false;
-  for (std::string line; ReadLine(in, line);) {
-    if (line == kCommitEnd) complete = true;
-    if (!complete) suffixes.push_back(line);
-  }
-  in.close();
-  // Complete: every new layer file was on the disk before the first took its name, so the
-  // commit goes on. Incomplete: none took its name, and the old set stands.
-  for (const std::string& suffix : suffixes) {
-    std::error_code error;
-    if (complete && fs::exists(PathOf(Part(suffix)), error)) {
-      fs::rename(PathOf(Part(suffix)), PathOf(Held(suffix)));
-    } else {
-      fs::remove(PathOf(Part(suffix)), error);
-    }
-  }
-  SyncDirectory(directory_);
-  fs::remove(PathOf(CommitFile()));
-  if (complete) {
+  if (quarvel::FinishInterruptedCommit(set_, directory_)) {
     host_.Message(MessageKind::Warning, "An update of the layer set " + settings_.name +
                                             " that was interrupted has been completed first.");
   }
@@ -367,45 +291,13 @@ void Updater::StartStreaming() {
   host_.StageChanged(RunStage::ScanStarted, {});
 }
 
-void Updater::OpenLane(Lane& lane) const {
-  for (const LayerFiles& layer : layers_) {
-    lane.changeObjects.push_back(std::make_unique<MifObjects>(kLookupWindow));
-    lane.changeObjects.back()->Open(Changes(layer.mif), true);
-    lane.changeRows.push_back(std::make_unique<MidRows>(kLookupWindow));
-    lane.changeRows.back()->Open(Changes(layer.mid), true);
-  }
-}
-
 void Updater::ForEachLayer(const std::function<void(Lane&, std::size_t)>& work) {
-  std::vector<std::size_t> order(layers_.size());
   std::vector<std::uintmax_t> sizes(layers_.size());
   for (std::size_t layer = 0; layer < layers_.size(); ++layer) {
-    order[layer] = layer;
     std::error_code unknown;
     sizes[layer] = fs::file_size(PathOf(Held(layers_[layer].mif)), unknown);
   }
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
-  std::atomic<std::size_t> next{0};
-  std::atomic<bool> failed{false};
-  std::vector<std::exception_ptr> failures(lanes_.size());
-  auto run = [&](std::size_t laneIndex) {
-    try {
-      for (std::size_t i = next++; i < order.size() && !failed; i = next++) {
-        work(lanes_[laneIndex], order[i]);
-      }
-    } catch (...) {
-      failures[laneIndex] = std::current_exception();
-      failed = true;
-    }
-  };
-  std::vector<std::thread> threads;
-  for (std::size_t lane = 1; lane < lanes_.size(); ++lane) threads.emplace_back(run, lane);
-  run(0);
-  for (std::thread& thread : threads) thread.join();
-  for (const std::exception_ptr& failure : failures) {
-    if (failure) std::rethrow_exception(failure);
-  }
+  quarvel::ForEachLayer(lanes_, sizes, work);
 }
 
 void Updater::StreamLayer(Lane& lane, std::size_t layer) {
@@ -504,25 +396,6 @@ void Updater::AppendAdditions(Lane& lane, std::size_t layer) {
   partMids_[layer]->CloseDurably();
 }
 
-void Updater::Commit() {
-  SyncDirectory(directory_);
-  OutputFile commit;
-  commit.Create(CommitFile());
-  for (const LayerFiles& layer : layers_) {
-    commit.WriteLine(layer.mif);
-    commit.WriteLine(layer.mid);
-  }
-  commit.WriteLine(kCommitEnd);
-  commit.CloseDurably();
-  SyncDirectory(directory_);
-  for (const LayerFiles& layer : layers_) {
-    fs::rename(PathOf(Part(layer.mif)), PathOf(Held(layer.mif)));
-    fs::rename(PathOf(Part(layer.mid)), PathOf(Held(layer.mid)));
-  }
-  SyncDirectory(directory_);
-  fs::remove(PathOf(CommitFile()));
-}
-
 void Updater::RemoveParts() noexcept {
   for (auto& file : partMifs_) file->CloseQuietly();
   for (auto& file : partMids_) file->CloseQuietly();
@@ -572,24 +445,23 @@ UpdateOutcome Updater::Run() {
       partMids_.back()->Create(Part(layer.mid));
       partMids_.back()->WriteBackEarly();
     }
+    std::vector<ChangeFiles> changes;
+    for (const LayerFiles& layer : layers_) {
+      changes.push_back({Changes(layer.mif), Changes(layer.mid)});
+    }
     lanes_.resize(std::clamp<std::size_t>(settings_.jobs, 1, layers_.size()));
-    for (Lane& lane : lanes_) OpenLane(lane);
+    for (Lane& lane : lanes_) OpenLane(lane, changes);
     StartStreaming();
     // Every layer is streamed before any gets its additions: a feature that moves to a
     // layer streamed earlier is known to replace a held one only once its own is read.
     ForEachLayer([this](Lane& lane, std::size_t layer) { StreamLayer(lane, layer); });
     ForEachLayer([this](Lane& lane, std::size_t layer) { AppendAdditions(lane, layer); });
-    for (const Lane& lane : lanes_) {
-      counters_.replaced += lane.counts.replaced;
-      counters_.added += lane.counts.added;
-      counters_.removed += lane.counts.removed;
-      counters_.stale += lane.counts.stale;
-    }
+    for (const Lane& lane : lanes_) AddFeatureCounts(counters_, lane.counts);
     counters_.departedNotHeld = index_.DeparturesNotMet();
     host_.Progress(0, 0, 1.0);
     // From here the update completes: the new set takes the old one's names.
     host_.StageChanged(RunStage::ClosingFiles, "Closing files...please wait");
-    Commit();
+    CommitSet(set_, directory_, layers_);
     RemoveChanges();
   } catch (const std::exception& error) {
     RemoveParts();
@@ -609,64 +481,6 @@ UpdateOutcome Updater::Run() {
 }
 
 }  // namespace
-
-std::optional<Product> HeldProduct(const std::string& directory, const std::string& name) {
-  const std::string base = DirectoryPrefix(directory) + name;
-  for (const ProductDescription& description : Products()) {
-    const Product product = description.product;
-    bool all = true;
-    for (const LayerFiles& layer : LayersOf(product)) {
-      std::error_code ignored;
-      all = all && fs::is_regular_file(PathOf(base + layer.mif), ignored) &&
-            fs::is_regular_file(PathOf(base + layer.mid), ignored);
-    }
-    if (all) return product;
-  }
-  return std::nullopt;
-}
-
-std::optional<HeldSet> HeldSetOf(const std::string& layerFile) {
-  const std::string name = FileNamePart(layerFile);
-  const std::string directory = layerFile.substr(0, layerFile.size() - name.size());
-  for (const ProductDescription& description : Products()) {
-    const Product product = description.product;
-    for (const LayerFiles& layer : LayersOf(product)) {
-      if (name.size() <= layer.mif.size() || !name.ends_with(layer.mif)) continue;
-      const std::string setName = name.substr(0, name.size() - layer.mif.size());
-      if (HeldProduct(directory.empty() ? "." : directory, setName) == product) {
-        return HeldSet{directory.empty() ? "." : directory, setName, product};
-      }
-    }
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> FileOfOtherProduct(const std::vector<std::string>& files,
-                                              Product product) {
-  for (const std::string& file : files) {
-    std::optional<Product> own;
-    try {
-      own = DetectProduct(file);
-    } catch (const std::exception&) {
-      continue;
-    }
-    if (own && *own != product) return file;
-  }
-  return std::nullopt;
-}
-
-std::string UpdateReport(const UpdateCounters& stats) {
-  std::string report = "Features replaced: " + std::to_string(stats.replaced) +
-                       "\nFeatures added: " + std::to_string(stats.added) +
-                       "\nFeatures removed: " + std::to_string(stats.removed) +
-                       "\nStale features left out: " + std::to_string(stats.stale) +
-                       "\nDeparted members not held: " + std::to_string(stats.departedNotHeld) +
-                       "\n";
-  for (const LayerCount& layer : stats.layers) {
-    report += "Objects in " + layer.file + ": " + std::to_string(layer.objects) + "\n";
-  }
-  return report;
-}
 
 UpdateOutcome RunUpdate(const UpdateSettings& settings, ConversionHost& host) {
   std::string directory = settings.outputDirectory;

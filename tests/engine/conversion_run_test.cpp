@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/conversion.h"
 #include "engine/file_list.h"
+#include "parallel/part_scanner.h"
 #include "support/test_host.h"
 
 namespace quarvel {
@@ -323,8 +325,8 @@ TEST(ConversionRunTest, TheCollectionEndsAtItsEndTagAnywhereOnALine) {
       WriteFile(dir / "t.gml", content + end + cutOff);
       RecordingHost host;
       Conversion conversion(host);
-      conversion.Settings.scanWorkers = workers;
-      conversion.Settings.scanChunkBytes = 16 << 10;
+      const std::unique_ptr<PartScanner> parts = PartScannerFor(workers, 16 << 10);
+      conversion.Settings.scanStrategy = parts.get();
       const RunOutcome outcome =
           Convert(host, {dir / "t.gml"}, dir.path(), Product::Topo, false, &conversion);
       ASSERT_TRUE(outcome.completed) << outcome.failureCause;

@@ -59,5 +59,39 @@ TEST(ProductDetectionTest, TheFirstFeatureLineOfTheFileDecides) {
   EXPECT_THROW(DetectProduct((dir / "missing.gml").string()), ConversionError);
 }
 
+// One layer set holds one product: the product named, or else that of the first file that
+// tells one, decides; files that tell none, or cannot be read, go with any.
+TEST(ProductDetectionTest, TheFirstFileOfAnotherProductIsFound) {
+  TempDir dir;
+  const auto file = [&](const std::string& name, const std::string& firstLine) {
+    WriteFile(dir / name,
+              "<osgb:FeatureCollection>\n" + firstLine + "\n</osgb:FeatureCollection>\n");
+    return (dir / name).string();
+  };
+  const std::string topo = file("topo.gml", "<osgb:TopographicArea fid='osgb1'>");
+  const std::string address = file("address.gml", "<osgb:AddressPoint fid='osgb2'>");
+  const std::string departed = file("departed.gml", "<osgb:departedMember>");
+  const std::string missing = (dir / "missing.gml").string();
+  struct Case {
+    std::vector<std::string> files;
+    std::optional<Product> named;
+    std::optional<Product> product;
+    std::optional<std::string> other;
+  };
+  const std::vector<Case> cases = {
+      {{departed, missing, address, topo}, std::nullopt, Product::Address, topo},
+      {{topo, departed, topo}, std::nullopt, Product::Topo, std::nullopt},
+      {{departed, topo}, Product::ITN, Product::ITN, topo},
+      {{address}, Product::Address, Product::Address, std::nullopt},
+      {{departed, missing}, std::nullopt, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const ProductCheck check = CheckOneProduct(c.files, c.named);
+    EXPECT_EQ(check.product, c.product) << c.files.front();
+    EXPECT_EQ(check.otherFile, c.other) << c.files.front();
+  }
+  EXPECT_EQ(FileOfOtherProduct({address, topo}, Product::Address), topo);
+}
+
 }  // namespace
 }  // namespace quarvel::test

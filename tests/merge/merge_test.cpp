@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/merge_index.h"
 #include "merge/feature_survey.h"
 #include "merge/merge_run.h"
+#include "parallel/part_scanner.h"
 #include "support/area_gml.h"
 #include "support/cli_run.h"
 #include "support/ogr_readback.h"
@@ -55,8 +57,9 @@ MergeRun Merge(const std::vector<fs::path>& files, const fs::path& out, unsigned
   run.outputDirectory = out.string();
   run.product = Product::Topo;
   run.departedMembers = departedMembers;
-  run.scanWorkers = workers;
-  run.scanChunkBytes = 1024;  // small parts, so that the files are cut many times
+  // Small parts, so that the files are cut many times.
+  const std::unique_ptr<PartScanner> parts = PartScannerFor(workers, 1024);
+  run.scanStrategy = parts.get();
   MergePlan plan;
   PrepareMerge(run, "set", workers, plan);
   MergeRun result;
@@ -277,8 +280,8 @@ TEST(Merge, WritesTheDecodedValuesOfAPlainConversion) {
       mergeRun.Settings.files = {input.string()};
       mergeRun.Settings.outputDirectory = merged.path().string();
       mergeRun.Settings.product = fixture.product;
-      mergeRun.Settings.scanWorkers = workers;
-      mergeRun.Settings.scanChunkBytes = 256;
+      const std::unique_ptr<PartScanner> parts = PartScannerFor(workers, 256);
+      mergeRun.Settings.scanStrategy = parts.get();
       MergePlan plan;
       PrepareMerge(mergeRun.Settings, "set", workers, plan);
       ASSERT_TRUE(mergeRun.ConvertFiles().completed);

@@ -1,9 +1,12 @@
 // A file scanned on several cores must give exactly what the serial scan gives: the same
 // bytes in every output file, the same statistics, messages and failure, wherever the file
 // happens to be cut into parts. Tiny parts put a cut before nearly every feature.
+#include "parallel/part_scanner.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,8 +36,8 @@ ScanResult ConvertWith(const fs::path& input, const fs::path& outputDir, Product
   conversion.Settings.outputDirectory = outputDir.string();
   conversion.Settings.product = product;
   conversion.Settings.departedMembers = true;
-  conversion.Settings.scanWorkers = workers;
-  conversion.Settings.scanChunkBytes = partBytes;
+  const std::unique_ptr<PartScanner> parts = PartScannerFor(workers, partBytes);
+  conversion.Settings.scanStrategy = parts.get();
   conversion.Settings.lineProgress = lineProgress;
   conversion.Settings.lineLimit = lineLimit;
   ScanResult result;
@@ -363,10 +366,11 @@ TEST(ParallelScanTest, RunsInMemoryOnKeptThreadsWriteWhatFilesGet) {
   conversion.Settings.departedMembers = true;
   conversion.Settings.inputs = &bytes;
   conversion.Settings.memoryOutputs = &outputs;
-  conversion.Settings.scanWorkers = 2;
+  PartScanner parts(2);
+  conversion.Settings.scanStrategy = &parts;
   for (const std::size_t partBytes : {std::size_t{7}, std::size_t{100}, std::size_t{1}}) {
     SCOPED_TRACE("parts of " + std::to_string(partBytes));
-    conversion.Settings.scanChunkBytes = partBytes;
+    parts.SetPartBytes(partBytes);
     conversion.ResetRunTotals();
     const RunOutcome outcome = conversion.ConvertFiles();
     conversion.TakeOutputs(outputs);

@@ -8,6 +8,8 @@
 // part before it stopped; when a feature runs across a cut (a file that does not close its
 // members where features begin), the rest of the file is scanned serially from the last
 // point both agree on. The output never depends on where the cuts fall.
+#include "parallel/part_scanner.h"
+
 #include <algorithm>
 #include <array>
 #include <condition_variable>
@@ -162,16 +164,7 @@ class ScanWorkerPool {
     // A part's conversion needs nothing of the front end but its text measurement.
     SilentHost host(whole_.Host);
     Conversion part(host);
-    part.ProductType = whole_.ProductType;
-    part.Settings.departedMembers = whole_.Settings.departedMembers;
-    part.Settings.charset = whole_.Settings.charset;
-    part.Settings.lineLimit = whole_.Settings.lineLimit;
-    part.encodeText_ = whole_.encodeText_;
-    part.Settings.mergeName = whole_.Settings.mergeName;
-    part.Settings.merge = whole_.Settings.merge;
-    part.fileIndex_ = whole_.fileIndex_;
-    part.sharedRoadNames_ = &whole_.RoadNameIndex;
-    for (OutputFile& file : part.OutputFileSet_) file.CreateInMemory();
+    part.ScanPartsOf(whole_);
     while (std::shared_ptr<PartJob> job = ReadNext()) {
       Scan(part, *job);
       WriteDoneParts(*job);
@@ -284,7 +277,7 @@ class ScanWorkerPool {
     // be mostly untouched memory.
     const std::size_t room = std::min(kOutputRoom, 2 * job.part->size + kSmallPartRoom);
     for (std::size_t slot = 0; slot < job.outputs.size(); ++slot) {
-      part.OutputFileSet_[slot].TakeContent(job.outputs[slot], room);
+      part.File(static_cast<OutputSlot>(slot)).TakeContent(job.outputs[slot], room);
     }
   }
 
@@ -307,68 +300,76 @@ class ScanWorkerPool {
   ThreadCrew& crew_;
 };
 
-void Conversion::EndThreadCrew::operator()(ThreadCrew* crew) const noexcept { delete crew; }
+PartScanner::PartScanner(unsigned workers, std::size_t partBytes)
+    : workers_(workers), partBytes_(partBytes) {}
 
-void Conversion::ScanInParallel() {
+PartScanner::~PartScanner() = default;
+
+std::unique_ptr<PartScanner> PartScannerFor(unsigned jobs, std::size_t partBytes) {
+  if (jobs <= 1) return nullptr;
+  return std::make_unique<PartScanner>(jobs, partBytes);
+}
+
+void PartScanner::ScanToEnd(Conversion& whole) {
   // The reader outlives every part it hands out: declared first here, or kept by the source
   // of a serial scan of the rest.
   auto reader =
-      std::make_unique<PartReader>(SourceLines->TakeSource(), Settings.scanChunkBytes, ProductType);
-  SourceLines.reset();
+      std::make_unique<PartReader>(whole.SourceLines->TakeSource(), partBytes_, whole.ProductType);
+  whole.SourceLines.reset();
 
   // Kept by the thread writing the parts, read here once the writing ended.
-  std::int64_t expected = LineCursor;  // the line the serial loop visits next
-  std::int64_t frontFirstLine = 0;     // in the file, of the earliest part not yet written
-  std::string failure;                 // of the part that failed
+  std::int64_t expected = whole.LineCursor;  // the line the serial loop visits next
+  std::int64_t frontFirstLine = 0;           // in the file, of the earliest part not yet written
+  std::string failure;                       // of the part that failed
   std::int64_t failureLine = 0;
 
   // Writes a part after checking that the serial loop visits its first line, and adds its
   // counters: the serial scan, one part at a time.
   auto writePart = [&](PartJob& job) {
-    if (stopRequested_.load(std::memory_order_relaxed)) return WriteStop::StopRequested;
+    if (whole.StopRequested()) return WriteStop::StopRequested;
     if (frontFirstLine != expected || job.end == PartEnd::ReadPastLookahead) {
       return WriteStop::Diverged;
     }
     for (std::size_t slot = 0; slot < job.outputs.size(); ++slot) {
-      if (job.outputs[slot].size > 0) OutputFileSet_[slot].Write(job.outputs[slot].View());
+      if (job.outputs[slot].size > 0) {
+        whole.File(static_cast<OutputSlot>(slot)).Write(job.outputs[slot].View());
+      }
     }
     const RunCounters& part = job.counters;
-    AddPartCounters(ConversionStats, part);
-    if (part.coordinatePairs > 0) Host.CoordinatesRead(ConversionStats.coordinatePairs);
+    AddPartCounters(whole.ConversionStats, part);
+    if (part.coordinatePairs > 0) whole.Host.CoordinatesRead(whole.ConversionStats.coordinatePairs);
     if (job.end == PartEnd::Failed) {
       failure = job.failure;
       failureLine = frontFirstLine + job.failureLine;
       return WriteStop::Failed;
     }
-    LineCursor = frontFirstLine + job.stopLine;
-    ReportProgress(job.part->sourceBytesRead, reader->Source().FileBytesTotal());
+    whole.LineCursor = frontFirstLine + job.stopLine;
+    whole.ReportProgress(job.part->sourceBytesRead, reader->Source().FileBytesTotal());
     if (job.end == PartEnd::CollectionEnd) return WriteStop::CollectionEnd;
-    expected = LineCursor;
+    expected = whole.LineCursor;
     frontFirstLine += job.lineCount;
     return WriteStop::None;
   };
 
   // Parts in flight are bounded, and so is the memory, whatever the size of the file.
-  if (!scanCrew_) scanCrew_.reset(new ThreadCrew());
-  ScanWorkerPool workers(Settings.scanWorkers, *this, *reader, Settings.scanWorkers + 2, writePart,
-                         *scanCrew_);
+  if (!crew_) crew_ = std::make_unique<ThreadCrew>();
+  ScanWorkerPool workers(workers_, whole, *reader, workers_ + 2, writePart, *crew_);
 
   // From line `from` on, the file is scanned here, one line after the other.
   auto scanRestSerially = [&](std::int64_t from) {
     UnwrittenParts rest = workers.Stop();
-    SourceLines = std::make_unique<LineSource>(
+    whole.SourceLines = std::make_unique<LineSource>(
         std::make_unique<RestOfFileSource>(std::move(rest.parts), std::move(reader)),
         frontFirstLine);
-    SourceLines->SetLineLimit(Settings.lineLimit);
-    SourceLines->SkipTo(from);
-    LineCursor = from;
-    ScanLines();
+    whole.SourceLines->SetLineLimit(whole.Settings.lineLimit);
+    whole.SourceLines->SkipTo(from);
+    whole.LineCursor = from;
+    whole.ScanLines();
   };
   auto countAllLines = [&] {
     const UnwrittenParts rest = workers.Stop();
-    if (!linesUncounted_) return;
-    linesUncounted_ = false;
-    ConversionStats.linesRead += frontFirstLine + rest.lineCount + reader->CountRestLines();
+    if (!whole.TakeLinesUncounted()) return;
+    whole.ConversionStats.linesRead += frontFirstLine + rest.lineCount + reader->CountRestLines();
   };
 
   switch (workers.WaitForEnd()) {
@@ -379,15 +380,15 @@ void Conversion::ScanInParallel() {
     case WriteStop::StopRequested:
       throw ConversionError("the conversion was stopped");
     case WriteStop::Failed:
-      LineCursor = failureLine - 1;
-      if (!stopRequested_.load(std::memory_order_relaxed)) {
+      whole.LineCursor = failureLine - 1;
+      if (!whole.StopRequested()) {
         try {
           countAllLines();
         } catch (const ConversionError&) {
           // The rest of the file cannot be read: its lines stay uncounted.
         }
       }
-      linesUncounted_ = false;
+      whole.TakeLinesUncounted();
       throw ConversionError(failureLine, failure);
     case WriteStop::CollectionEnd:
     case WriteStop::Fault:  // thrown by WaitForEnd
