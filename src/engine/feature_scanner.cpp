@@ -125,7 +125,7 @@ bool Conversion::CloseLedgerFeature() {
   return true;
 }
 
-void Conversion::FileEndsInsideFeature() {
+void FeatureContext::FileEndsInsideFeature() {
   throw ConversionError("the file ends inside a feature");
 }
 
@@ -185,7 +185,7 @@ bool Conversion::ScanLines() {
     if (memberLine.empty()) {
       for (const FeatureDescription& feature : features) {
         if (SliceEquals(line, kFeatureNameStart, feature.name)) {
-          (this->*feature.translate)(feature);
+          feature.translate(*this, feature);
           break;
         }
       }
@@ -199,7 +199,7 @@ bool Conversion::ScanLines() {
       departed = StartsDepartedMember(line);
       for (const FeatureDescription& feature : features) {
         if (SliceEquals(line, kFeatureNameStart, feature.name)) {
-          (this->*feature.translate)(feature);
+          feature.translate(*this, feature);
           break;
         }
       }
