@@ -1,6 +1,6 @@
-// One conversion: the run state shared by the scanner, the translators and the writers, and
-// those routines as member functions. Nothing here is global, so two conversions can run
-// side by side.
+// One conversion: the run state shared by the scanner and the writers, of which the
+// translators are handed only the FeatureContext part. Nothing here is global, so two
+// conversions can run side by side.
 #pragma once
 
 #include <array>
