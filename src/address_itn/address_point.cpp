@@ -2,9 +2,11 @@
 // point gets the same symbol; no style rule is consulted.
 #include <array>
 
+#include "address_itn/address_itn_translators.h"
 #include "engine/character_entities.h"
-#include "engine/conversion.h"
 #include "engine/element_reader.h"
+#include "engine/feature_context.h"
+#include "engine/layer_columns.h"
 #include "mif/charset.h"
 #include "mif/mif_format.h"
 
@@ -48,34 +50,34 @@ constexpr std::string_view kReferenceTag = "<osgb:referenceToTopographicArea";
 constexpr std::string_view kReferencePrefix = "#osgb";
 constexpr std::string_view kAddressSymbol = "Symbol (35,16711680,6,\"MapInfo Symbols\",0,0)";
 
-constexpr std::array<ColumnSpec, 26> kAddressPointColumns = {{
-    {"TOID", "char (16)"},
-    {"Version", "integer"},
-    {"VersionDate", "date"},
-    {"Theme", "char (30)"},
-    {"MatchStatus", "char (50)"},
-    {"AddressStatus", "char (50)"},
-    {"multipleOccupancyCount", "smallint"},
-    {"PositionalQualityAccuracy", "char (20)"},
-    {"PhysicalStatus", "char (50)"},
-    {"StructureType", "char (50)"},
-    {"OSAPR", "char (30)"},
-    {"BuildingNumber", "char (50)"},
-    {"Thoroughfare", "char (50)"},
-    {"PostTown", "char (50)"},
-    {"Postcode", "char (10)"},
-    {"DeliveryPointSuffix", "char (5)"},
-    {"PostalAddressDate", "date"},
-    {"ReferenceToTopographicArea", "char (30)"},
-    {"Organisation", "char (100)"},
-    {"Department", "char (100)"},
-    {"BuildingName", "char (100)"},
-    {"SubBuildingName", "char (100)"},
-    {"DependentThoroughfare", "char (50)"},
-    {"DependentLocality", "char (50)"},
-    {"DoubleDependentLocality", "char (50)"},
-    {"POBox", "char (20)"},
-}};
+constexpr std::array kAddressPointColumns = {
+    TextColumn("TOID", "char (16)", &F::TOID),
+    IntegerColumn("Version", "integer", &F::version),
+    RawColumn("VersionDate", "date", &F::versionDate),
+    TextColumn("Theme", "char (30)", &F::theme),
+    TextColumn("MatchStatus", "char (50)", &F::matchStatus),
+    TextColumn("AddressStatus", "char (50)", &F::addressStatus),
+    IntegerColumn("multipleOccupancyCount", "smallint", &F::multipleOccupancyCount),
+    TextColumn("PositionalQualityAccuracy", "char (20)", &F::positionalQuality),
+    TextColumn("PhysicalStatus", "char (50)", &F::physicalStatus),
+    TextColumn("StructureType", "char (50)", &F::structureType),
+    TextColumn("OSAPR", "char (30)", &F::OSAPR),
+    TextColumn("BuildingNumber", "char (50)", &F::buildingNumber),
+    TextColumn("Thoroughfare", "char (50)", &F::thoroughfare),
+    TextColumn("PostTown", "char (50)", &F::postTown),
+    TextColumn("Postcode", "char (10)", &F::postCode),
+    TextColumn("DeliveryPointSuffix", "char (5)", &F::deliveryPointSuffix),
+    RawColumn("PostalAddressDate", "date", &F::postalAddressDate),
+    TextColumn("ReferenceToTopographicArea", "char (30)", &F::referenceToTopographicArea),
+    TextColumn("Organisation", "char (100)", &F::organisation),
+    TextColumn("Department", "char (100)", &F::department),
+    TextColumn("BuildingName", "char (100)", &F::buildingName),
+    TextColumn("SubBuildingName", "char (100)", &F::subBuildingName),
+    TextColumn("DependentThoroughfare", "char (50)", &F::dependentThoroughfare),
+    TextColumn("DependentLocality", "char (50)", &F::dependentLocality),
+    TextColumn("DoubleDependentLocality", "char (50)", &F::doubleDependentLocality),
+    TextColumn("POBox", "char (20)", &F::POBox),
+};
 
 // The text from 1-based position start up to the line's first "</"; empty when that "</"
 // stands before start or is missing.
@@ -99,73 +101,41 @@ std::string_view ReferencedToid(std::string_view line) {
 
 }  // namespace
 
-void Conversion::WriteAddressPointHeader() {
-  WriteMifHeader(Mif(Layer::AddressPoint), kAddressPointColumns, MifCharset());
+void WriteAddressPointHeader(OutputFile& mif, std::string_view charset) {
+  WriteLayerHeader(mif, kAddressPointColumns, charset);
 }
 
-void Conversion::WriteAddressPointRow() {
-  const FeatureFields& r = FeatureRecord;
-  MidRow(RowBuffer)
-      .Text(r.TOID)
-      .Integer(r.version)
-      .Raw(r.versionDate)
-      .Text(r.theme)
-      .Text(r.matchStatus)
-      .Text(r.addressStatus)
-      .Integer(r.multipleOccupancyCount)
-      .Text(r.positionalQuality)
-      .Text(r.physicalStatus)
-      .Text(r.structureType)
-      .Text(r.OSAPR)
-      .Text(r.buildingNumber)
-      .Text(r.thoroughfare)
-      .Text(r.postTown)
-      .Text(r.postCode)
-      .Text(r.deliveryPointSuffix)
-      .Raw(r.postalAddressDate)
-      .Text(r.referenceToTopographicArea)
-      .Text(r.organisation)
-      .Text(r.department)
-      .Text(r.buildingName)
-      .Text(r.subBuildingName)
-      .Text(r.dependentThoroughfare)
-      .Text(r.dependentLocality)
-      .Text(r.doubleDependentLocality)
-      .Text(r.POBox)
-      .WriteTo(Mid(Layer::AddressPoint));
-}
-
-void Conversion::TranslateAddressPoint(const FeatureDescription& feature) {
-  ClearFeatureRecord();
-  std::string& point = VertexBuffer;
+void TranslateAddressPoint(FeatureContext& c, const FeatureDescription& feature) {
+  c.BeginFeature(feature);
+  std::string& point = c.VertexBuffer;
   point.clear();
-  FeatureRecord.TOID.assign(FeatureToid(CurrentLine(), feature.toidStart));
+  FeatureFields& record = c.FeatureRecord;
 
   for (;;) {
-    const std::string_view line = AdvanceLine();
-    ApplyElementRules(kAddressElements, line, FeatureRecord);
+    const std::string_view line = c.AdvanceLine();
+    ApplyElementRules(kAddressElements, line, record);
     // May read on into the following lines, so line is not looked at again.
-    if (ReadPointCoordinates(line, point)) {
-      CountCoordinatePairs(1);
+    if (c.ReadPointCoordinates(line, point)) {
+      c.CountCoordinatePairs(1);
       continue;
     }
     if (line.starts_with(kPostCodeTag)) {
-      AssignDecoded(FeatureRecord.postCode, ValueFrom(line, kPostCodeValueStart));
-      FeatureRecord.nonAsciiText |= HasNonAscii(FeatureRecord.postCode);
+      AssignDecoded(record.postCode, ValueFrom(line, kPostCodeValueStart));
+      record.nonAsciiText |= HasNonAscii(record.postCode);
     } else if (line.starts_with(kReferenceTag)) {
-      FeatureRecord.referenceToTopographicArea.assign(ReferencedToid(line));
-      FeatureRecord.nonAsciiText |= HasNonAscii(FeatureRecord.referenceToTopographicArea);
+      record.referenceToTopographicArea.assign(ReferencedToid(line));
+      record.nonAsciiText |= HasNonAscii(record.referenceToTopographicArea);
     }
     if (IsMemberEnd(line, feature.memberEnd)) break;
   }
 
-  if (!KeepFeature()) return;
-  EncodeFeatureText();
-  CurrentStyle.symbolClause = kAddressSymbol;
-  OutputFile& mif = Mif(Layer::AddressPoint);
-  WritePointObject(mif, point, CurrentStyle.symbolClause, true, RowBuffer);
-  WriteAddressPointRow();
-  ++ConversionStats.pointObjects;
+  if (!c.KeepFeature()) return;
+  c.EncodeFeatureText();
+  c.CurrentStyle.symbolClause = kAddressSymbol;
+  OutputFile& mif = c.Mif(Layer::AddressPoint);
+  WritePointObject(mif, point, c.CurrentStyle.symbolClause, true, c.RowBuffer);
+  c.WriteRow(Layer::AddressPoint, kAddressPointColumns);
+  ++c.ConversionStats.pointObjects;
 }
 
 }  // namespace quarvel

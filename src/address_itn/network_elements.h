@@ -8,7 +8,7 @@
 
 #include "engine/element_reader.h"
 #include "engine/feature_record.h"
-#include "mif/mif_format.h"
+#include "engine/layer_columns.h"
 
 namespace quarvel {
 
@@ -22,25 +22,14 @@ inline const ElementRuleSet kNetworkCommonElements = {
 };
 
 // The columns every road network layer starts with; a road node has no others.
-inline constexpr std::array<ColumnSpec, 7> kNetworkHeadColumns = {{
-    {"TOID", "char (16)"},
-    {"Version", "integer"},
-    {"VersionDate", "date"},
-    {"Theme", "char (30)"},
-    {"LastChangeDate", "date"},
-    {"LastReasonForChange", "char (20)"},
-    {"DescriptiveGroup", "char (20)"},
-}};
-
-// The row values of kNetworkHeadColumns.
-inline MidRow& AppendNetworkHead(MidRow& row, const FeatureFields& r) {
-  return row.Text(r.TOID)
-      .Integer(r.version)
-      .Raw(r.versionDate)
-      .Text(r.theme)
-      .Raw(r.changeDate)
-      .Text(r.reasonForChange)
-      .Text(r.descriptiveGroup);
-}
+inline constexpr std::array kNetworkHeadColumns = {
+    TextColumn("TOID", "char (16)", &FeatureFields::TOID),
+    IntegerColumn("Version", "integer", &FeatureFields::version),
+    RawColumn("VersionDate", "date", &FeatureFields::versionDate),
+    TextColumn("Theme", "char (30)", &FeatureFields::theme),
+    RawColumn("LastChangeDate", "date", &FeatureFields::changeDate),
+    TextColumn("LastReasonForChange", "char (20)", &FeatureFields::reasonForChange),
+    TextColumn("DescriptiveGroup", "char (20)", &FeatureFields::descriptiveGroup),
+};
 
 }  // namespace quarvel

@@ -3,9 +3,11 @@
 #include <array>
 #include <string>
 
+#include "address_itn/address_itn_translators.h"
 #include "address_itn/network_elements.h"
-#include "engine/conversion.h"
 #include "engine/element_reader.h"
+#include "engine/feature_context.h"
+#include "engine/layer_columns.h"
 #include "mif/mif_format.h"
 
 namespace quarvel {
@@ -22,60 +24,49 @@ const ElementRuleSet kRoadLinkElements = {
 // The common rules, then this feature's own, as one set: one lookup per line.
 const ElementRuleSet kRoadLinkRules{kNetworkCommonElements, kRoadLinkElements};
 
-constexpr std::array<ColumnSpec, 11> kRoadLinkColumns = [] {
-  std::array<ColumnSpec, 11> columns{};
-  const std::array<ColumnSpec, 4> own = {{
-      {"DescriptiveTerm", "char (50)"},
-      {"NatureOfRoad", "char (30)"},
-      {"RoadName", "char (100)"},
-      {"Length", "float"},
-  }};
+// The road name is not a field of the link: the row is handed it from the road name index.
+constexpr std::array kRoadLinkColumns = [] {
+  const std::array own = {
+      TextColumn("DescriptiveTerm", "char (50)", &F::descriptiveTerm),
+      TextColumn("NatureOfRoad", "char (30)", &F::natureOfRoad),
+      SuppliedColumn("RoadName", "char (100)"),
+      RawColumn("Length", "float", &F::length),
+  };
+  std::array<LayerColumn, kNetworkHeadColumns.size() + own.size()> columns{};
   std::size_t i = 0;
-  for (const ColumnSpec& c : kNetworkHeadColumns) columns[i++] = c;
-  for (const ColumnSpec& c : own) columns[i++] = c;
+  for (const LayerColumn& c : kNetworkHeadColumns) columns[i++] = c;
+  for (const LayerColumn& c : own) columns[i++] = c;
   return columns;
 }();
 
 }  // namespace
 
-void Conversion::WriteRoadLinkHeader() {
-  WriteMifHeader(Mif(Layer::RoadLink), kRoadLinkColumns, MifCharset());
+void WriteRoadLinkHeader(OutputFile& mif, std::string_view charset) {
+  WriteLayerHeader(mif, kRoadLinkColumns, charset);
 }
 
-void Conversion::WriteRoadLinkRow() {
-  const FeatureFields& r = FeatureRecord;
-  MidRow row(RowBuffer);
-  AppendNetworkHead(row, r)
-      .Text(r.descriptiveTerm)
-      .Text(r.natureOfRoad)
-      .Text(FindRoadName(r.TOID))
-      .Raw(r.length)
-      .WriteTo(Mid(Layer::RoadLink));
-}
-
-void Conversion::TranslateRoadLink(const FeatureDescription& feature) {
-  ClearFeatureRecord();
-  FeatureRecord.TOID.assign(FeatureToid(CurrentLine(), feature.toidStart));
+void TranslateRoadLink(FeatureContext& c, const FeatureDescription& feature) {
+  c.BeginFeature(feature);
   // Every coordinates element of the link adds its vertices, in order.
-  VertexSink vertices(VertexBuffer);
+  VertexSink vertices(c.VertexBuffer);
 
   for (;;) {
-    const std::string_view line = AdvanceLine();
-    ApplyElementRules(kRoadLinkRules, line, FeatureRecord);
+    const std::string_view line = c.AdvanceLine();
+    ApplyElementRules(kRoadLinkRules, line, c.FeatureRecord);
     if (line.starts_with(kCoordinatesTag)) {
       // May read on into the following lines, so line is not looked at again.
-      ReadCoordinates(line.substr(kCoordinatesTag.size()), vertices);
+      c.ReadCoordinates(line.substr(kCoordinatesTag.size()), vertices);
       continue;
     }
     if (IsMemberEnd(line, feature.memberEnd)) break;
   }
 
-  if (!KeepFeature()) return;
-  EncodeFeatureText();
-  SelectRoadStyle();
-  WritePlineObject(Mif(Layer::RoadLink), vertices.count, vertices.text, CurrentStyle.penClause);
-  ++ConversionStats.lineObjects;
-  WriteRoadLinkRow();
+  if (!c.KeepFeature()) return;
+  c.EncodeFeatureText();
+  c.SelectRoadStyle();
+  WritePlineObject(c.Mif(Layer::RoadLink), vertices.count, vertices.text, c.CurrentStyle.penClause);
+  ++c.ConversionStats.lineObjects;
+  c.WriteRow(Layer::RoadLink, kRoadLinkColumns, c.FindRoadName(c.FeatureRecord.TOID));
 }
 
 }  // namespace quarvel

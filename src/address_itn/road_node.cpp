@@ -2,9 +2,11 @@
 // like a road link, with fewer elements and a single coordinate pair.
 #include <array>
 
+#include "address_itn/address_itn_translators.h"
 #include "address_itn/network_elements.h"
-#include "engine/conversion.h"
 #include "engine/element_reader.h"
+#include "engine/feature_context.h"
+#include "engine/layer_columns.h"
 #include "mif/mif_format.h"
 
 namespace quarvel {
@@ -15,39 +17,33 @@ constexpr std::string_view kRoadNodeSymbol = "Symbol (34,0,6)";
 
 }  // namespace
 
-void Conversion::WriteRoadNodeHeader() {
-  WriteMifHeader(Mif(Layer::RoadNode), kNetworkHeadColumns, MifCharset());
+void WriteRoadNodeHeader(OutputFile& mif, std::string_view charset) {
+  WriteLayerHeader(mif, kNetworkHeadColumns, charset);
 }
 
-void Conversion::WriteRoadNodeRow() {
-  MidRow row(RowBuffer);
-  AppendNetworkHead(row, FeatureRecord).WriteTo(Mid(Layer::RoadNode));
-}
-
-void Conversion::TranslateRoadNode(const FeatureDescription& feature) {
-  ClearFeatureRecord();
-  std::string& point = VertexBuffer;
+void TranslateRoadNode(FeatureContext& c, const FeatureDescription& feature) {
+  c.BeginFeature(feature);
+  std::string& point = c.VertexBuffer;
   point.clear();
-  FeatureRecord.TOID.assign(FeatureToid(CurrentLine(), feature.toidStart));
 
   for (;;) {
-    const std::string_view line = AdvanceLine();
-    ApplyElementRules(kNetworkCommonElements, line, FeatureRecord);
+    const std::string_view line = c.AdvanceLine();
+    ApplyElementRules(kNetworkCommonElements, line, c.FeatureRecord);
     // May read on into the following lines, so line is not looked at again.
-    if (ReadPointCoordinates(line, point)) {
-      CountCoordinatePairs(1);
+    if (c.ReadPointCoordinates(line, point)) {
+      c.CountCoordinatePairs(1);
       continue;
     }
     if (IsMemberEnd(line, feature.memberEnd)) break;
   }
 
-  if (!KeepFeature()) return;
-  EncodeFeatureText();
-  CurrentStyle.symbolClause = kRoadNodeSymbol;
-  OutputFile& mif = Mif(Layer::RoadNode);
-  WritePointObject(mif, point, CurrentStyle.symbolClause, false, RowBuffer);
-  WriteRoadNodeRow();
-  ++ConversionStats.pointObjects;
+  if (!c.KeepFeature()) return;
+  c.EncodeFeatureText();
+  c.CurrentStyle.symbolClause = kRoadNodeSymbol;
+  OutputFile& mif = c.Mif(Layer::RoadNode);
+  WritePointObject(mif, point, c.CurrentStyle.symbolClause, false, c.RowBuffer);
+  c.WriteRow(Layer::RoadNode, kNetworkHeadColumns);
+  ++c.ConversionStats.pointObjects;
 }
 
 }  // namespace quarvel

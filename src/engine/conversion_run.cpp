@@ -21,7 +21,7 @@ constexpr std::size_t kLongNameLimit = 30;
 
 }  // namespace
 
-Conversion::Conversion(ConversionHost& host) : Host(host) {}
+Conversion::Conversion(ConversionHost& host) : FeatureContext(host) {}
 
 Conversion::~Conversion() {
   for (OutputFile& file : OutputFileSet_) file.CloseQuietly();
@@ -189,7 +189,7 @@ void Conversion::CreateOutputFiles() {
   if (unfinishedSet_) RefuseFoldersInTheWay();
   for (std::size_t i = 0; i < files.size(); ++i) create(files[i].slot, files[i].suffix, i);
   for (const LayerDescription& layer : DescriptionOf(ProductType).layers) {
-    (this->*layer.writeHeader)();
+    layer.writeHeader(Mif(layer.layer), MifCharset());
   }
   // A merged set lists its departed members, each once, when it is complete.
   if (ListsDepartedPerFile()) {

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "engine/conversion.h"
+#include "engine/feature_context.h"
 #include "input/byte_kernels.h"
 #include "mif/mif_format.h"
 
@@ -52,7 +52,7 @@ void VertexSink::SpillBatch() {
   spilled = true;
 }
 
-void Conversion::CountCoordinatePairs(std::int64_t added) {
+void FeatureContext::CountCoordinatePairs(std::int64_t added) {
   std::int64_t& pairs = ConversionStats.coordinatePairs;
   for (std::int64_t reached = (pairs / 10 + 1) * 10; reached <= pairs + added; reached += 10) {
     Host.CoordinatesRead(reached);
@@ -60,7 +60,7 @@ void Conversion::CountCoordinatePairs(std::int64_t added) {
   pairs += added;
 }
 
-bool Conversion::ReadCoordinatesOnLine(std::string_view text, VertexSink& sink) {
+bool FeatureContext::ReadCoordinatesOnLine(std::string_view text, VertexSink& sink) {
   if (SourceLines->LineContinues(LineCursor)) [[unlikely]] {
     return ReadCoordinatesInPieces(text, sink);
   }
@@ -68,7 +68,7 @@ bool Conversion::ReadCoordinatesOnLine(std::string_view text, VertexSink& sink) 
   return ReadTuples(text, sink, false, unread);
 }
 
-bool Conversion::ReadCoordinatesInPieces(std::string_view text, VertexSink& sink) {
+bool FeatureContext::ReadCoordinatesInPieces(std::string_view text, VertexSink& sink) {
   // Vertices of a line too long to hold are not held either: they go to the spill file, and
   // a list that has none to go to is refused with its line.
   if (sink.spill == nullptr) SourceLines->RefuseLongLine();
@@ -85,8 +85,8 @@ bool Conversion::ReadCoordinatesInPieces(std::string_view text, VertexSink& sink
   }
 }
 
-bool Conversion::ReadTuples(std::string_view text, VertexSink& sink, bool lineGoesOn,
-                            std::size_t& unread) {
+bool FeatureContext::ReadTuples(std::string_view text, VertexSink& sink, bool lineGoesOn,
+                                std::size_t& unread) {
   const std::size_t tagStart = text.find('<');
   text = text.substr(0, tagStart);
   // A tuple that runs to the end of a piece of a line may run on into the next piece.
@@ -166,7 +166,7 @@ bool Conversion::ReadTuples(std::string_view text, VertexSink& sink, bool lineGo
   return tagStart != std::string_view::npos;
 }
 
-void Conversion::ReadCoordinates(std::string_view text, VertexSink& sink) {
+void FeatureContext::ReadCoordinates(std::string_view text, VertexSink& sink) {
   // A pair never runs on from an earlier coordinates element.
   sink.open = VertexSink::OpenPair::No;
   sink.trimmedBlanks = 0;
@@ -178,7 +178,7 @@ void Conversion::ReadCoordinates(std::string_view text, VertexSink& sink) {
   }
 }
 
-void Conversion::ReadBoundaryCoordinates(std::string_view boundaryLine, VertexSink& sink) {
+void FeatureContext::ReadBoundaryCoordinates(std::string_view boundaryLine, VertexSink& sink) {
   std::string_view search = boundaryLine;
   for (int ahead = 0;
        ahead < kReadAheadLines && search.find(kCoordinatesTag) == std::string_view::npos; ++ahead) {
@@ -195,7 +195,7 @@ void Conversion::ReadBoundaryCoordinates(std::string_view boundaryLine, VertexSi
   ReadCoordinates(search.substr(tag + kCoordinatesTag.size()), sink);
 }
 
-bool Conversion::ReadPointCoordinates(std::string_view line, std::string& point) {
+bool FeatureContext::ReadPointCoordinates(std::string_view line, std::string& point) {
   if (!SliceEquals(line, 1, kCoordinatesTag) &&
       !SliceEquals(line, kPointTagPosition, kCoordinatesTag)) {
     return false;

@@ -137,7 +137,7 @@ bool Conversion::CloseLedgerFeature() {
   return true;
 }
 
-void Conversion::FileEndsInsideFeature() {
+void FeatureContext::FileEndsInsideFeature() {
   throw ConversionError("the file ends inside a feature");
 }
 
@@ -201,7 +201,7 @@ bool Conversion::ScanLines() {
     if (memberLine.empty()) {
       for (const FeatureDescription& feature : features) {
         if (SliceEquals(line, nameStart, feature.name)) {
-          (this->*feature.translate)(feature);
+          feature.translate(*this, feature);
           break;
         }
       }
@@ -215,7 +215,7 @@ bool Conversion::ScanLines() {
       departed = StartsDepartedMember(line, layout);
       for (const FeatureDescription& feature : features) {
         if (SliceEquals(line, nameStart, feature.name)) {
-          (this->*feature.translate)(feature);
+          feature.translate(*this, feature);
           break;
         }
       }

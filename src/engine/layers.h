@@ -1,7 +1,8 @@
 // The products and their layers, described once: which feature elements a product holds,
 // which layer files it writes and in what order, and what feeds each layer. The run, the
 // scanner, the batch runner, merging and updating all read these tables, so a new layer is
-// its name in Layer and its row in layers.cpp (and its translator).
+// its name in Layer and its rows in its product's table, which the product's own folder
+// keeps (product_tables.h), beside its translator.
 #pragma once
 
 #include <cstddef>
@@ -34,12 +35,14 @@ enum class Layer : std::uint8_t {
 };
 inline constexpr std::size_t kLayerCount = static_cast<std::size_t>(Layer::Count);
 
-class Conversion;
+class FeatureContext;
+class OutputFile;
 struct FeatureDescription;
-// Reads the feature whose first line is the conversion's current line, up to its member end.
-using Translator = void (Conversion::*)(const FeatureDescription& feature);
-// Writes a layer's .mif header.
-using HeaderWriter = void (Conversion::*)();
+// Reads the feature whose first line is the context's current line, up to its member end, and
+// writes its object and row.
+using Translator = void (*)(FeatureContext& context, const FeatureDescription& feature);
+// Writes a layer's .mif header; charset as MIF names it.
+using HeaderWriter = void (*)(OutputFile& mif, std::string_view charset);
 
 // A feature element the scanner recognises on its first line.
 struct FeatureDescription {
@@ -49,6 +52,14 @@ struct FeatureDescription {
   std::string_view memberEnd;  // the line that ends it
   Translator translate;
 };
+
+// The row of a feature element whose first line is "<osgb:NAME fid='osgb...".
+constexpr FeatureDescription DescribeFeature(Product product, std::string_view name,
+                                             std::string_view memberEnd, Translator translate) {
+  return {product, name,
+          kMasterMapLayout.nameStart + name.size() + kMasterMapLayout.fidPrefix.size(), memberEnd,
+          translate};
+}
 
 struct LayerDescription {
   Product product;
@@ -80,6 +91,27 @@ struct ProductDescription {
   std::string_view noObjectsText;  // the result line of a run that found no coordinates
   std::string_view title;          // as a user knows the product
 };
+
+// What a product's table must hold, checked as it is compiled: every row tagged with the
+// product, the layers one run of Layer in its order, and each fed by a feature of the table.
+constexpr bool RowsHoldTogether(Product product, std::span<const FeatureDescription> features,
+                                std::span<const LayerDescription> layers) {
+  for (const FeatureDescription& feature : features) {
+    if (feature.product != product) return false;
+  }
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    if (layers[i].product != product) return false;
+    if (i > 0 && static_cast<std::size_t>(layers[i].layer) !=
+                     static_cast<std::size_t>(layers[i - 1].layer) + 1) {
+      return false;
+    }
+    bool fed = false;
+    for (const FeatureDescription& feature : features)
+      fed = fed || feature.name == layers[i].feature;
+    if (!fed) return false;
+  }
+  return true;
+}
 
 // Every product, in the order a line or a layer set is tested against them.
 std::span<const ProductDescription> Products();

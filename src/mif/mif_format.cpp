@@ -121,10 +121,12 @@ void AppendVertex(std::string& out, std::string_view tuple) {
   out.append(tuple.substr(comma + 1));
 }
 
+void WriteNoObject(OutputFile& mif) { mif.WriteLine(kNoObject); }
+
 void WritePointObject(OutputFile& mif, std::string_view point, std::string_view symbolClause,
                       bool emptyLineAfter, std::string& line) {
   if (point.empty()) {
-    mif.WriteLine(kNoObject);
+    WriteNoObject(mif);
     return;
   }
   line.assign(kPointStart).append(point);
@@ -139,7 +141,7 @@ template <typename WriteVertices>
 void WritePline(OutputFile& mif, std::int64_t vertexCount, std::string_view penClause,
                 WriteVertices writeVertices) {
   if (vertexCount < 2) {
-    mif.WriteLine(kNoObject);
+    WriteNoObject(mif);
     return;
   }
   mif.WriteLine(std::string(kPlineStart) + std::to_string(vertexCount));
@@ -157,6 +159,70 @@ void WritePlineObject(OutputFile& mif, std::int64_t vertexCount, std::string_vie
 void WritePlineObject(OutputFile& mif, std::int64_t vertexCount, OutputFile& vertexLines,
                       std::string_view penClause) {
   WritePline(mif, vertexCount, penClause, [&] { vertexLines.CopyContentTo(mif); });
+}
+
+namespace {
+
+template <typename WriteOuter>
+void WriteRegion(OutputFile& mif, std::int64_t outerCount, std::int64_t holeCount,
+                 std::string_view holeLines, std::string_view brushClause,
+                 std::string_view penClause, WriteOuter writeOuter) {
+  if (outerCount == 0) {
+    WriteNoObject(mif);
+    return;
+  }
+  mif.WriteLine(std::string(kRegionStart) + std::to_string(holeCount + 1));
+  mif.WriteLine(std::to_string(outerCount));
+  writeOuter();
+  mif.Write(holeLines);
+  mif.WriteLine(brushClause);
+  mif.WriteLine(penClause);
+}
+
+// A MIF string between double quotes: an inner double quote or backslash is escaped with a
+// backslash, as MIF readers expect; a bare inner quote would end the string early.
+void AppendMifString(std::string& out, std::string_view text) {
+  out.push_back('"');
+  for (char c : text) {
+    if (c == '"' || c == '\\') out.push_back('\\');
+    out.push_back(c);
+  }
+  out.push_back('"');
+}
+
+}  // namespace
+
+void WriteRegionObject(OutputFile& mif, std::int64_t outerCount, std::string_view outerLines,
+                       std::int64_t holeCount, std::string_view holeLines,
+                       std::string_view brushClause, std::string_view penClause) {
+  WriteRegion(mif, outerCount, holeCount, holeLines, brushClause, penClause,
+              [&] { mif.Write(outerLines); });
+}
+
+void WriteRegionObject(OutputFile& mif, std::int64_t outerCount, OutputFile& outerLines,
+                       std::int64_t holeCount, std::string_view holeLines,
+                       std::string_view brushClause, std::string_view penClause) {
+  WriteRegion(mif, outerCount, holeCount, holeLines, brushClause, penClause,
+              [&] { outerLines.CopyContentTo(mif); });
+}
+
+void WriteTextObject(OutputFile& mif, std::string_view text, const TextBox& box,
+                     std::string_view fontClause, double angle, std::string& line) {
+  // The line carries a blank after the word, as MapInfo writes it.
+  mif.WriteLine(std::string(kTextStart) + ' ');
+  line.clear();
+  AppendMifString(line, text);
+  mif.WriteLine(line);
+  line.clear();
+  for (double corner : {box.x1, box.y1, box.x2, box.y2}) {
+    if (!line.empty()) line.push_back(' ');
+    AppendFixed(line, corner, 3);
+  }
+  mif.WriteLine(line);
+  mif.WriteLine(fontClause);
+  line.assign("Angle ");
+  AppendFixed(line, angle, 1);
+  mif.WriteLine(line);
 }
 
 void MidRow::Separate() {

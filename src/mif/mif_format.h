@@ -48,6 +48,9 @@ void AppendVertex(std::string& out, std::string_view tuple);
 // layer readable and its objects paired with their rows.
 inline constexpr std::string_view kNoObject = "none";
 
+// kNoObject in place of an object.
+void WriteNoObject(OutputFile& mif);
+
 // "Point " and the point text, then the symbol clause (and an empty line where the layer has
 // one); kNoObject alone when the point text is empty. line is scratch room.
 void WritePointObject(OutputFile& mif, std::string_view point, std::string_view symbolClause,
@@ -60,6 +63,32 @@ void WritePlineObject(OutputFile& mif, std::int64_t vertexCount, std::string_vie
 // The same with the vertex lines taken from what a spill file holds.
 void WritePlineObject(OutputFile& mif, std::int64_t vertexCount, OutputFile& vertexLines,
                       std::string_view penClause);
+
+// "Region " and the ring count, then the outer ring (its vertex count and lines), the holes
+// as holeLines holds them (each its vertex count and vertex lines), the brush and the pen
+// clause; kNoObject alone when the outer ring has no vertex.
+void WriteRegionObject(OutputFile& mif, std::int64_t outerCount, std::string_view outerLines,
+                       std::int64_t holeCount, std::string_view holeLines,
+                       std::string_view brushClause, std::string_view penClause);
+// The same with the outer ring's vertex lines taken from what a spill file holds.
+void WriteRegionObject(OutputFile& mif, std::int64_t outerCount, OutputFile& outerLines,
+                       std::int64_t holeCount, std::string_view holeLines,
+                       std::string_view brushClause, std::string_view penClause);
+
+// The two corners of a MIF text box: (x1, y1) is the top left corner of the rotated text,
+// (x2, y2) lies the box's width to the right of it and its height below, unrotated.
+struct TextBox {
+  double x1 = 0.0;
+  double y1 = 0.0;
+  double x2 = 0.0;
+  double y2 = 0.0;
+};
+
+// "Text " (with its blank, as MapInfo writes it), the string in double quotes (an inner double
+// quote or backslash escaped with a backslash), the box's corners to 3 decimals, the font
+// clause and the angle in degrees to 1 decimal. line is scratch room.
+void WriteTextObject(OutputFile& mif, std::string_view text, const TextBox& box,
+                     std::string_view fontClause, double angle, std::string& line);
 
 // One attribute row of a .mid file, built in a reused buffer.
 class MidRow {

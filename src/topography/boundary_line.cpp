@@ -1,25 +1,16 @@
 // BoundaryLine: the TopographicLine translator with its own identifier position, member end
 // tag and layer; boundaries count among the line objects.
 #include "topography/polyline_feature.h"
+#include "topography/topography_translators.h"
 
 namespace quarvel {
 
-namespace {
-
-const PolylineLayer kBoundaryLineLayer{Layer::BoundaryLine, &Conversion::WriteBoundaryLineRow};
-
-}  // namespace
-
-void Conversion::WriteBoundaryLineHeader() {
-  WritePolylineHeader(Mif(Layer::BoundaryLine), MifCharset());
+void WriteBoundaryLineHeader(OutputFile& mif, std::string_view charset) {
+  WritePolylineHeader(mif, charset);
 }
 
-void Conversion::WriteBoundaryLineRow() {
-  WritePolylineRow(FeatureRecord, RowBuffer, Mid(Layer::BoundaryLine));
-}
-
-void Conversion::TranslateBoundaryLine(const FeatureDescription& feature) {
-  TranslatePolylineFeature(*this, feature, kBoundaryLineLayer);
+void TranslateBoundaryLine(FeatureContext& context, const FeatureDescription& feature) {
+  TranslatePolylineFeature(context, feature, Layer::BoundaryLine);
 }
 
 }  // namespace quarvel

@@ -3,10 +3,12 @@
 // from the opposite direction to MapInfo's, hence the half turn taken off.
 #include <array>
 
-#include "engine/conversion.h"
 #include "engine/element_reader.h"
+#include "engine/feature_context.h"
+#include "engine/layer_columns.h"
 #include "mif/mif_format.h"
 #include "topography/topo_common.h"
+#include "topography/topography_translators.h"
 
 namespace quarvel {
 
@@ -14,8 +16,8 @@ namespace {
 
 constexpr std::string_view kOrientation = "<osgb:orientation>";
 
-constexpr auto kSymbolColumns =
-    TopoColumns(kNoColumns, std::array{ColumnSpec{"Orientation", "float"}});
+constexpr auto kSymbolColumns = TopoColumns(
+    kNoColumns, std::array{FixedColumn("Orientation", "float", &FeatureFields::orientation, 1)});
 
 // The rotation in degrees of a symbol whose osgb:orientation holds text.
 double SymbolRotation(std::string_view text) {
@@ -24,45 +26,39 @@ double SymbolRotation(std::string_view text) {
 
 }  // namespace
 
-void Conversion::WriteCartographicSymbolHeader() {
-  WriteMifHeader(Mif(Layer::CartographicSymbol), kSymbolColumns, MifCharset());
+void WriteCartographicSymbolHeader(OutputFile& mif, std::string_view charset) {
+  WriteLayerHeader(mif, kSymbolColumns, charset);
 }
 
-void Conversion::WriteCartographicSymbolRow() {
-  const FeatureFields& r = FeatureRecord;
-  MidRow row(RowBuffer);
-  AppendTopoHead(row, r);
-  AppendTopoTail(row, r).Fixed(r.orientation, 1).WriteTo(Mid(Layer::CartographicSymbol));
-}
+void TranslateCartographicSymbol(FeatureContext& c, const FeatureDescription& feature) {
+  c.BeginFeature(feature);
 
-void Conversion::TranslateCartographicSymbol(const FeatureDescription& feature) {
-  ClearFeatureRecord();
-  FeatureRecord.TOID.assign(FeatureToid(CurrentLine(), feature.toidStart));
-
-  std::string& point = VertexBuffer;
+  std::string& point = c.VertexBuffer;
   point.clear();
   std::string_view value;
   for (;;) {
-    const std::string_view line = AdvanceLine();
-    ApplyElementRules(kTopoCommonElements, line, FeatureRecord);
-    if (ElementValue(line, kOrientation, value)) FeatureRecord.orientation = SymbolRotation(value);
-    if (ReadPointCoordinates(line, point)) continue;
+    const std::string_view line = c.AdvanceLine();
+    ApplyElementRules(kTopoCommonElements, line, c.FeatureRecord);
+    if (ElementValue(line, kOrientation, value)) {
+      c.FeatureRecord.orientation = SymbolRotation(value);
+    }
+    if (c.ReadPointCoordinates(line, point)) continue;
     if (IsMemberEnd(line, feature.memberEnd)) break;
   }
 
-  if (!KeepFeature()) return;
-  EncodeFeatureText();
-  OutputFile& mif = Mif(Layer::CartographicSymbol);
-  SelectTopoStyle();
+  if (!c.KeepFeature()) return;
+  c.EncodeFeatureText();
+  OutputFile& mif = c.Mif(Layer::CartographicSymbol);
+  c.SelectTopoStyle();
   // Every symbol clause ends in its rotation, 0, and the closing parenthesis.
-  const std::string_view symbol = CurrentStyle.symbolClause;
-  std::string& rotated = HoleBuffer;
+  const std::string_view symbol = c.CurrentStyle.symbolClause;
+  std::string& rotated = c.HoleBuffer;
   rotated.assign(symbol.substr(0, symbol.size() - 2));
-  AppendFixed(rotated, FeatureRecord.orientation, 1);
+  AppendFixed(rotated, c.FeatureRecord.orientation, 1);
   rotated.push_back(')');
-  WritePointObject(mif, point, rotated, true, RingBuffer);
-  WriteCartographicSymbolRow();
-  ++ConversionStats.symbolObjects;
+  WritePointObject(mif, point, rotated, true, c.RingBuffer);
+  c.WriteRow(Layer::CartographicSymbol, kSymbolColumns);
+  ++c.ConversionStats.symbolObjects;
 }
 
 }  // namespace quarvel

@@ -8,12 +8,14 @@
 #include <cmath>
 
 #include "engine/character_entities.h"
-#include "engine/conversion.h"
 #include "engine/element_reader.h"
+#include "engine/feature_context.h"
+#include "engine/layer_columns.h"
 #include "input/conversion_error.h"
 #include "mif/charset.h"
 #include "mif/mif_format.h"
 #include "topography/topo_common.h"
+#include "topography/topography_translators.h"
 
 namespace quarvel {
 
@@ -36,10 +38,11 @@ constexpr double kBoxHeightPerTextHeight = 1.6;
 constexpr double kDegreesToRadians = 0.017453292519943295769;
 
 constexpr auto kTextColumns = TopoColumns(
-    kNoColumns,
-    std::array{ColumnSpec{"AnchorPosition", "smallint"}, ColumnSpec{"TextFont", "smallint"},
-               ColumnSpec{"TextHeight", "float"}, ColumnSpec{"Orientation", "float"},
-               ColumnSpec{"TextString", "char (100)"}});
+    kNoColumns, std::array{FixedColumn("AnchorPosition", "smallint", &F::anchorPosition, 2),
+                           RawColumn("TextFont", "smallint", &F::font),
+                           RawColumn("TextHeight", "float", &F::height),
+                           FixedColumn("Orientation", "float", &F::orientation, 1),
+                           TextColumn("TextString", "char (100)", &F::textString)});
 
 // The point of the box that lies on the anchor, as shares of the box's width (0 left, 1 right)
 // and height (0 bottom, 1 top), by anchor position; 9 asks for no offset.
@@ -87,17 +90,6 @@ AnchorPoint ParseAnchorPoint(std::string_view anchor) {
   }
 }
 
-// A MIF string between double quotes: an inner double quote or backslash is escaped with a
-// backslash, as MIF readers expect; a bare inner quote would end the string early.
-void AppendMifString(std::string& out, std::string_view text) {
-  out.push_back('"');
-  for (char c : text) {
-    if (c == '"' || c == '\\') out.push_back('\\');
-    out.push_back(c);
-  }
-  out.push_back('"');
-}
-
 }  // namespace
 
 TextBox ComputeTextBox(double x, double y, double height, double ratio, double orientation,
@@ -123,34 +115,20 @@ TextBox ComputeTextBox(double x, double y, double height, double ratio, double o
   return box;
 }
 
-void Conversion::WriteCartographicTextHeader() {
-  WriteMifHeader(Mif(Layer::CartographicText), kTextColumns, MifCharset());
+void WriteCartographicTextHeader(OutputFile& mif, std::string_view charset) {
+  WriteLayerHeader(mif, kTextColumns, charset);
 }
 
-void Conversion::WriteCartographicTextRow() {
-  const FeatureFields& r = FeatureRecord;
-  MidRow row(RowBuffer);
-  AppendTopoHead(row, r);
-  AppendTopoTail(row, r)
-      .Fixed(r.anchorPosition, 2)
-      .Raw(r.font)
-      .Raw(r.height)
-      .Fixed(r.orientation, 1)
-      .Text(r.textString)
-      .WriteTo(Mid(Layer::CartographicText));
-}
-
-void Conversion::TranslateCartographicText(const FeatureDescription& feature) {
-  ClearFeatureRecord();
-  FeatureFields& record = FeatureRecord;
-  record.TOID.assign(FeatureToid(CurrentLine(), feature.toidStart));
+void TranslateCartographicText(FeatureContext& c, const FeatureDescription& feature) {
+  c.BeginFeature(feature);
+  FeatureFields& record = c.FeatureRecord;
 
   double height = 0.0;
-  std::string& anchor = VertexBuffer;
+  std::string& anchor = c.VertexBuffer;
   anchor.clear();
   std::string_view value;
   for (;;) {
-    const std::string_view line = AdvanceLine();
+    const std::string_view line = c.AdvanceLine();
     ApplyElementRules(kTextRules, line, record);
     if (ElementValue(line, kAnchorPosition, value)) {
       record.anchorPosition = ParseAnchorPosition(line);
@@ -163,19 +141,19 @@ void Conversion::TranslateCartographicText(const FeatureDescription& feature) {
       AssignDecoded(record.textString, value);
       record.nonAsciiText |= HasNonAscii(value);
     }
-    if (ReadPointCoordinates(line, anchor)) {
+    if (c.ReadPointCoordinates(line, anchor)) {
       // One pair per anchor read; the progress display is left to the other features.
-      ++ConversionStats.coordinatePairs;
+      ++c.ConversionStats.coordinatePairs;
       continue;
     }
     if (IsMemberEnd(line, feature.memberEnd)) break;
   }
 
-  if (!KeepFeature()) return;
-  EncodeFeatureText();
-  SelectTopoStyle();
+  if (!c.KeepFeature()) return;
+  c.EncodeFeatureText();
+  c.SelectTopoStyle();
   const AnchorPoint point = ParseAnchorPoint(anchor);
-  const TextExtent extent = Host.MeasureText(record.textString);
+  const TextExtent extent = c.Host.MeasureText(record.textString);
   if (extent.height == 0) throw ConversionError("the text string measures 0 pixels high");
   const double ratio = static_cast<double>(extent.width) / static_cast<double>(extent.height);
   const TextBox box =
@@ -186,25 +164,10 @@ void Conversion::TranslateCartographicText(const FeatureDescription& feature) {
                           "' is too large to be written (height " + record.height + ")");
   }
 
-  OutputFile& mif = Mif(Layer::CartographicText);
-  std::string& text = RingBuffer;
-  // The line carries a blank after the word, as MapInfo writes it.
-  mif.WriteLine(std::string(kTextStart) + ' ');
-  text.clear();
-  AppendMifString(text, record.textString);
-  mif.WriteLine(text);
-  text.clear();
-  for (double corner : {box.x1, box.y1, box.x2, box.y2}) {
-    if (!text.empty()) text.push_back(' ');
-    AppendFixed(text, corner, 3);
-  }
-  mif.WriteLine(text);
-  mif.WriteLine(CurrentStyle.fontClause);
-  text.assign("Angle ");
-  AppendFixed(text, record.orientation, 1);
-  mif.WriteLine(text);
-  WriteCartographicTextRow();
-  ++ConversionStats.textObjects;
+  WriteTextObject(c.Mif(Layer::CartographicText), record.textString, box, c.CurrentStyle.fontClause,
+                  record.orientation, c.RingBuffer);
+  c.WriteRow(Layer::CartographicText, kTextColumns);
+  ++c.ConversionStats.textObjects;
 }
 
 }  // namespace quarvel

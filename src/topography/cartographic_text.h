@@ -2,18 +2,9 @@
 // that they can be checked case by case.
 #pragma once
 
-#include <string>
+#include "mif/mif_format.h"
 
 namespace quarvel {
-
-// The two corners of a MIF text box: (x1, y1) is the top left corner of the rotated text,
-// (x2, y2) lies the box's width to the right of it and its height below, unrotated.
-struct TextBox {
-  double x1 = 0.0;
-  double y1 = 0.0;
-  double x2 = 0.0;
-  double y2 = 0.0;
-};
 
 // The box of a text whose anchor point is (x, y): height in ground units as OS MasterMap
 // gives it (the box is 1.6 times that high), ratio the measured width of the string over its

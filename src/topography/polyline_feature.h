@@ -3,25 +3,19 @@
 // starts, the member end tag) and in their layer files.
 #pragma once
 
-#include <cstddef>
-#include <string>
 #include <string_view>
 
-#include "engine/conversion.h"
+#include "engine/feature_context.h"
+#include "engine/layers.h"
+#include "mif/output_file.h"
 
 namespace quarvel {
 
-struct PolylineLayer {
-  Layer layer;                     // where the object and the row go
-  void (Conversion::*writeRow)();  // the layer's row writer
-};
-
-// Reads the feature that starts at the conversion's current line up to its member end,
-// writes its polyline and its row, and counts one line object.
-void TranslatePolylineFeature(Conversion& conversion, const FeatureDescription& feature,
-                              const PolylineLayer& layer);
+// Reads the feature that starts at the context's current line up to its member end, writes
+// its polyline to layer's .mif and its row to the .mid, and counts one line object.
+void TranslatePolylineFeature(FeatureContext& context, const FeatureDescription& feature,
+                              Layer layer);
 
 void WritePolylineHeader(OutputFile& mif, std::string_view charset);
-void WritePolylineRow(const FeatureFields& record, std::string& buffer, OutputFile& mid);
 
 }  // namespace quarvel

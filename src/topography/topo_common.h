@@ -1,5 +1,5 @@
 // What every Topography feature type reads and writes alike: the properties they all carry,
-// and the columns and row values those give, around each type's own ones.
+// and the columns those give, around each type's own ones.
 #pragma once
 
 #include <array>
@@ -7,7 +7,7 @@
 
 #include "engine/element_reader.h"
 #include "engine/feature_record.h"
-#include "mif/mif_format.h"
+#include "engine/layer_columns.h"
 
 namespace quarvel {
 
@@ -26,54 +26,39 @@ inline const ElementRuleSet kTopoCommonElements = {
     ElementRule{"<osgb:physicalLevel>", ValueKind::Integer, &FeatureFields::physicalLevel},
 };
 
-inline constexpr std::array<ColumnSpec, 5> kTopoHeadColumns = {{{"TOID", "char (16)"},
-                                                                {"Version", "integer"},
-                                                                {"VersionDate", "date"},
-                                                                {"Theme", "char (100)"},
-                                                                {"FeatureCode", "smallint"}}};
-inline constexpr std::array<ColumnSpec, 7> kTopoTailColumns = {
-    {{"LastChangeDate", "date"},
-     {"LastReasonForChange", "char (20)"},
-     {"DescriptiveGroup", "char (50)"},
-     {"DescriptiveTerm", "char (50)"},
-     {"Make", "char (12)"},
-     {"PhysicalLevel", "smallint"},
-     {"PhysicalPresence", "char (60)"}}};
-inline constexpr std::array<ColumnSpec, 0> kNoColumns{};
+using TF = FeatureFields;
+
+inline constexpr std::array kTopoHeadColumns = {
+    TextColumn("TOID", "char (16)", &TF::TOID),
+    IntegerColumn("Version", "integer", &TF::version),
+    RawColumn("VersionDate", "date", &TF::versionDate),
+    TextColumn("Theme", "char (100)", &TF::theme),
+    IntegerColumn("FeatureCode", "smallint", &TF::featureCode),
+};
+inline constexpr std::array kTopoTailColumns = {
+    RawColumn("LastChangeDate", "date", &TF::changeDate),
+    TextColumn("LastReasonForChange", "char (20)", &TF::reasonForChange),
+    TextColumn("DescriptiveGroup", "char (50)", &TF::descriptiveGroup),
+    TextColumn("DescriptiveTerm", "char (50)", &TF::descriptiveTerm),
+    TextColumn("Make", "char (12)", &TF::make),
+    IntegerColumn("PhysicalLevel", "smallint", &TF::physicalLevel),
+    TextColumn("PhysicalPresence", "char (60)", &TF::physicalPresence),
+};
+inline constexpr std::array<LayerColumn, 0> kNoColumns{};
 
 // A layer's columns: the common head, the type's columns behind the feature code, the common
 // tail, the type's columns behind the physical presence.
 template <std::size_t M, std::size_t N>
-constexpr std::array<ColumnSpec, kTopoHeadColumns.size() + M + kTopoTailColumns.size() + N>
-TopoColumns(const std::array<ColumnSpec, M>& afterFeatureCode,
-            const std::array<ColumnSpec, N>& afterPresence) {
-  std::array<ColumnSpec, kTopoHeadColumns.size() + M + kTopoTailColumns.size() + N> columns{};
+constexpr std::array<LayerColumn, kTopoHeadColumns.size() + M + kTopoTailColumns.size() + N>
+TopoColumns(const std::array<LayerColumn, M>& afterFeatureCode,
+            const std::array<LayerColumn, N>& afterPresence) {
+  std::array<LayerColumn, kTopoHeadColumns.size() + M + kTopoTailColumns.size() + N> columns{};
   std::size_t i = 0;
-  for (const ColumnSpec& c : kTopoHeadColumns) columns[i++] = c;
-  for (const ColumnSpec& c : afterFeatureCode) columns[i++] = c;
-  for (const ColumnSpec& c : kTopoTailColumns) columns[i++] = c;
-  for (const ColumnSpec& c : afterPresence) columns[i++] = c;
+  for (const LayerColumn& c : kTopoHeadColumns) columns[i++] = c;
+  for (const LayerColumn& c : afterFeatureCode) columns[i++] = c;
+  for (const LayerColumn& c : kTopoTailColumns) columns[i++] = c;
+  for (const LayerColumn& c : afterPresence) columns[i++] = c;
   return columns;
-}
-
-// The row values of kTopoHeadColumns.
-inline MidRow& AppendTopoHead(MidRow& row, const FeatureFields& r) {
-  return row.Text(r.TOID)
-      .Integer(r.version)
-      .Raw(r.versionDate)
-      .Text(r.theme)
-      .Integer(r.featureCode);
-}
-
-// The row values of kTopoTailColumns.
-inline MidRow& AppendTopoTail(MidRow& row, const FeatureFields& r) {
-  return row.Raw(r.changeDate)
-      .Text(r.reasonForChange)
-      .Text(r.descriptiveGroup)
-      .Text(r.descriptiveTerm)
-      .Text(r.make)
-      .Integer(r.physicalLevel)
-      .Text(r.physicalPresence);
 }
 
 }  // namespace quarvel

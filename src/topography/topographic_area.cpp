@@ -3,10 +3,12 @@
 // 1000 vertices pass through the spill file in batches, so memory stays bounded.
 #include <array>
 
-#include "engine/conversion.h"
 #include "engine/element_reader.h"
+#include "engine/feature_context.h"
+#include "engine/layer_columns.h"
 #include "mif/mif_format.h"
 #include "topography/topo_common.h"
+#include "topography/topography_translators.h"
 
 namespace quarvel {
 
@@ -25,102 +27,86 @@ constexpr std::string_view kOuterBoundary = "<gml:outerBoundaryIs>";
 constexpr std::string_view kInnerBoundary = "<gml:innerBoundaryIs>";
 
 constexpr auto AreaColumns(std::string_view areaColumn) {
-  return TopoColumns(std::array{ColumnSpec{areaColumn, "decimal (16,6)"}}, kNoColumns);
+  return TopoColumns(
+      std::array{FixedColumn(areaColumn, "decimal (16,6)", &F::calculatedAreaValue, 6)},
+      kNoColumns);
 }
 
 constexpr auto kTopographicAreaColumns = AreaColumns("CalculatedAreaValue");
 constexpr auto kLandformAreaColumns = AreaColumns("CalculatedLandFormValue");
 
-void WriteAreaRow(const FeatureFields& r, std::string& buffer, OutputFile& mid) {
-  MidRow row(buffer);
-  AppendTopoHead(row, r).Fixed(r.calculatedAreaValue, 6);
-  AppendTopoTail(row, r).WriteTo(mid);
+// The region of an area: its outer ring (from memory or the spill file), the holes held in
+// HoleBuffer, the brush and the pen.
+void WriteAreaRegion(FeatureContext& c, OutputFile& mif, VertexSink& outer,
+                     std::int64_t holeCount) {
+  const StyleClauses& style = c.CurrentStyle;
+  if (!outer.spilled) {
+    WriteRegionObject(mif, outer.count, outer.text, holeCount, c.HoleBuffer, style.brushClause,
+                      style.penClause);
+    return;
+  }
+  OutputFile& spill = c.File(OutputSlot::Spill);
+  spill.Write(outer.text);
+  WriteRegionObject(mif, outer.count, spill, holeCount, c.HoleBuffer, style.brushClause,
+                    style.penClause);
+  spill.Truncate();
 }
 
 }  // namespace
 
-void Conversion::WriteTopographicAreaHeader() {
-  WriteMifHeader(Mif(Layer::TopographicArea), kTopographicAreaColumns, MifCharset());
+void WriteTopographicAreaHeader(OutputFile& mif, std::string_view charset) {
+  WriteLayerHeader(mif, kTopographicAreaColumns, charset);
 }
 
-void Conversion::WriteLandformAreaHeader() {
-  WriteMifHeader(Mif(Layer::LandformArea), kLandformAreaColumns, MifCharset());
+void WriteLandformAreaHeader(OutputFile& mif, std::string_view charset) {
+  WriteLayerHeader(mif, kLandformAreaColumns, charset);
 }
 
-void Conversion::WriteTopographicAreaRow() {
-  WriteAreaRow(FeatureRecord, RowBuffer, Mid(Layer::TopographicArea));
-}
+void TranslateTopographicArea(FeatureContext& c, const FeatureDescription& feature) {
+  c.BeginFeature(feature);
 
-void Conversion::WriteLandformAreaRow() {
-  WriteAreaRow(FeatureRecord, RowBuffer, Mid(Layer::LandformArea));
-}
-
-void Conversion::TranslateTopographicArea(const FeatureDescription& feature) {
-  ClearFeatureRecord();
-  FeatureRecord.TOID.assign(FeatureToid(CurrentLine(), feature.toidStart));
-
-  OutputFile& spill = File(OutputSlot::Spill);
-  VertexSink outer(VertexBuffer, &spill);
-  std::string& holes = HoleBuffer;
+  OutputFile& spill = c.File(OutputSlot::Spill);
+  VertexSink outer(c.VertexBuffer, &spill);
+  std::string& holes = c.HoleBuffer;
   holes.clear();
   std::int64_t holeCount = 0;
 
   for (;;) {
-    const std::string_view line = AdvanceLine();
-    ApplyElementRules(kAreaRules, line, FeatureRecord);
+    const std::string_view line = c.AdvanceLine();
+    ApplyElementRules(kAreaRules, line, c.FeatureRecord);
     if (StartsWith(line, kOuterBoundary)) {
       // A second outer boundary replaces the first, as the last element read counts.
       if (outer.spilled) spill.Truncate();
       outer.Reset();
-      ReadBoundaryCoordinates(line, outer);
+      c.ReadBoundaryCoordinates(line, outer);
       continue;
     }
     if (StartsWith(line, kInnerBoundary)) {
-      VertexSink hole(RingBuffer);
-      ReadBoundaryCoordinates(line, hole);
+      VertexSink hole(c.RingBuffer);
+      c.ReadBoundaryCoordinates(line, hole);
       ++holeCount;
-      holes.append(std::to_string(hole.count)).append(kLineEnd).append(RingBuffer);
+      holes.append(std::to_string(hole.count)).append(kLineEnd).append(c.RingBuffer);
       continue;
     }
     if (IsMemberEnd(line, feature.memberEnd)) break;
   }
 
-  if (!KeepFeature()) {
+  if (!c.KeepFeature()) {
     // The spill file is empty between regions.
     if (outer.spilled) spill.Truncate();
     return;
   }
-  EncodeFeatureText();
-  SelectTopoStyle();
-  const bool landform = FeatureRecord.descriptiveGroup == "Landform";
-  OutputFile& mif = Mif(landform ? Layer::LandformArea : Layer::TopographicArea);
-  WriteRegionObject(mif, outer, holeCount);
-  ++ConversionStats.polygonObjects;
+  c.EncodeFeatureText();
+  c.SelectTopoStyle();
+  const bool landform = c.FeatureRecord.descriptiveGroup == "Landform";
+  OutputFile& mif = c.Mif(landform ? Layer::LandformArea : Layer::TopographicArea);
+  WriteAreaRegion(c, mif, outer, holeCount);
+  ++c.ConversionStats.polygonObjects;
   if (landform) {
-    WriteLandformAreaRow();
+    c.WriteRow(Layer::LandformArea, kLandformAreaColumns);
   } else {
-    WriteTopographicAreaRow();
+    c.WriteRow(Layer::TopographicArea, kTopographicAreaColumns);
   }
-}
-
-void Conversion::WriteRegionObject(OutputFile& mif, VertexSink& outer, std::int64_t holeCount) {
-  if (outer.count == 0) {
-    mif.WriteLine(kNoObject);
-    return;
-  }
-  mif.WriteLine(std::string(kRegionStart) + std::to_string(holeCount + 1));
-  mif.WriteLine(std::to_string(outer.count));
-  if (outer.spilled) {
-    OutputFile& spill = File(OutputSlot::Spill);
-    spill.Write(outer.text);
-    spill.CopyContentTo(mif);
-    spill.Truncate();
-  } else {
-    mif.Write(outer.text);
-  }
-  mif.Write(HoleBuffer);
-  mif.WriteLine(CurrentStyle.brushClause);
-  mif.WriteLine(CurrentStyle.penClause);
 }
 
 }  // namespace quarvel

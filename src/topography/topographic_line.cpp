@@ -4,9 +4,11 @@
 #include <array>
 
 #include "engine/element_reader.h"
+#include "engine/layer_columns.h"
 #include "mif/mif_format.h"
 #include "topography/polyline_feature.h"
 #include "topography/topo_common.h"
+#include "topography/topography_translators.h"
 
 namespace quarvel {
 
@@ -24,28 +26,17 @@ const ElementRuleSet kLineRules{kTopoCommonElements, kLineElements};
 // Only a line that begins with the tag holds a line's coordinates; a tag behind another one
 // on the same line (the LineString tag) is not looked for.
 
-constexpr auto kPolylineColumns =
-    TopoColumns(std::array{ColumnSpec{"AccuracyOfPosition", "char (10)"}}, kNoColumns);
-
-const PolylineLayer kTopographicLineLayer{Layer::TopographicLine,
-                                          &Conversion::WriteTopographicLineRow};
+constexpr auto kPolylineColumns = TopoColumns(
+    std::array{TextColumn("AccuracyOfPosition", "char (10)", &F::accuracyOfPosition)}, kNoColumns);
 
 }  // namespace
 
 void WritePolylineHeader(OutputFile& mif, std::string_view charset) {
-  WriteMifHeader(mif, kPolylineColumns, charset);
+  WriteLayerHeader(mif, kPolylineColumns, charset);
 }
 
-void WritePolylineRow(const FeatureFields& r, std::string& buffer, OutputFile& mid) {
-  MidRow row(buffer);
-  AppendTopoHead(row, r).Text(r.accuracyOfPosition);
-  AppendTopoTail(row, r).WriteTo(mid);
-}
-
-void TranslatePolylineFeature(Conversion& c, const FeatureDescription& feature,
-                              const PolylineLayer& layer) {
-  c.ClearFeatureRecord();
-  c.FeatureRecord.TOID.assign(FeatureToid(c.CurrentLine(), feature.toidStart));
+void TranslatePolylineFeature(FeatureContext& c, const FeatureDescription& feature, Layer layer) {
+  c.BeginFeature(feature);
 
   // Several coordinates elements add their vertices to the one polyline, in order. A long
   // line's vertices pass through the spill file in batches, so memory stays bounded.
@@ -68,7 +59,7 @@ void TranslatePolylineFeature(Conversion& c, const FeatureDescription& feature,
   }
   c.EncodeFeatureText();
   c.SelectTopoStyle();
-  OutputFile& mif = c.Mif(layer.layer);
+  OutputFile& mif = c.Mif(layer);
   if (vertices.spilled) {
     spill.Write(vertices.text);
     WritePlineObject(mif, vertices.count, spill, c.CurrentStyle.penClause);
@@ -77,19 +68,15 @@ void TranslatePolylineFeature(Conversion& c, const FeatureDescription& feature,
     WritePlineObject(mif, vertices.count, vertices.text, c.CurrentStyle.penClause);
   }
   ++c.ConversionStats.lineObjects;
-  (c.*layer.writeRow)();
+  WriteLayerRow(c.Mid(layer), kPolylineColumns, c.FeatureRecord, c.RowBuffer);
 }
 
-void Conversion::WriteTopographicLineHeader() {
-  WritePolylineHeader(Mif(Layer::TopographicLine), MifCharset());
+void WriteTopographicLineHeader(OutputFile& mif, std::string_view charset) {
+  WritePolylineHeader(mif, charset);
 }
 
-void Conversion::WriteTopographicLineRow() {
-  WritePolylineRow(FeatureRecord, RowBuffer, Mid(Layer::TopographicLine));
-}
-
-void Conversion::TranslateTopographicLine(const FeatureDescription& feature) {
-  TranslatePolylineFeature(*this, feature, kTopographicLineLayer);
+void TranslateTopographicLine(FeatureContext& context, const FeatureDescription& feature) {
+  TranslatePolylineFeature(context, feature, Layer::TopographicLine);
 }
 
 }  // namespace quarvel

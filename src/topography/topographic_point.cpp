@@ -2,10 +2,12 @@
 // coordinates are not counted as coordinate pairs and do not move the progress display.
 #include <array>
 
-#include "engine/conversion.h"
 #include "engine/element_reader.h"
+#include "engine/feature_context.h"
+#include "engine/layer_columns.h"
 #include "mif/mif_format.h"
 #include "topography/topo_common.h"
+#include "topography/topography_translators.h"
 
 namespace quarvel {
 
@@ -24,8 +26,8 @@ const ElementRuleSet kPointRules{kTopoCommonElements, kPointElements};
 constexpr std::array<std::string_view, 2> kHeightTags = {"<heightAboveDatum>",
                                                          "<osgb:heightAboveDatum>"};
 
-constexpr auto kPointColumns =
-    TopoColumns(std::array{ColumnSpec{"HeightAboveDatum", "float"}}, kNoColumns);
+constexpr auto kPointColumns = TopoColumns(
+    std::array{FixedColumn("HeightAboveDatum", "float", &F::heightAboveDatum, 1)}, kNoColumns);
 
 // A line that only opens the height element (its value follows on a later line) is passed
 // over; otherwise its value is the point's height.
@@ -41,39 +43,31 @@ void ReadHeight(std::string_view line, double& height) {
 
 }  // namespace
 
-void Conversion::WriteTopographicPointHeader() {
-  WriteMifHeader(Mif(Layer::TopographicPoint), kPointColumns, MifCharset());
+void WriteTopographicPointHeader(OutputFile& mif, std::string_view charset) {
+  WriteLayerHeader(mif, kPointColumns, charset);
 }
 
-void Conversion::WriteTopographicPointRow() {
-  const FeatureFields& r = FeatureRecord;
-  MidRow row(RowBuffer);
-  AppendTopoHead(row, r).Fixed(r.heightAboveDatum, 1);
-  AppendTopoTail(row, r).WriteTo(Mid(Layer::TopographicPoint));
-}
-
-void Conversion::TranslateTopographicPoint(const FeatureDescription& feature) {
-  ClearFeatureRecord();
-  FeatureRecord.TOID.assign(FeatureToid(CurrentLine(), feature.toidStart));
+void TranslateTopographicPoint(FeatureContext& c, const FeatureDescription& feature) {
+  c.BeginFeature(feature);
 
   // A later coordinates element replaces an earlier one.
-  std::string& point = VertexBuffer;
+  std::string& point = c.VertexBuffer;
   point.clear();
   for (;;) {
-    const std::string_view line = AdvanceLine();
-    ApplyElementRules(kPointRules, line, FeatureRecord);
-    ReadHeight(line, FeatureRecord.heightAboveDatum);
-    if (ReadPointCoordinates(line, point)) continue;
+    const std::string_view line = c.AdvanceLine();
+    ApplyElementRules(kPointRules, line, c.FeatureRecord);
+    ReadHeight(line, c.FeatureRecord.heightAboveDatum);
+    if (c.ReadPointCoordinates(line, point)) continue;
     if (IsMemberEnd(line, feature.memberEnd)) break;
   }
 
-  if (!KeepFeature()) return;
-  EncodeFeatureText();
-  SelectTopoStyle();
-  OutputFile& mif = Mif(Layer::TopographicPoint);
-  WritePointObject(mif, point, CurrentStyle.symbolClause, false, RingBuffer);
-  WriteTopographicPointRow();
-  ++ConversionStats.pointObjects;
+  if (!c.KeepFeature()) return;
+  c.EncodeFeatureText();
+  c.SelectTopoStyle();
+  OutputFile& mif = c.Mif(Layer::TopographicPoint);
+  WritePointObject(mif, point, c.CurrentStyle.symbolClause, false, c.RingBuffer);
+  c.WriteRow(Layer::TopographicPoint, kPointColumns);
+  ++c.ConversionStats.pointObjects;
 }
 
 }  // namespace quarvel

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "address_itn/address_itn_translators.h"
 #include "support/test_host.h"
+#include "topography/topography_translators.h"
 
 namespace quarvel::test {
 namespace {
@@ -90,6 +92,96 @@ TEST(LayersTest, EveryLayerHoldsObjectsOfTheKindItsRowDeclares) {
         EXPECT_TRUE(keyword == declared || keyword == "none") << count << " " << keyword;
       }
     }
+  }
+}
+
+// Each product folder's rows as the engine finds them: an element's member end and
+// translator, and the layers its features feed.
+struct FeatureRowCase {
+  Product product;
+  std::string_view element;
+  std::string_view memberEnd;
+  Translator translate;
+  std::vector<Layer> layers;
+};
+
+TEST(LayersTest, EachProductsElementLeadsToItsTranslatorAndLayers) {
+  const FeatureRowCase cases[] = {
+      {Product::Topo,
+       "TopographicArea",
+       "</osgb:topographicMember>",
+       &TranslateTopographicArea,
+       {Layer::TopographicArea, Layer::LandformArea}},
+      {Product::Topo,
+       "TopographicLine",
+       "</osgb:topographicMember>",
+       &TranslateTopographicLine,
+       {Layer::TopographicLine}},
+      {Product::Topo,
+       "TopographicPoint",
+       "</osgb:topographicMember>",
+       &TranslateTopographicPoint,
+       {Layer::TopographicPoint}},
+      {Product::Topo,
+       "BoundaryLine",
+       "</osgb:boundaryMember>",
+       &TranslateBoundaryLine,
+       {Layer::BoundaryLine}},
+      {Product::Topo,
+       "CartographicText",
+       "</osgb:cartographicMember>",
+       &TranslateCartographicText,
+       {Layer::CartographicText}},
+      {Product::Topo,
+       "CartographicSymbol",
+       "</osgb:cartographicMember>",
+       &TranslateCartographicSymbol,
+       {Layer::CartographicSymbol}},
+      {Product::Address,
+       "AddressPoint",
+       "</osgb:addressPointMember>",
+       &TranslateAddressPoint,
+       {Layer::AddressPoint}},
+      {Product::ITN, "RoadLink", "</osgb:networkMember>", &TranslateRoadLink, {Layer::RoadLink}},
+      {Product::ITN, "RoadNode", "</osgb:networkMember>", &TranslateRoadNode, {Layer::RoadNode}},
+  };
+  std::size_t featureRows = 0;
+  for (const ProductDescription& product : Products()) featureRows += product.features.size();
+  EXPECT_EQ(featureRows, std::size(cases)) << "a feature row without its case here";
+  for (const FeatureRowCase& c : cases) {
+    SCOPED_TRACE(std::string(c.element));
+    const ProductDescription& product = DescriptionOf(c.product);
+    const FeatureDescription* found = nullptr;
+    for (const FeatureDescription& feature : product.features) {
+      if (feature.name == c.element) found = &feature;
+    }
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->memberEnd, c.memberEnd);
+    EXPECT_EQ(found->translate, c.translate);
+    // The TOID's digits stand after "<osgb:NAME fid='osgb".
+    const std::string firstLine = "<osgb:" + std::string(c.element) + " fid='osgb1000";
+    EXPECT_EQ(firstLine.substr(found->toidStart - 1), "1000");
+    std::vector<Layer> fed;
+    for (const LayerDescription& layer : product.layers) {
+      if (layer.feature == c.element) fed.push_back(layer.layer);
+    }
+    EXPECT_EQ(fed, c.layers);
+  }
+}
+
+TEST(LayersTest, EveryLayerIsFoundByItsOwnRowUnderItsProduct) {
+  for (std::size_t i = 0; i < kLayerCount; ++i) {
+    const Layer layer = static_cast<Layer>(i);
+    const LayerDescription& row = DescriptionOf(layer);
+    EXPECT_EQ(row.layer, layer);
+    EXPECT_EQ(
+        &DescriptionOf(row.product)
+             .layers[i - static_cast<std::size_t>(DescriptionOf(row.product).layers.front().layer)],
+        &row);
+    EXPECT_NE(row.writeHeader, nullptr);
+  }
+  for (std::size_t i = 0; i < Products().size(); ++i) {
+    EXPECT_EQ(static_cast<std::size_t>(Products()[i].product), i) << "in the order of Product";
   }
 }
 

@@ -81,5 +81,56 @@ TEST(VertexTest, ReplacesOnlyTheFirstComma) {
   EXPECT_EQ(out, "100.5 200.25|1 2,3|-0.000 +7");
 }
 
+std::string Written(OutputFile& file) {
+  TextBlock block;
+  file.TakeContent(block, 0);
+  return std::string(block.View());
+}
+
+TEST(RegionObjectTest, OuterRingFromMemoryOrSpillFileThenHolesBrushAndPen) {
+  const std::string outer = "0 0\r\n4 0\r\n4 4\r\n0 0\r\n";
+  const std::string holes = "4\r\n1 1\r\n2 1\r\n2 2\r\n1 1\r\n";
+  const std::string expected =
+      "Region 2\r\n4\r\n" + outer + holes + "Brush (2,1)\r\nPen (1,2,0)\r\n";
+  OutputFile fromMemory;
+  fromMemory.CreateInMemory();
+  WriteRegionObject(fromMemory, 4, outer, 1, holes, "Brush (2,1)", "Pen (1,2,0)");
+  EXPECT_EQ(Written(fromMemory), expected);
+
+  OutputFile spill;
+  spill.CreateInMemory();
+  spill.Write(outer);
+  OutputFile fromSpill;
+  fromSpill.CreateInMemory();
+  WriteRegionObject(fromSpill, 4, spill, 1, holes, "Brush (2,1)", "Pen (1,2,0)");
+  EXPECT_EQ(Written(fromSpill), expected);
+}
+
+// Each writer stands "none" in for an object without coordinates, so the rows stay paired.
+TEST(NoObjectTest, EveryKindWithoutCoordinatesIsNone) {
+  OutputFile mif;
+  mif.CreateInMemory();
+  std::string scratch;
+  WriteRegionObject(mif, 0, "", 2, "3\r\n", "Brush (1)", "Pen (1)");
+  WritePlineObject(mif, 1, "5 5\r\n", "Pen (1)");
+  WritePointObject(mif, "", "Symbol (1)", true, scratch);
+  WriteNoObject(mif);
+  EXPECT_EQ(Written(mif), "none\r\nnone\r\nnone\r\nnone\r\n");
+}
+
+TEST(TextObjectTest, EscapesTheStringAndRoundsCornersAndAngle) {
+  OutputFile mif;
+  mif.CreateInMemory();
+  std::string scratch;
+  const TextBox box{100.0004, 200.0005, 110.25, -0.0001};
+  WriteTextObject(mif, "Say \"Hi\" \\ bye", box, "Font (\"Arial\",0,0,0)", -179.95, scratch);
+  EXPECT_EQ(Written(mif),
+            "Text \r\n"
+            "\"Say \\\"Hi\\\" \\\\ bye\"\r\n"
+            "100.000 200.001 110.250 0.000\r\n"
+            "Font (\"Arial\",0,0,0)\r\n"
+            "Angle -180.0\r\n");
+}
+
 }  // namespace
 }  // namespace quarvel
