@@ -9,10 +9,11 @@
 //
 // Run in a folder holding a.gml, b.gml, Łódź.gml, the long-named
 // a_rather_long_tile_name_0123456.gml and an empty folder wyjście (the dropped folder działki
-// is made there). Prints every failed step, the start time and "N passed, N failed"; exit
-// status 1 on any failure.
+// is made there), a large delivery big.gml and changes to it, changes.gml. Prints every failed
+// step, the start time and "N passed, N failed"; exit status 1 on any failure.
 // clang-format off
 #include <windows.h>
+#include <commctrl.h>
 #include <shellapi.h>
 #include <shlobj.h>
 // clang-format on
@@ -592,15 +593,13 @@ class Program {
     if (button != IDYES) Settle();
   }
 
-  // Answers the file dialog with the names typed into its name box.
-  void AnswerFileDialog(const std::string& names) {
+  // Answers the file dialog of caption with the names typed into its name box.
+  void AnswerFileDialog(const std::string& names, const std::string& caption = "Open GML File") {
     HWND dialog = nullptr;
     WaitFor(
-        [&] {
-          return (dialog = TopWindow(process_.dwProcessId, L"#32770", "Open GML File")) != nullptr;
-        },
+        [&] { return (dialog = TopWindow(process_.dwProcessId, L"#32770", caption)) != nullptr; },
         15);
-    if (!tally.Check(dialog != nullptr, "file dialog \"Open GML File\" shown")) return;
+    if (!tally.Check(dialog != nullptr, "file dialog \"" + caption + "\" shown")) return;
     // The name box: a combo box (cmb13) in the dialogs of today, an edit box (edt1) before.
     HWND name = ChildById(dialog, 0x47C);
     if (name == nullptr) name = ChildById(dialog, 0x480);
@@ -915,6 +914,95 @@ void CloseDuringRun(Program& program) {
                     L"closing-question.bmp");
   program.tally.Check(program.Ended(10), "stopped and closed");
   program.tally.Check(TopWindow(program.Id(), L"#32770", "") == nullptr, "no failure box");
+}
+
+// The positions the progress bar shows while the set is streamed, read until the program
+// shows a box or ends (the read is answered whenever the update looks at its messages).
+std::vector<int> StreamingBar(Program& program, const std::string& name) {
+  Form& main = program.main;
+  std::vector<int> bar;
+  WaitFor(
+      [&] {
+        if (TopWindow(program.Id(), L"#32770", "") != nullptr || program.Ended(0)) return true;
+        if (main.Text("LabelTranslating") == "Updating the layer set " + name &&
+            main.Visible("ProgressBarConvert")) {
+          const auto at =
+              static_cast<int>(SendMessageW(main.Control("ProgressBarConvert"), PBM_GETPOS, 0, 0));
+          if (bar.empty() || bar.back() != at) bar.push_back(at);
+        }
+        return false;
+      },
+      120);
+  return bar;
+}
+
+// The file dialogs of Update layer set answered: the set's layer file, then the changes.
+bool StartUpdate(Program& program, const std::filesystem::path& layerFile,
+                 const std::string& changes) {
+  if (!program.main.Click("BitBtnUpdate")) return false;
+  program.AnswerFileDialog(Utf8(layerFile.wstring()), "Update Layer Set");
+  program.AnswerFileDialog(changes);
+  return true;
+}
+
+// The files of a folder and what they hold.
+std::vector<std::pair<std::wstring, std::string>> FolderContents(
+    const std::filesystem::path& folder) {
+  std::vector<std::pair<std::wstring, std::string>> contents;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    contents.emplace_back(entry.path().filename().wstring(), FileText(entry.path()));
+  }
+  std::sort(contents.begin(), contents.end());
+  return contents;
+}
+
+// A large set merged, then updated: the bar moves while the set is streamed and the update
+// ends with its report. A second update closed while streaming stops quietly, the set as it
+// was and no file of the update left.
+void UpdateShowsProgressAndStops(Tally& tally, const std::wstring& exe,
+                                 const std::wstring& screenshots) {
+  const std::filesystem::path layerFile = std::filesystem::current_path() / L"keep" / L"big_ta.mif";
+  const std::string changes = Utf8((std::filesystem::current_path() / L"changes.gml").wstring());
+  {
+    Program program(tally, exe);
+    program.screenshots = screenshots;
+    Form& main = program.main;
+    if (!program.Start({"big.gml"})) return;
+    SendMessageW(main.Control("CheckBoxMerge"), BM_CLICK, 0, 0);
+    if (!main.Click("BitBtnConvert")) return;
+    Form name = program.WaitForm(quarvel::shell::MergeNameForm());
+    if (name.hwnd == nullptr) return;
+    name.SetText("EditSetName", "big");
+    name.Click("ButtonOK");
+    program.AnswerBox("Information", "Duplicate features dropped: 0");
+    NewFile(program);
+    SendMessageW(main.Control("CheckBoxMerge"), BM_CLICK, 0, 0);
+    if (!StartUpdate(program, layerFile, changes)) return;
+    const std::vector<int> bar = StreamingBar(program, "big");
+    tally.Check(
+        bar.size() >= 3 && std::is_sorted(bar.begin(), bar.end()),
+        "the bar moves while the set is streamed: " + std::to_string(bar.size()) + " positions");
+    if (HWND box = CheckedBox(program, "Information", "")) {
+      tally.Check(BoxText(box).ends_with("Layer set big updated"),
+                  "update report: " + BoxText(box));
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+      CloseBox(program, box);
+    }
+    PostMessageW(main.hwnd, WM_CLOSE, 0, 0);
+    tally.Check(program.Ended(10), "closes after the update");
+  }
+  const auto held = FolderContents(layerFile.parent_path());
+  Program program(tally, exe);
+  program.screenshots = screenshots;
+  Form& main = program.main;
+  if (!program.Start({}) || !StartUpdate(program, layerFile, changes)) return;
+  WaitFor([&] { return main.Text("LabelTranslating") == "Updating the layer set big"; }, 60);
+  PostMessageW(main.hwnd, WM_CLOSE, 0, 0);
+  program.AnswerBox("QUARVEL", "A conversion is in progress. Stop it and close QUARVEL?", IDYES);
+  tally.Check(program.Ended(10), "the update stopped and closed");
+  tally.Check(TopWindow(program.Id(), L"#32770", "") == nullptr, "no failure box");
+  tally.Check(FolderContents(layerFile.parent_path()) == held,
+              "a stopped update leaves the set as it was, and nothing beside it");
 }
 
 // New File: the window as before a run, nothing of the run's display left over (picture
@@ -1293,6 +1381,7 @@ int wmain(int argc, wchar_t** argv) {
       CloseDuringRun(program);
     }
   }
+  if (!layoutOnly) UpdateShowsProgressAndStops(tally, exe, argc > 2 ? argv[2] : L"");
 
   std::printf("main window shown after %.2f s at %u DPI\n", startSeconds, GetDpiForSystem());
   std::printf("%d passed, %d failed\n", tally.passed, tally.failed);
