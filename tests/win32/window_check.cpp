@@ -916,6 +916,21 @@ void CloseDuringRun(Program& program) {
   program.tally.Check(TopWindow(program.Id(), L"#32770", "") == nullptr, "no failure box");
 }
 
+// New File: the window as before a run, nothing of the run's display left over (picture
+// kept under shot when given).
+void NewFile(Program& program, const wchar_t* shot = nullptr) {
+  Form& main = program.main;
+  if (!main.Click("BitBtnNewFile")) return;
+  program.tally.Check(WaitFor([&] { return main.Visible("BitBtnConvert"); }, 10),
+                      "New File shows Convert");
+  program.Settle();
+  if (shot == nullptr) return;
+  for (const char* gone : {"GroupBoxStats", "LabelProgresspercent", "LabelTranslationComplete"}) {
+    program.tally.Check(!main.Visible(gone), std::string(gone) + " hidden after New File");
+  }
+  Shoot(program, main, shot);
+}
+
 // The positions the progress bar shows while the set is streamed, read until the program
 // shows a box or ends (the read is answered whenever the update looks at its messages).
 std::vector<int> StreamingBar(Program& program, const std::string& name) {
@@ -1003,21 +1018,6 @@ void UpdateShowsProgressAndStops(Tally& tally, const std::wstring& exe,
   tally.Check(TopWindow(program.Id(), L"#32770", "") == nullptr, "no failure box");
   tally.Check(FolderContents(layerFile.parent_path()) == held,
               "a stopped update leaves the set as it was, and nothing beside it");
-}
-
-// New File: the window as before a run, nothing of the run's display left over (picture
-// kept under shot when given).
-void NewFile(Program& program, const wchar_t* shot = nullptr) {
-  Form& main = program.main;
-  if (!main.Click("BitBtnNewFile")) return;
-  program.tally.Check(WaitFor([&] { return main.Visible("BitBtnConvert"); }, 10),
-                      "New File shows Convert");
-  program.Settle();
-  if (shot == nullptr) return;
-  for (const char* gone : {"GroupBoxStats", "LabelProgresspercent", "LabelTranslationComplete"}) {
-    program.tally.Check(!main.Visible(gone), std::string(gone) + " hidden after New File");
-  }
-  Shoot(program, main, shot);
 }
 
 }  // namespace
