@@ -79,6 +79,13 @@ class MainWindowModel::Host final : public ConversionHost {
     if (stage == RunStage::ScanStarted) progressChanged_ = false;
     // The last figures of a file are shown before its progress display goes.
     if (stage == RunStage::ClosingFiles) Refresh(true);
+    if (stage == RunStage::Failed) {
+      // The window answers its pending messages before it offers the list and New File again:
+      // a click on them must reach the window after the run, not inside it.
+      Refresh(true);
+      model_.ShowStage(stage, std::string(text));
+      return;
+    }
     model_.ShowStage(stage, std::string(text));
     Refresh(true);
   }

@@ -69,20 +69,21 @@ bool IsLayerFile(const std::string& name) {
 // The names in a listing that the other lacks or holds with other bytes; compared whole, a
 // difference of layer files would be printed whole.
 std::vector<std::string> Differences(const Contents& actual, const Contents& expected) {
+  auto find = [](const Contents& listing, const std::string& name) {
+    return std::find_if(listing.begin(), listing.end(),
+                        [&name](const auto& file) { return file.first == name; });
+  };
   std::vector<std::string> names;
-  for (const auto& [name, bytes] : actual) {
-    const auto match = std::find_if(expected.begin(), expected.end(),
-                                    [&](const auto& file) { return file.first == name; });
+  for (const auto& file : actual) {
+    const auto match = find(expected, file.first);
     if (match == expected.end()) {
-      names.push_back(name + " (not expected)");
-    } else if (match->second != bytes) {
-      names.push_back(name + " (other bytes)");
+      names.push_back(file.first + " (not expected)");
+    } else if (match->second != file.second) {
+      names.push_back(file.first + " (other bytes)");
     }
   }
-  for (const auto& [name, bytes] : expected) {
-    const auto match = std::find_if(actual.begin(), actual.end(),
-                                    [&](const auto& file) { return file.first == name; });
-    if (match == actual.end()) names.push_back(name + " (missing)");
+  for (const auto& file : expected) {
+    if (find(actual, file.first) == actual.end()) names.push_back(file.first + " (missing)");
   }
   return names;
 }

@@ -164,10 +164,13 @@ const KernelCase kKernels[] = {
     {"FindEitherText", "</a:member>",
      [](const Probe& probe) {
        // The second needle is put behind the first in Lay's second copy when it fits.
-       for (auto [first, second] :
+       for (const auto& needles :
             {std::pair<std::string_view, std::string_view>{"</a:member>", "</a:m"},
              {"</a:version>", "</a:member>"},
              {"</b>", "</a:member>"}}) {
+         // Named, not bound: a lambda below takes them, which clang 14 allows of no binding.
+         const std::string_view first = needles.first;
+         const std::string_view second = needles.second;
          const std::size_t atFirst = probe.text.find(first);
          const std::size_t atSecond = probe.text.find(second);
          const std::size_t expected = std::min(atFirst, atSecond);

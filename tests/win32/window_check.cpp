@@ -98,32 +98,39 @@ std::string FileText(const std::filesystem::path& path) {
   return text.str();
 }
 
-// A visible top-level window of the process of the class and caption given (any caption
-// when empty).
-HWND TopWindow(DWORD process, const wchar_t* windowClass, const std::string& caption) {
+// Calls look for each visible top-level window of the process, until it returns false.
+void ForEachShownWindow(DWORD process, const std::function<bool(HWND)>& look) {
   struct Search {
     DWORD process;
-    const wchar_t* windowClass;
-    std::string caption;
-    HWND found;
-  } search{process, windowClass, caption, nullptr};
+    const std::function<bool(HWND)>* look;
+  } search{process, &look};
   EnumWindows(
       [](HWND top, LPARAM data) -> BOOL {
         auto* wanted = reinterpret_cast<Search*>(data);
         DWORD owner = 0;
         GetWindowThreadProcessId(top, &owner);
-        wchar_t name[32] = {};
-        GetClassNameW(top, name, 32);
-        if (owner != wanted->process || !IsWindowVisible(top) ||
-            std::wstring(name) != wanted->windowClass ||
-            (!wanted->caption.empty() && TextOf(top) != wanted->caption)) {
-          return TRUE;
-        }
-        wanted->found = top;
-        return FALSE;
+        if (owner != wanted->process || !IsWindowVisible(top)) return TRUE;
+        return (*wanted->look)(top) ? TRUE : FALSE;
       },
       reinterpret_cast<LPARAM>(&search));
-  return search.found;
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+// A visible top-level window of the process of the class and caption given (any caption
+// when empty).
+HWND TopWindow(DWORD process, const wchar_t* windowClass, const std::string& caption) {
+  HWND found = nullptr;
+  ForEachShownWindow(process, [&](HWND top) {
+    if (ClassOf(top) != windowClass || (!caption.empty() && TextOf(top) != caption)) return true;
+    found = top;
+    return false;
+  });
+  return found;
 }
 
 // The child of parent (at any depth) with the control identifier id.
@@ -163,6 +170,13 @@ struct Form {
   bool Checked(std::string_view name) const {
     return SendMessageW(Control(name), BM_GETCHECK, 0, 0) == BST_CHECKED;
   }
+  // Clicks a check box or radio button until it shows want: under load Wine's button can lose
+  // a played press when another window takes the capture in between.
+  void Press(std::string_view name, bool want) const {
+    for (int attempt = 0; attempt < 5 && Checked(name) != want; ++attempt) {
+      SendMessageW(Control(name), BM_CLICK, 0, 0);
+    }
+  }
   // A click as the user makes one: refused for a control hidden or disabled.
   bool Click(std::string_view name) const {
     HWND button = Control(name);
@@ -170,7 +184,12 @@ struct Form {
                      "click " + std::string(name) + ": hidden, disabled or missing")) {
       return false;
     }
-    PostMessageW(button, BM_CLICK, 0, 0);
+    // What a click ends in: the button's command to its parent. BM_CLICK plays the mouse
+    // instead, and under load Wine's button loses the press when a closing dialog takes the
+    // capture in between.
+    PostMessageW(GetParent(button), WM_COMMAND,
+                 MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(button)), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
     return true;
   }
   std::vector<std::string> Items(std::string_view name) const {
@@ -611,6 +630,16 @@ class Program {
     Settle();
   }
 
+  // The program's shown top-level windows, by class and caption.
+  std::string ShownWindows() const {
+    std::string found;
+    ForEachShownWindow(process_.dwProcessId, [&](HWND top) {
+      found += "; " + Utf8(ClassOf(top)) + " \"" + TextOf(top) + "\"";
+      return true;
+    });
+    return found;
+  }
+
   // Waits for the run to end: New File shown, or a box.
   bool WaitRun() {
     HWND box = nullptr;
@@ -621,8 +650,16 @@ class Program {
         },
         60);
     if (box == nullptr) Settle();
+    // What the window shows, when the run seems not to end.
+    const std::string shown =
+        ended
+            ? std::string()
+            : ": \"" + main.Text("LabelTranslating") + "\", \"" +
+                  main.Text("LabelTranslationComplete") + "\", Convert " +
+                  (main.Visible("BitBtnConvert") ? "shown" : "hidden") + ", " +
+                  std::to_string(main.Items("ListBoxGMLFiles").size()) + " listed" + ShownWindows();
     return tally.Check(ended && box == nullptr,
-                       "run ends with its statistics" + (box ? ": box " + BoxText(box) : ""));
+                       "run ends with its statistics" + (box ? ": box " + BoxText(box) : shown));
   }
 
   // Waits until the window's thread is back at its messages: a handler seen half-way (a
@@ -878,7 +915,7 @@ void LookAtAbout(Program& program) {
 // The merged set's name asked for, painted as it opens; Cancel leaves the run unstarted.
 void LookAtMergeName(Program& program, const std::string& file) {
   Form& main = program.main;
-  SendMessageW(main.Control("CheckBoxMerge"), BM_CLICK, 0, 0);
+  main.Press("CheckBoxMerge", true);
   if (main.Click("BitBtnSelectFiles")) program.AnswerFileDialog(file);
   if (main.Click("BitBtnConvert")) {
     Form name = program.WaitForm(quarvel::shell::MergeNameForm());
@@ -890,7 +927,7 @@ void LookAtMergeName(Program& program, const std::string& file) {
       program.Settle();
     }
   }
-  SendMessageW(main.Control("CheckBoxMerge"), BM_CLICK, 0, 0);
+  main.Press("CheckBoxMerge", false);
 }
 
 // The name of the user's documents folder, where the output folder dialog first opens.
@@ -1100,7 +1137,7 @@ int wmain(int argc, wchar_t** argv) {
       const std::string output = main.Text("EditOutputDirectory");
 
       // A conversion of the three files with the departed members list.
-      SendMessageW(main.Control("CheckBoxDepartedMembers"), BM_CLICK, 0, 0);
+      main.Press("CheckBoxDepartedMembers", true);
       if (main.Click("BitBtnConvert") && program.WaitRun()) {
         const std::pair<const char*, const char*> statistics[] = {
             {"LabelTranslationComplete", "Files closed - translation complete"},
@@ -1162,8 +1199,8 @@ int wmain(int argc, wchar_t** argv) {
                   "New File keeps the folder, the box and the product");
 
       // The product buttons: an Address run of a Topography file finds nothing.
-      SendMessageW(main.Control("CheckBoxDepartedMembers"), BM_CLICK, 0, 0);
-      SendMessageW(main.Control("RadioButtonAddress"), BM_CLICK, 0, 0);
+      main.Press("CheckBoxDepartedMembers", false);
+      main.Press("RadioButtonAddress", true);
       tally.Check(main.Checked("RadioButtonAddress") && !main.Checked("RadioButtonTopo"),
                   "Address chosen");
       // Two files chosen at once come back as a folder and names; the list sorts them.
@@ -1185,11 +1222,11 @@ int wmain(int argc, wchar_t** argv) {
                     "Address run: " + main.Text("LabelTranslationComplete"));
       }
       NewFile(program);
-      SendMessageW(main.Control("RadioButtonTopo"), BM_CLICK, 0, 0);
+      main.Press("RadioButtonTopo", true);
 
       // Two copies of one file merged into one layer set: its name is asked for (an unsafe
       // one refused), each feature is written once and the repeats are told.
-      SendMessageW(main.Control("CheckBoxMerge"), BM_CLICK, 0, 0);
+      main.Press("CheckBoxMerge", true);
       if (main.Click("BitBtnSelectFiles")) program.AnswerFileDialog("\"a.gml\" \"b.gml\"");
       if (main.Click("BitBtnConvert")) {
         Form name = program.WaitForm(quarvel::shell::MergeNameForm());
@@ -1263,7 +1300,7 @@ int wmain(int argc, wchar_t** argv) {
                       "Enter (No) starts nothing");
         }
       }
-      SendMessageW(main.Control("CheckBoxMerge"), BM_CLICK, 0, 0);
+      main.Press("CheckBoxMerge", false);
 
       // A long name: the warning, a refused unsafe name, then a short name; then Don't Change.
       for (const char* answer : {"short", ""}) {
@@ -1307,6 +1344,9 @@ int wmain(int argc, wchar_t** argv) {
           PostMessageW(box, WM_COMMAND, IDOK, 0);
           CloseBox(program, box);
         }
+        // The list and New File come back once the run has answered its last messages.
+        WaitFor([&] { return main.Visible("BitBtnNewFile"); }, 10);
+        program.Settle();
         RECT convert{};
         RECT newFile{};
         RECT overlap{};
