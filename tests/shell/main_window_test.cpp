@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <algorithm>
+#include <chrono>
 
 #include "engine/conversion_host.h"
 #include "merge/merge_run.h"
@@ -469,7 +470,7 @@ void MainWindowTest::outputMatchesTheCommandLine() {
 namespace {
 
 // The sample with its first line feature repeated count times under TOIDs of its own: a set
-// large enough that streaming it spans many of the window's refreshes.
+// large enough that streaming it takes many reports of progress.
 QString GrownSupply(const QString& folder, int count) {
   QFile sample(QString(QUARVEL_EXAMPLES) + "/topography-sample.gml");
   if (!sample.open(QIODevice::ReadOnly)) return {};
@@ -510,11 +511,13 @@ void MainWindowTest::updateShowsItsProgressAndStopsWhenClosed_data() {
 }
 
 // The bar moves while the set is streamed, as in a conversion; closing the window then, with
-// Yes, stops the update quietly and leaves the set byte for byte as it was.
+// Yes, stops the update quietly and leaves the set byte for byte as it was. The window's clock
+// moves past a refresh at every look, as streaming a large set would on a slow disk: a set
+// that fits in a test streams within one refresh of the wall clock.
 void MainWindowTest::updateShowsItsProgressAndStopsWhenClosed() {
   QFETCH(bool, close);
   MergeSettings merge;
-  merge.files = {GrownSupply(temp_->path(), 20000).toStdString()};
+  merge.files = {GrownSupply(temp_->path(), 3000).toStdString()};
   merge.outputDirectory = output_.toStdString();
   merge.name = "set";
   SilentHost silent;
@@ -523,14 +526,20 @@ void MainWindowTest::updateShowsItsProgressAndStopsWhenClosed() {
   const QString changes = temp_->filePath("changes.gml");
   QVERIFY(QFile::copy(QString(QUARVEL_FIXTURES) + "/update/sample-changes.gml", changes));
 
-  auto form = OpenWindow(temp_->filePath("quarvel.ini"));
+  std::chrono::milliseconds now{0};
+  auto form = OpenWindow(temp_->filePath("quarvel.ini"), [&now] {
+    now += std::chrono::milliseconds(41);
+    return std::chrono::steady_clock::time_point() + now;
+  });
   form->SetFileList({changes});
   form->EditOutputDirectory->setText(output_);
   ModalResponder responder;
+  QString dialogTitle;
   responder.Answer<QFileDialog>([&](QFileDialog* dialog) {
-    QCOMPARE(dialog->windowTitle(), QString("Update Layer Set"));
-    dialog->selectFile(output_ + "/set_ta.mif");
-    static_cast<QDialog*>(dialog)->accept();
+    dialogTitle = dialog->windowTitle();
+    dialog->setDirectory(output_);
+    dialog->findChild<QLineEdit*>("fileNameEdit")->setText("set_ta.mif");
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, protected there
   });
   responder.Message(close ? QMessageBox::Yes : QMessageBox::Ok);
   const QString streaming = "Updating the layer set set";
@@ -544,6 +553,7 @@ void MainWindowTest::updateShowsItsProgressAndStopsWhenClosed() {
   QTest::mouseClick(form->findChild<QPushButton*>("BitBtnUpdate"), Qt::LeftButton);
 
   QVERIFY(responder.Finished());
+  QCOMPARE(dialogTitle, QString("Update Layer Set"));
   QVERIFY(std::is_sorted(bar.begin(), bar.end()));
   if (close) {
     QCOMPARE(responder.messages,
@@ -554,8 +564,8 @@ void MainWindowTest::updateShowsItsProgressAndStopsWhenClosed() {
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     return;
   }
-  QVERIFY2(QSet<int>(bar.begin(), bar.end()).size() >= 5,
-           qPrintable(QString("bar at %1 places").arg(QSet<int>(bar.begin(), bar.end()).size())));
+  const auto places = QSet<int>(bar.begin(), bar.end()).size();
+  QVERIFY2(places >= 5, qPrintable(QString("bar at %1 places").arg(places)));
   QCOMPARE(form->ProgressBarConvert->maximum(), 1000);
   QCOMPARE(bar.last(), 1000);
   QCOMPARE(responder.messages.size(), 1);
