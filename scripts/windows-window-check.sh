@@ -10,7 +10,7 @@
 # with both answers and a refused unsafe name, a failed run with New File beside Convert and a
 # list put right after it, the empty-list error box, a folder of two
 # chunks dropped on the window, the stored folder at the next start and closing during a run,
-# and a large set merged and updated with the bar moving, then closed during an update.
+# and a large layer set updated with the bar moving, then closed during a second update.
 # The files written must be byte for byte the native quarvel-cli's. Screenshots of the window
 # at the start, before any run, and after the run are kept, and in every picture the shown
 # group boxes and panels must be filled in their colour. The whole round runs at 96 DPI; the
@@ -32,6 +32,11 @@ if [[ ! -x $native ]]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build build --target quarvel-cli
 fi
+generator=$root/build/bench/generate_topography
+if [[ ! -x $generator ]]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build --target generate_topography
+fi
 
 cross=$root/build-windows
 cmake -S . -B "$cross" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -47,21 +52,6 @@ trap '"$wine" reg delete "HKCU\\Control Panel\\Desktop" /v LogPixels /f >/dev/nu
   "$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
 "$wine" wineboot --init >/dev/null 2>&1
 "$wineserver" -w
-
-# The sample with its first line feature repeated count times under TOIDs of its own.
-grow_sample() {
-  python3 - "$1" <<'PY'
-import sys
-gml = open("examples/topography-sample.gml", encoding="utf-8").read()
-begin = gml.rfind("<osgb:topographicMember>", 0, gml.find("<osgb:TopographicLine"))
-end = gml.find("</osgb:topographicMember>", begin) + len("</osgb:topographicMember>")
-member = gml[begin:end] + "\n"
-copies = "".join(member.replace("osgb1000000012346001", "osgb50000000%d" % (10000000 + i), 1)
-                 for i in range(int(sys.argv[1])))
-at = gml.find("</osgb:FeatureCollection>")
-sys.stdout.write(gml[:at] + copies + gml[at:])
-PY
-}
 
 # One pass at a display of dpi (Wine's LogPixels); the window lays itself out from its
 # forms' 96-DPI places, and the check reads the places it should have at that DPI.
@@ -82,9 +72,16 @@ check_at() {
   for name in a.gml b.gml Łódź.gml a_rather_long_tile_name_0123456.gml; do
     cp tests/fixtures/shell/two_areas.gml "$pass/$name"
   done
-  # A set large enough that its update's streaming moves the bar, and changes to it.
-  grow_sample 20000 >"$pass/big.gml"
-  cp tests/fixtures/update/sample-changes.gml "$pass/changes.gml"
+  # A set whose update takes seconds under Wine, so that its bar is seen moving and the
+  # window can be closed while the set is streamed; merged by the native command line, whose
+  # files are the window's byte for byte.
+  if [[ $dpi == 96 ]]; then
+    "$generator" "$work/big.gml" 600M >/dev/null
+    "$generator" "$pass/changes.gml" 600M --changes 0.05 >/dev/null
+    mkdir -p "$pass/held"
+    "$native" --merge big --output-dir "$pass/held" "$work/big.gml" >/dev/null
+    rm "$work/big.gml"
+  fi
   # Bounded: a window that hangs must not hold the run.
   (cd "$pass" && timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$wine" "$cross/tests/win32/quarvel-window-check.exe" "${mode[@]}" 'prog\quarvel.exe' \

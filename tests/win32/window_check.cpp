@@ -9,7 +9,7 @@
 //
 // Run in a folder holding a.gml, b.gml, Łódź.gml, the long-named
 // a_rather_long_tile_name_0123456.gml and an empty folder wyjście (the dropped folder działki
-// is made there), a large delivery big.gml and changes to it, changes.gml. Prints every failed
+// is made there), a large layer set held/big and changes to it, changes.gml. Prints every failed
 // step, the start time and "N passed, N failed"; exit status 1 on any failure.
 // clang-format off
 #include <windows.h>
@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -968,24 +969,35 @@ void NewFile(Program& program, const wchar_t* shot = nullptr) {
   Shoot(program, main, shot);
 }
 
-// The positions the progress bar shows while the set is streamed, read until the program
-// shows a box or ends (the read is answered whenever the update looks at its messages).
-std::vector<int> StreamingBar(Program& program, const std::string& name) {
-  Form& main = program.main;
+// The progress bar while the set is streamed: its positions, and how long the stage was seen.
+struct Streaming {
   std::vector<int> bar;
-  WaitFor(
-      [&] {
-        if (TopWindow(program.Id(), L"#32770", "") != nullptr || program.Ended(0)) return true;
-        if (main.Text("LabelTranslating") == "Updating the layer set " + name &&
-            main.Visible("ProgressBarConvert")) {
-          const auto at =
-              static_cast<int>(SendMessageW(main.Control("ProgressBarConvert"), PBM_GETPOS, 0, 0));
-          if (bar.empty() || bar.back() != at) bar.push_back(at);
-        }
-        return false;
-      },
-      120);
-  return bar;
+  double seconds = 0;
+};
+
+// Watches the stage until the program shows a box or ends. A read is answered only when the
+// update looks at its messages, once a refresh: the loop reads without a pause of its own, so
+// that it sees each refresh the window makes.
+Streaming WatchStreaming(Program& program, const std::string& stage) {
+  Form& main = program.main;
+  Streaming seen;
+  const auto start = std::chrono::steady_clock::now();
+  const auto end = start + std::chrono::seconds(120);
+  std::optional<std::chrono::steady_clock::time_point> first;
+  while (std::chrono::steady_clock::now() < end && !program.Ended(0) &&
+         TopWindow(program.Id(), L"#32770", "") == nullptr) {
+    if (main.Text("LabelTranslating") != stage) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      continue;
+    }
+    const auto at =
+        static_cast<int>(SendMessageW(main.Control("ProgressBarConvert"), PBM_GETPOS, 0, 0));
+    const auto now = std::chrono::steady_clock::now();
+    if (!first) first = now;
+    seen.seconds = std::chrono::duration<double>(now - *first).count();
+    if (seen.bar.empty() || seen.bar.back() != at) seen.bar.push_back(at);
+  }
+  return seen;
 }
 
 // The file dialogs of Update layer set answered: the set's layer file, then the changes.
@@ -1008,39 +1020,32 @@ std::vector<std::pair<std::wstring, std::string>> FolderContents(
   return contents;
 }
 
-// A large set merged, then updated: the bar moves while the set is streamed and the update
+// An update of the large set held/big: the bar moves while the set is streamed and the update
 // ends with its report. A second update closed while streaming stops quietly, the set as it
 // was and no file of the update left.
 void UpdateShowsProgressAndStops(Tally& tally, const std::wstring& exe,
                                  const std::wstring& screenshots) {
-  const std::filesystem::path layerFile = std::filesystem::current_path() / L"keep" / L"big_ta.mif";
+  const std::filesystem::path layerFile = std::filesystem::current_path() / L"held" / L"big_ta.mif";
   const std::string changes = Utf8((std::filesystem::current_path() / L"changes.gml").wstring());
+  const std::string streaming = "Updating the layer set big";
   {
     Program program(tally, exe);
     program.screenshots = screenshots;
-    Form& main = program.main;
-    if (!program.Start({"big.gml"})) return;
-    SendMessageW(main.Control("CheckBoxMerge"), BM_CLICK, 0, 0);
-    if (!main.Click("BitBtnConvert")) return;
-    Form name = program.WaitForm(quarvel::shell::MergeNameForm());
-    if (name.hwnd == nullptr) return;
-    name.SetText("EditSetName", "big");
-    name.Click("ButtonOK");
-    program.AnswerBox("Information", "Duplicate features dropped: 0");
-    NewFile(program);
-    SendMessageW(main.Control("CheckBoxMerge"), BM_CLICK, 0, 0);
-    if (!StartUpdate(program, layerFile, changes)) return;
-    const std::vector<int> bar = StreamingBar(program, "big");
-    tally.Check(
-        bar.size() >= 3 && std::is_sorted(bar.begin(), bar.end()),
-        "the bar moves while the set is streamed: " + std::to_string(bar.size()) + " positions");
+    if (!program.Start({}) || !StartUpdate(program, layerFile, changes)) return;
+    const Streaming seen = WatchStreaming(program, streaming);
+    std::string positions;
+    for (const int at : seen.bar) positions.append(" ").append(std::to_string(at));
+    tally.Check(seen.bar.size() >= 3 && std::is_sorted(seen.bar.begin(), seen.bar.end()),
+                "the bar moves while the set is streamed:" + positions);
+    std::printf("update: the bar read at%s in the %.2f s the set was seen streamed\n",
+                positions.c_str(), seen.seconds);
     if (HWND box = CheckedBox(program, "Information", "")) {
       tally.Check(BoxText(box).ends_with("Layer set big updated"),
                   "update report: " + BoxText(box));
       PostMessageW(box, WM_COMMAND, IDOK, 0);
       CloseBox(program, box);
     }
-    PostMessageW(main.hwnd, WM_CLOSE, 0, 0);
+    PostMessageW(program.main.hwnd, WM_CLOSE, 0, 0);
     tally.Check(program.Ended(10), "closes after the update");
   }
   const auto held = FolderContents(layerFile.parent_path());
@@ -1048,7 +1053,17 @@ void UpdateShowsProgressAndStops(Tally& tally, const std::wstring& exe,
   program.screenshots = screenshots;
   Form& main = program.main;
   if (!program.Start({}) || !StartUpdate(program, layerFile, changes)) return;
-  WaitFor([&] { return main.Text("LabelTranslating") == "Updating the layer set big"; }, 60);
+  // Closed once the bar has left the start, so that the stop comes while the set is streamed.
+  const bool streamed = WaitFor(
+      [&] {
+        return main.Text("LabelTranslating") == streaming &&
+               SendMessageW(main.Control("ProgressBarConvert"), PBM_GETPOS, 0, 0) > 0;
+      },
+      60);
+  if (!tally.Check(streamed, "the second update streams the set: " + main.Text("LabelTranslating") +
+                                 program.ShownWindows())) {
+    return;
+  }
   PostMessageW(main.hwnd, WM_CLOSE, 0, 0);
   program.AnswerBox("QUARVEL", "A conversion is in progress. Stop it and close QUARVEL?", IDYES);
   tally.Check(program.Ended(10), "the update stopped and closed");
