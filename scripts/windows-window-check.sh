@@ -81,6 +81,9 @@ check_at() {
     mkdir -p "$pass/held"
     "$native" --merge big --output-dir "$pass/held" "$work/big.gml" >/dev/null
     rm "$work/big.gml"
+    # A copy for the update closed during its run: on the set updated to the end, the same
+    # changes would write the same bytes again, and a stop that failed could not be told.
+    cp -r "$pass/held" "$pass/stopped"
   fi
   # Bounded: a window that hangs must not hold the run.
   (cd "$pass" && timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" \

@@ -9,8 +9,9 @@
 //
 // Run in a folder holding a.gml, b.gml, Łódź.gml, the long-named
 // a_rather_long_tile_name_0123456.gml and an empty folder wyjście (the dropped folder działki
-// is made there), a large layer set held/big and changes to it, changes.gml. Prints every failed
-// step, the start time and "N passed, N failed"; exit status 1 on any failure.
+// is made there), a large layer set held/big, a copy of it stopped/big and changes to them,
+// changes.gml. Prints every failed step, the start time and "N passed, N failed"; exit status
+// 1 on any failure.
 // clang-format off
 #include <windows.h>
 #include <commctrl.h>
@@ -29,6 +30,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "shell_model/form_tables.h"
@@ -984,18 +986,25 @@ Streaming WatchStreaming(Program& program, const std::string& stage) {
   const auto start = std::chrono::steady_clock::now();
   const auto end = start + std::chrono::seconds(120);
   std::optional<std::chrono::steady_clock::time_point> first;
+  std::vector<std::pair<int, int>> read;  // position, the range's top
   while (std::chrono::steady_clock::now() < end && !program.Ended(0) &&
          TopWindow(program.Id(), L"#32770", "") == nullptr) {
     if (main.Text("LabelTranslating") != stage) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
       continue;
     }
-    const auto at =
-        static_cast<int>(SendMessageW(main.Control("ProgressBarConvert"), PBM_GETPOS, 0, 0));
+    const HWND bar = main.Control("ProgressBarConvert");
+    const auto at = static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0));
+    const auto maximum = static_cast<int>(SendMessageW(bar, PBM_GETRANGE, FALSE, 0));
     const auto now = std::chrono::steady_clock::now();
     if (!first) first = now;
     seen.seconds = std::chrono::duration<double>(now - *first).count();
-    if (seen.bar.empty() || seen.bar.back() != at) seen.bar.push_back(at);
+    if (read.empty() || read.back() != std::pair(at, maximum)) read.emplace_back(at, maximum);
+  }
+  // The stage's caption is shown before the bar is set back for the stream, so the first
+  // reads may still show the changes' conversion, over its own range.
+  for (const auto& [at, maximum] : read) {
+    if (maximum == read.back().second) seen.bar.push_back(at);
   }
   return seen;
 }
@@ -1021,12 +1030,13 @@ std::vector<std::pair<std::wstring, std::string>> FolderContents(
 }
 
 // An update of the large set held/big: the bar moves while the set is streamed and the update
-// ends with its report. A second update closed while streaming stops quietly, the set as it
-// was and no file of the update left.
+// ends with its report. An update of its copy stopped/big closed while streaming stops
+// quietly, the set as it was and no file of the update left.
 void UpdateShowsProgressAndStops(Tally& tally, const std::wstring& exe,
                                  const std::wstring& screenshots) {
-  const std::filesystem::path layerFile = std::filesystem::current_path() / L"held" / L"big_ta.mif";
-  const std::string changes = Utf8((std::filesystem::current_path() / L"changes.gml").wstring());
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::path layerFile = here / L"held" / L"big_ta.mif";
+  const std::string changes = Utf8((here / L"changes.gml").wstring());
   const std::string streaming = "Updating the layer set big";
   {
     Program program(tally, exe);
@@ -1048,7 +1058,10 @@ void UpdateShowsProgressAndStops(Tally& tally, const std::wstring& exe,
     PostMessageW(program.main.hwnd, WM_CLOSE, 0, 0);
     tally.Check(program.Ended(10), "closes after the update");
   }
+  layerFile = here / L"stopped" / L"big_ta.mif";
   const auto held = FolderContents(layerFile.parent_path());
+  tally.Check(held != FolderContents(here / L"held"),
+              "the update to the end changed its set, so that a set left as it was tells a stop");
   Program program(tally, exe);
   program.screenshots = screenshots;
   Form& main = program.main;
