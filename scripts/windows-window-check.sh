@@ -9,7 +9,8 @@
 # the set's name in other letters asked about and refused by Enter (No), the filename dialog
 # with both answers and a refused unsafe name, a failed run with New File beside Convert and a
 # list put right after it, the empty-list error box, a folder of two
-# chunks dropped on the window, the stored folder at the next start and closing during a run.
+# chunks dropped on the window, the stored folder at the next start and closing during a run,
+# and a large layer set updated with the bar moving, then closed during a second update.
 # The files written must be byte for byte the native quarvel-cli's. Screenshots of the window
 # at the start, before any run, and after the run are kept, and in every picture the shown
 # group boxes and panels must be filled in their colour. The whole round runs at 96 DPI; the
@@ -30,6 +31,11 @@ native=$(realpath -m "${1:-$root/build/src/quarvel-cli}")
 if [[ ! -x $native ]]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build build --target quarvel-cli
+fi
+generator=$root/build/bench/generate_topography
+if [[ ! -x $generator ]]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build --target generate_topography
 fi
 
 cross=$root/build-windows
@@ -66,6 +72,19 @@ check_at() {
   for name in a.gml b.gml Łódź.gml a_rather_long_tile_name_0123456.gml; do
     cp tests/fixtures/shell/two_areas.gml "$pass/$name"
   done
+  # A set whose update takes seconds under Wine, so that its bar is seen moving and the
+  # window can be closed while the set is streamed; merged by the native command line, whose
+  # files are the window's byte for byte.
+  if [[ $dpi == 96 ]]; then
+    "$generator" "$work/big.gml" 600M >/dev/null
+    "$generator" "$pass/changes.gml" 600M --changes 0.05 >/dev/null
+    mkdir -p "$pass/held"
+    "$native" --merge big --output-dir "$pass/held" "$work/big.gml" >/dev/null
+    rm "$work/big.gml"
+    # A copy for the update closed during its run: on the set updated to the end, the same
+    # changes would write the same bytes again, and a stop that failed could not be told.
+    cp -r "$pass/held" "$pass/stopped"
+  fi
   # Bounded: a window that hangs must not hold the run.
   (cd "$pass" && timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$wine" "$cross/tests/win32/quarvel-window-check.exe" "${mode[@]}" 'prog\quarvel.exe' \

@@ -23,6 +23,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "shell/form_about.h"
 #include "shell/form_fix_filename.h"
@@ -67,7 +68,8 @@ Widget* Child(const QWidget* form, const char* name) {
 
 }  // namespace
 
-TFormMain::TFormMain(SettingsFile settings, int splashMilliseconds)
+TFormMain::TFormMain(SettingsFile settings, int splashMilliseconds,
+                     shell::MainWindowModel::Clock clock)
     : settings_(std::move(settings)) {
   InitShellResources();
   setWindowIcon(QIcon(":/quarvel/quarvel-icon.png"));
@@ -99,7 +101,7 @@ TFormMain::TFormMain(SettingsFile settings, int splashMilliseconds)
 
   model_ = std::make_unique<shell::MainWindowModel>(
       *this, settings_.Model(),
-      shell::LocateHelpFile(ToUtf8(QCoreApplication::applicationDirPath())));
+      shell::LocateHelpFile(ToUtf8(QCoreApplication::applicationDirPath())), std::move(clock));
   FormAbout = new TFormAbout(this);
   FormOutputDir = new TFormOutputDir(*this, settings_.Model(), this);
   FormFixFilename = new TFormFixFilename(*this, this);

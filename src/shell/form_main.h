@@ -37,7 +37,9 @@ class TFormMain : public QtForm<QWidget>, public shell::MainWindowView {
  public:
   static constexpr int kSplashMilliseconds = shell::kSplashMilliseconds;
 
-  explicit TFormMain(SettingsFile settings, int splashMilliseconds = kSplashMilliseconds);
+  // clock times the refreshes of the display during a run (see shell::MainWindowModel).
+  explicit TFormMain(SettingsFile settings, int splashMilliseconds = kSplashMilliseconds,
+                     shell::MainWindowModel::Clock clock = std::chrono::steady_clock::now);
   ~TFormMain() override;
 
   // Replaces the file list by files, sorted as the list sorts.

@@ -1,19 +1,25 @@
-// The main window: start, a run and its display, New File, the run's errors, About, Help and
-// closing during a run.
+// The main window: start, a run and its display, New File, the run's errors, About, Help,
+// closing during a run and an update's progress and stop.
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTest>
 #include <QTextBrowser>
+#include <algorithm>
+#include <chrono>
 
+#include "engine/conversion_host.h"
+#include "merge/merge_run.h"
 #include "shell/form_about.h"
 #include "shell/form_output_dir.h"
 #include "shell_test_support.h"
@@ -44,6 +50,8 @@ class MainWindowTest : public QObject {
   void closingDuringRunStopsWhenConfirmed();
   void closingDuringRunContinuesWhenDeclined();
   void outputMatchesTheCommandLine();
+  void updateShowsItsProgressAndStopsWhenClosed_data();
+  void updateShowsItsProgressAndStopsWhenClosed();
 
  private:
   // Converts the fixture of two areas with the departed members box ticked.
@@ -457,6 +465,114 @@ void MainWindowTest::outputMatchesTheCommandLine() {
     QVERIFY(expected.open(QIODevice::ReadOnly) && actual.open(QIODevice::ReadOnly));
     QVERIFY2(expected.readAll() == actual.readAll(), qPrintable(name));
   }
+}
+
+namespace {
+
+// The sample with its first line feature repeated count times under TOIDs of its own: a set
+// large enough that streaming it takes many reports of progress.
+QString GrownSupply(const QString& folder, int count) {
+  QFile sample(QString(QUARVEL_EXAMPLES) + "/topography-sample.gml");
+  if (!sample.open(QIODevice::ReadOnly)) return {};
+  QByteArray gml = sample.readAll();
+  const qsizetype begin =
+      gml.lastIndexOf("<osgb:topographicMember>", gml.indexOf("<osgb:TopographicLine"));
+  const QByteArray closing = "</osgb:topographicMember>";
+  const qsizetype end = gml.indexOf(closing, begin) + closing.size();
+  const QByteArray member = gml.mid(begin, end - begin) + "\n";
+  const QByteArray fid = "osgb1000000012346001";
+  QByteArray copies;
+  for (int i = 0; i < count; ++i) {
+    QByteArray copy = member;
+    copies += copy.replace(fid, "osgb50000000" + QByteArray::number(10000000 + i));
+  }
+  gml.insert(gml.indexOf("</osgb:FeatureCollection>"), copies);
+  const QString path = QDir(folder).filePath("supply.gml");
+  QFile supply(path);
+  if (!supply.open(QIODevice::WriteOnly) || supply.write(gml) != gml.size()) return {};
+  return path;
+}
+
+QMap<QString, QByteArray> FolderContents(const QString& folder) {
+  QMap<QString, QByteArray> contents;
+  for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+    QFile file(entry.filePath());
+    contents[entry.fileName()] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  return contents;
+}
+
+}  // namespace
+
+void MainWindowTest::updateShowsItsProgressAndStopsWhenClosed_data() {
+  QTest::addColumn<bool>("close");
+  QTest::newRow("to the end") << false;
+  QTest::newRow("closed while streaming") << true;
+}
+
+// The bar moves while the set is streamed, as in a conversion; closing the window then, with
+// Yes, stops the update quietly and leaves the set byte for byte as it was. The window's clock
+// moves past a refresh at every look, as streaming a large set would on a slow disk: a set
+// that fits in a test streams within one refresh of the wall clock.
+void MainWindowTest::updateShowsItsProgressAndStopsWhenClosed() {
+  QFETCH(bool, close);
+  MergeSettings merge;
+  merge.files = {GrownSupply(temp_->path(), 3000).toStdString()};
+  merge.outputDirectory = output_.toStdString();
+  merge.name = "set";
+  SilentHost silent;
+  QVERIFY(RunMerge(merge, silent).run.completed);
+  const QMap<QString, QByteArray> held = FolderContents(output_);
+  const QString changes = temp_->filePath("changes.gml");
+  QVERIFY(QFile::copy(QString(QUARVEL_FIXTURES) + "/update/sample-changes.gml", changes));
+
+  std::chrono::milliseconds now{0};
+  auto form = OpenWindow(temp_->filePath("quarvel.ini"), [&now] {
+    now += std::chrono::milliseconds(41);
+    return std::chrono::steady_clock::time_point() + now;
+  });
+  form->SetFileList({changes});
+  form->EditOutputDirectory->setText(output_);
+  ModalResponder responder;
+  QString dialogTitle;
+  responder.Answer<QFileDialog>([&](QFileDialog* dialog) {
+    dialogTitle = dialog->windowTitle();
+    dialog->setDirectory(output_);
+    dialog->findChild<QLineEdit*>("fileNameEdit")->setText("set_ta.mif");
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, protected there
+  });
+  responder.Message(close ? QMessageBox::Yes : QMessageBox::Ok);
+  const QString streaming = "Updating the layer set set";
+  QList<int> bar;  // its positions while the set is streamed
+  connect(form->ProgressBarConvert, &QProgressBar::valueChanged, form.get(), [&](int value) {
+    if (form->LabelTranslating->text() != streaming) return;
+    bar << value;
+    // Pressed at the window's next look at its events, as the close box would be.
+    if (close && bar.size() == 3) QTimer::singleShot(0, form.get(), [&] { form->close(); });
+  });
+  QTest::mouseClick(form->findChild<QPushButton*>("BitBtnUpdate"), Qt::LeftButton);
+
+  QVERIFY(responder.Finished());
+  QCOMPARE(dialogTitle, QString("Update Layer Set"));
+  QVERIFY(std::is_sorted(bar.begin(), bar.end()));
+  if (close) {
+    QCOMPARE(responder.messages,
+             QStringList{"A conversion is in progress. Stop it and close QUARVEL?"});
+    QVERIFY(!form->isVisible());
+    // Compared whole, not printed: the set is large. No part, change or commit file is left.
+    QVERIFY(FolderContents(output_) == held);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    return;
+  }
+  const auto places = QSet<int>(bar.begin(), bar.end()).size();
+  QVERIFY2(places >= 5, qPrintable(QString("bar at %1 places").arg(places)));
+  QCOMPARE(form->ProgressBarConvert->maximum(), 1000);
+  QCOMPARE(bar.last(), 1000);
+  QCOMPARE(responder.messages.size(), 1);
+  QVERIFY2(responder.messages.first().endsWith("Layer set set updated"),
+           qPrintable(responder.messages.first()));
+  QVERIFY(form->isVisible());
+  QVERIFY(FolderContents(output_) != held);
 }
 
 QTEST_MAIN(MainWindowTest)

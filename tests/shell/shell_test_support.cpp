@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <utility>
 
 namespace quarvel::test {
 
@@ -74,8 +75,9 @@ bool StateLabelRecorder::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-std::unique_ptr<TFormMain> OpenWindow(const QString& settingsPath) {
-  auto form = std::make_unique<TFormMain>(SettingsFile(settingsPath), 1);
+std::unique_ptr<TFormMain> OpenWindow(const QString& settingsPath,
+                                      shell::MainWindowModel::Clock clock) {
+  auto form = std::make_unique<TFormMain>(SettingsFile(settingsPath), 1, std::move(clock));
   form->show();
   if (!QTest::qWaitFor([&] { return form->isEnabled(); }, 2000)) return nullptr;
   return form;

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -63,7 +64,9 @@ class StateLabelRecorder : public QObject {
 };
 
 // A main window on a settings file in a folder of its own, past its splash.
-std::unique_ptr<TFormMain> OpenWindow(const QString& settingsPath);
+std::unique_ptr<TFormMain> OpenWindow(
+    const QString& settingsPath,
+    shell::MainWindowModel::Clock clock = std::chrono::steady_clock::now);
 
 // A copy of the fixture under folder, named name; returns its path.
 QString CopyFixture(const QString& fixture, const QString& folder, const QString& name);

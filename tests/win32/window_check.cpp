@@ -9,10 +9,12 @@
 //
 // Run in a folder holding a.gml, b.gml, Łódź.gml, the long-named
 // a_rather_long_tile_name_0123456.gml and an empty folder wyjście (the dropped folder działki
-// is made there). Prints every failed step, the start time and "N passed, N failed"; exit
-// status 1 on any failure.
+// is made there), a large layer set held/big, a copy of it stopped/big and changes to them,
+// changes.gml. Prints every failed step, the start time and "N passed, N failed"; exit status
+// 1 on any failure.
 // clang-format off
 #include <windows.h>
+#include <commctrl.h>
 #include <shellapi.h>
 #include <shlobj.h>
 // clang-format on
@@ -24,9 +26,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "shell_model/form_tables.h"
@@ -611,15 +615,13 @@ class Program {
     if (button != IDYES) Settle();
   }
 
-  // Answers the file dialog with the names typed into its name box.
-  void AnswerFileDialog(const std::string& names) {
+  // Answers the file dialog of caption with the names typed into its name box.
+  void AnswerFileDialog(const std::string& names, const std::string& caption = "Open GML File") {
     HWND dialog = nullptr;
     WaitFor(
-        [&] {
-          return (dialog = TopWindow(process_.dwProcessId, L"#32770", "Open GML File")) != nullptr;
-        },
+        [&] { return (dialog = TopWindow(process_.dwProcessId, L"#32770", caption)) != nullptr; },
         15);
-    if (!tally.Check(dialog != nullptr, "file dialog \"Open GML File\" shown")) return;
+    if (!tally.Check(dialog != nullptr, "file dialog \"" + caption + "\" shown")) return;
     // The name box: a combo box (cmb13) in the dialogs of today, an edit box (edt1) before.
     HWND name = ChildById(dialog, 0x47C);
     if (name == nullptr) name = ChildById(dialog, 0x480);
@@ -967,6 +969,120 @@ void NewFile(Program& program, const wchar_t* shot = nullptr) {
     program.tally.Check(!main.Visible(gone), std::string(gone) + " hidden after New File");
   }
   Shoot(program, main, shot);
+}
+
+// The progress bar while the set is streamed: its positions, and how long the stage was seen.
+struct Streaming {
+  std::vector<int> bar;
+  double seconds = 0;
+};
+
+// Watches the stage until the program shows a box or ends. A read is answered only when the
+// update looks at its messages, once a refresh: the loop reads without a pause of its own, so
+// that it sees each refresh the window makes.
+Streaming WatchStreaming(Program& program, const std::string& stage) {
+  Form& main = program.main;
+  Streaming seen;
+  const auto start = std::chrono::steady_clock::now();
+  const auto end = start + std::chrono::seconds(120);
+  std::optional<std::chrono::steady_clock::time_point> first;
+  std::vector<std::pair<int, int>> read;  // position, the range's top
+  while (std::chrono::steady_clock::now() < end && !program.Ended(0) &&
+         TopWindow(program.Id(), L"#32770", "") == nullptr) {
+    if (main.Text("LabelTranslating") != stage) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      continue;
+    }
+    const HWND bar = main.Control("ProgressBarConvert");
+    const auto at = static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0));
+    const auto maximum = static_cast<int>(SendMessageW(bar, PBM_GETRANGE, FALSE, 0));
+    const auto now = std::chrono::steady_clock::now();
+    if (!first) first = now;
+    seen.seconds = std::chrono::duration<double>(now - *first).count();
+    if (read.empty() || read.back() != std::pair(at, maximum)) read.emplace_back(at, maximum);
+  }
+  // The stage's caption is shown before the bar is set back for the stream, so the first
+  // reads may still show the changes' conversion, over its own range.
+  for (const auto& [at, maximum] : read) {
+    if (maximum == read.back().second) seen.bar.push_back(at);
+  }
+  return seen;
+}
+
+// The file dialogs of Update layer set answered: the set's layer file, then the changes.
+bool StartUpdate(Program& program, const std::filesystem::path& layerFile,
+                 const std::string& changes) {
+  if (!program.main.Click("BitBtnUpdate")) return false;
+  program.AnswerFileDialog(Utf8(layerFile.wstring()), "Update Layer Set");
+  program.AnswerFileDialog(changes);
+  return true;
+}
+
+// The files of a folder and what they hold.
+std::vector<std::pair<std::wstring, std::string>> FolderContents(
+    const std::filesystem::path& folder) {
+  std::vector<std::pair<std::wstring, std::string>> contents;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    contents.emplace_back(entry.path().filename().wstring(), FileText(entry.path()));
+  }
+  std::sort(contents.begin(), contents.end());
+  return contents;
+}
+
+// An update of the large set held/big: the bar moves while the set is streamed and the update
+// ends with its report. An update of its copy stopped/big closed while streaming stops
+// quietly, the set as it was and no file of the update left.
+void UpdateShowsProgressAndStops(Tally& tally, const std::wstring& exe,
+                                 const std::wstring& screenshots) {
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::path layerFile = here / L"held" / L"big_ta.mif";
+  const std::string changes = Utf8((here / L"changes.gml").wstring());
+  const std::string streaming = "Updating the layer set big";
+  {
+    Program program(tally, exe);
+    program.screenshots = screenshots;
+    if (!program.Start({}) || !StartUpdate(program, layerFile, changes)) return;
+    const Streaming seen = WatchStreaming(program, streaming);
+    std::string positions;
+    for (const int at : seen.bar) positions.append(" ").append(std::to_string(at));
+    tally.Check(seen.bar.size() >= 3 && std::is_sorted(seen.bar.begin(), seen.bar.end()),
+                "the bar moves while the set is streamed:" + positions);
+    std::printf("update: the bar read at%s in the %.2f s the set was seen streamed\n",
+                positions.c_str(), seen.seconds);
+    if (HWND box = CheckedBox(program, "Information", "")) {
+      tally.Check(BoxText(box).ends_with("Layer set big updated"),
+                  "update report: " + BoxText(box));
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+      CloseBox(program, box);
+    }
+    PostMessageW(program.main.hwnd, WM_CLOSE, 0, 0);
+    tally.Check(program.Ended(10), "closes after the update");
+  }
+  layerFile = here / L"stopped" / L"big_ta.mif";
+  const auto held = FolderContents(layerFile.parent_path());
+  tally.Check(held != FolderContents(here / L"held"),
+              "the update to the end changed its set, so that a set left as it was tells a stop");
+  Program program(tally, exe);
+  program.screenshots = screenshots;
+  Form& main = program.main;
+  if (!program.Start({}) || !StartUpdate(program, layerFile, changes)) return;
+  // Closed once the bar has left the start, so that the stop comes while the set is streamed.
+  const bool streamed = WaitFor(
+      [&] {
+        return main.Text("LabelTranslating") == streaming &&
+               SendMessageW(main.Control("ProgressBarConvert"), PBM_GETPOS, 0, 0) > 0;
+      },
+      60);
+  if (!tally.Check(streamed, "the second update streams the set: " + main.Text("LabelTranslating") +
+                                 program.ShownWindows())) {
+    return;
+  }
+  PostMessageW(main.hwnd, WM_CLOSE, 0, 0);
+  program.AnswerBox("QUARVEL", "A conversion is in progress. Stop it and close QUARVEL?", IDYES);
+  tally.Check(program.Ended(10), "the update stopped and closed");
+  tally.Check(TopWindow(program.Id(), L"#32770", "") == nullptr, "no failure box");
+  tally.Check(FolderContents(layerFile.parent_path()) == held,
+              "a stopped update leaves the set as it was, and nothing beside it");
 }
 
 }  // namespace
@@ -1333,6 +1449,7 @@ int wmain(int argc, wchar_t** argv) {
       CloseDuringRun(program);
     }
   }
+  if (!layoutOnly) UpdateShowsProgressAndStops(tally, exe, argc > 2 ? argv[2] : L"");
 
   std::printf("main window shown after %.2f s at %u DPI\n", startSeconds, GetDpiForSystem());
   std::printf("%d passed, %d failed\n", tally.passed, tally.failed);
