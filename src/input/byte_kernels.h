@@ -104,7 +104,7 @@ inline bool IsTupleSeparator(char c) {
 // The end of the tuple that starts at p (its first separator, or end), and in comma its first
 // comma (nullptr when it has none).
 template <typename Isa = NativeIsa>
-const char* ScanTuple(const char* p, const char* end, const char*& comma) {
+QUARVEL_KERNEL_INLINE const char* ScanTuple(const char* p, const char* end, const char*& comma) {
   using Bytes = Bytes16<Isa>;
   comma = nullptr;
   for (; end - p >= 16; p += 16) {
