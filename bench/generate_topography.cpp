@@ -2,7 +2,7 @@
 // delivery layout: no indentation, single quotes, one element per line, LF line ends.
 //
 //   generate_topography OUTPUT SIZE [--seed N] [--mixed] [--chunk I [--overlap SHARE]]
-//                       [--changes SHARE] [--extent METRES]
+//                       [--changes SHARE] [--extent METRES] [--large-areas]
 //
 // SIZE is the approximate file size in bytes, with an optional suffix K, M or G (powers of
 // 1000). The same size and seed always give the same file. Features are grouped by type, as
@@ -24,6 +24,10 @@
 // --extent spreads the features over a square of that side (default 10000 m, the 10 km
 // square of a delivered tile) instead: a small extent packs a small file as densely as a town
 // for a picture of it (scripts/draw-map.sh).
+//
+// --large-areas gives every area an outer ring of 2000 to 6000 vertices, as fields, woods and
+// water bodies have: fewer features, most bytes on long coordinate lines, the other end of
+// the work per byte from the default mix. It goes with neither --chunk nor --changes.
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -138,6 +142,7 @@ class Writer {
   }
 
   std::uint64_t BytesWritten() const { return written_ + buffer_.size(); }
+  void MakeAreasLarge() { largeAreas_ = true; }
   // What was written since the last Flush; without a file, all of it is kept until then.
   std::string_view Unflushed() const { return buffer_; }
   // A feature made by another Writer, written as it is.
@@ -345,6 +350,7 @@ class Writer {
   }
 
   int OuterVertexCount() {
+    if (largeAreas_) return static_cast<int>(random_.Between(2000, 6000));
     // Most areas are small; about one in 3000 is a large field, wood or water body.
     if (random_.Chance(1.0 / 3000)) return static_cast<int>(random_.Between(1001, 3000));
     if (random_.Chance(0.1)) return static_cast<int>(random_.Between(30, 200));
@@ -469,6 +475,7 @@ class Writer {
   std::uint64_t written_ = 0;
   std::int64_t toid_;
   std::int64_t extent_;
+  bool largeAreas_ = false;
   char number_[32] = {};
   char date_[16] = {};
   std::string text_;
@@ -510,17 +517,19 @@ void WriteFeature(Writer& writer, Kind kind) {
 }
 
 // Average size of one feature of each kind, measured on a sample that is not written.
-std::array<double, kShares.size()> AverageSizes(std::uint64_t seed) {
+std::array<double, kShares.size()> AverageSizes(std::uint64_t seed, bool largeAreas) {
   std::array<double, kShares.size()> sizes{};
-  constexpr int kSample = 20000;
+  // Large areas are a hundred times longer: fewer of them give as good an average.
+  const int samples = largeAreas ? 500 : 20000;
   for (std::size_t k = 0; k < kShares.size(); ++k) {
     Writer sample(nullptr, seed ^ 0x5A5A5A5AULL);
-    for (int i = 0; i < kSample; ++i) {
+    if (largeAreas) sample.MakeAreasLarge();
+    for (int i = 0; i < samples; ++i) {
       WriteFeature(sample, kShares[k].kind);
       if (i % 256 == 0) sample.Flush();
     }
     sample.Flush();
-    sizes[k] = static_cast<double>(sample.BytesWritten()) / kSample;
+    sizes[k] = static_cast<double>(sample.BytesWritten()) / samples;
   }
   return sizes;
 }
@@ -691,13 +700,16 @@ bool ParseShare(std::string_view text, double& share) {
 int Usage() {
   std::fprintf(stderr,
                "usage: generate_topography OUTPUT SIZE [--seed N] [--mixed]"
-               " [--chunk I [--overlap SHARE]] [--changes SHARE] [--extent METRES]\n"
+               " [--chunk I [--overlap SHARE]] [--changes SHARE] [--extent METRES]"
+               " [--large-areas]\n"
                "  SIZE: approximate bytes, with an optional suffix K, M or G (powers of 1000)\n"
                "  --chunk I: chunk I (0 to %lld) of a delivery, with TOIDs of its own\n"
                "  --overlap SHARE: that share (0 to 0.5) of its features repeat chunk I-1's\n"
                "  --changes SHARE: a change-only update of the file instead, changing that share\n"
                "    (0 to 0.5) of its features\n"
-               "  --extent METRES: the side of the square the features lie in (100 to 10000)\n",
+               "  --extent METRES: the side of the square the features lie in (100 to 10000)\n"
+               "  --large-areas: every area a ring of thousands of vertices (alone, or with\n"
+               "    --seed, --mixed and --extent)\n",
                static_cast<long long>(kChunks - 1));
   return 2;
 }
@@ -711,6 +723,7 @@ int main(int argc, char** argv) {
   if (!ParseSize(argv[2], target)) return Usage();
   std::uint64_t seed = 1;
   bool mixed = false;
+  bool largeAreas = false;
   std::int64_t chunk = -1;  // none given
   double overlap = 0;
   bool overlapGiven = false;
@@ -720,6 +733,8 @@ int main(int argc, char** argv) {
     const std::string_view arg = argv[i];
     if (arg == "--mixed") {
       mixed = true;
+    } else if (arg == "--large-areas") {
+      largeAreas = true;
     } else if (arg == "--seed" && i + 1 < argc) {
       seed = std::strtoull(argv[++i], nullptr, 10);
     } else if (arg == "--chunk" && i + 1 < argc) {
@@ -748,12 +763,13 @@ int main(int argc, char** argv) {
     }
   }
   if (overlapGiven && chunk < 0) return Usage();
+  if (largeAreas && (chunk >= 0 || changes >= 0)) return Usage();
   const bool chunked = chunk >= 0;
   if (!chunked) chunk = 0;
 
   // Every chunk has the same number of features of each type, the sizes measured with the
   // seed itself: the chunk after can then tell how many this one made.
-  const auto sizes = AverageSizes(seed);
+  const auto sizes = AverageSizes(seed, largeAreas);
   double bytesPerFeature = 0;
   for (std::size_t k = 0; k < kKinds; ++k) bytesPerFeature += kShares[k].share * sizes[k];
   const double features = static_cast<double>(target) / bytesPerFeature;
@@ -792,6 +808,7 @@ int main(int argc, char** argv) {
   }
   const std::uint64_t chunkSeed = ChunkSeed(seed, chunk);
   Writer writer(file, chunkSeed, chunk * kToidsPerChunk, extent);
+  if (largeAreas) writer.MakeAreasLarge();
   writer.Header();
   // Repeats go among the own features of their type at random places.
   Random place(chunkSeed ^ 0x9A7E5ULL);

@@ -8,6 +8,9 @@
 #       [--chunk SIZE]                         # chunks of another size
 #   bench/run-benchmarks.sh --update [SIZE]    # a change-only file applied to a merged set
 #   bench/run-benchmarks.sh --long-line [SIZE] # files of SIZE (default 1G) almost all one line
+#   bench/run-benchmarks.sh --ratios           # the four speed ratios, each beside its yardstick
+#       [--repeat N] [--size SIZE]             # N pairs (default 5), files of SIZE (200M)
+#       [--update-size SIZE]                   # the supply merged for the update (default 600M)
 #
 # SIZE takes the generator's suffixes (K, M, G: powers of 1000); MB below are 10^6 bytes.
 # Generated files are cached under build/bench-data. Each figure is the best of N runs on a
@@ -27,23 +30,35 @@
 # TOID; the rest is buffers. --long-line converts a file whose one coordinates line is SIZE
 # bytes (its vertices pass through the spill file), and two files that are refused at the line
 # limit: one whose descriptive term is SIZE bytes, one that has no line end at all; each
-# within the peak memory target. QUARVEL_BENCH_BUILD names another build directory than build/.
+# within the peak memory target. --ratios times each piece of work in turn with its yardstick
+# (yardstick, work, yardstick, work ...: both see the same state of the machine), N pairs after
+# one untimed run of each, and prints both medians with their spread and the median of the
+# pairs' ratios (the yardstick's time over the work's, 1 being as fast as the yardstick) with
+# its spread: --jobs 1 against cat FILE | cat (target 0.6), on the default mix and on a file of
+# a few very large areas (generate_topography --large-areas: rings of thousands of vertices);
+# --update against a durable copy of the set (cp, then sync; target 0.8); --merge of 100 MB
+# chunks against their plain conversion (target 0.8). The update fuzz target's runs per second
+# are printed by scripts/fuzz.sh, on its sanitizer build, and are not timed here.
+# QUARVEL_BENCH_BUILD names another build directory than build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 size=200M
 repeat=3
+repeat_given=
 peers=1
 large=
 merge=
 merge_chunk=10M
 update=
 long_line=
+ratios=
+update_size=600M
 order=
 while [[ $# -gt 0 ]]; do
   case $1 in
     --size) size=$2; shift 2 ;;
-    --repeat) repeat=$2; shift 2 ;;
+    --repeat) repeat=$2; repeat_given=1; shift 2 ;;
     --no-peers) peers=0; shift ;;
     --mixed) order=-mixed; shift ;;
     --large)
@@ -63,6 +78,8 @@ while [[ $# -gt 0 ]]; do
       long_line=1G
       if [[ $# -gt 1 && $2 != --* ]]; then long_line=$2; shift; fi
       shift ;;
+    --ratios) ratios=1; shift ;;
+    --update-size) update_size=$2; shift 2 ;;
     -h|--help) sed -n '2,/^set /p' "$0" | sed '$d'; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
@@ -147,6 +164,132 @@ echo "quarvel-cli benchmark, $(nproc) cores, $(date -u '+%Y-%m-%d %H:%M UTC')"
 if awk -v n="$(nproc)" '{exit !($1 >= n / 2)}' /proc/loadavg; then
   echo "warning: $(load) on $(nproc) cores: other work competes for the cores, wall times are" \
     "not reliable (the cpu columns suffer less)"
+fi
+
+# --- the four speed ratios, each beside its yardstick, from runs taken in turn -------------
+if [[ -n $ratios ]]; then
+  pairs=$repeat
+  [[ $repeat_given ]] || pairs=5
+  # Median, lowest and highest of numbers given one a line.
+  median_spread() { sort -g | awk '{v[NR] = $1} END {
+    m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "%.4f %.4f %.4f\n", m, v[1], v[NR] }'; }
+  # seconds FUNCTION: runs it (its preparation, prepare_FUNCTION when there is one, untimed)
+  # and prints its wall time.
+  seconds() {
+    if declare -F "prepare_$1" >/dev/null; then "prepare_$1"; fi
+    local started=$EPOCHREALTIME
+    "$1" >/dev/null || { echo "failed: $1" >&2; exit 1; }
+    awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN {printf "%.4f", b - a}'
+  }
+  declare -A ratio_of=()
+  # paired KEY TITLE BYTES TARGET YARD_LABEL YARD WORK_LABEL WORK: YARD and WORK (functions)
+  # in turn, pairs times after one untimed run of each; prints the medians, spreads and the
+  # ratio YARD/WORK of each pair, its median kept in ratio_of[KEY].
+  paired() {
+    local key=$1 title=$2 bytes=$3 target=$4 yard_label=$5 yard=$6 work_label=$7 work=$8
+    local yard_walls=() work_walls=() ratios=() run
+    echo "$title, $(mb "$bytes") MB, $pairs pairs | before: $(load)"
+    seconds "$yard" >/dev/null
+    seconds "$work" >/dev/null
+    for ((run = 0; run < pairs; run++)); do
+      yard_walls+=("$(seconds "$yard")")
+      work_walls+=("$(seconds "$work")")
+      ratios+=("$(awk -v y="${yard_walls[run]}" -v w="${work_walls[run]}" \
+        'BEGIN {print (w > 0 ? y / w : 0)}')")
+    done
+    local label walls median low high
+    for label in yard work; do
+      if [[ $label == yard ]]; then walls=("${yard_walls[@]}"); else walls=("${work_walls[@]}"); fi
+      read -r median low high < <(printf '%s\n' "${walls[@]}" | median_spread)
+      awk -v l="$([[ $label == yard ]] && echo "$yard_label" || echo "$work_label")" \
+          -v b="$bytes" -v m="$median" -v lo="$low" -v hi="$high" 'BEGIN {
+        printf "  %-34s %7.3f s %7.1f MB/s (runs %.3f to %.3f s)\n", l, m, b / 1e6 / m, lo, hi }'
+    done
+    read -r median low high < <(printf '%s\n' "${ratios[@]}" | median_spread)
+    ratio_of[$key]=$(printf '%.2f (%.2f to %.2f), target >= %.2f: %s' "$median" "$low" "$high" \
+      "$target" "$(verdict "$median" "$target")")
+    echo "  ratio ${ratio_of[$key]} | after: $(load)"
+  }
+
+  # --jobs 1 against cat FILE | cat, on two shapes of file.
+  convert_one() { "$cli" --output-dir "$out" --jobs 1 "$shape_file"; }
+  prepare_convert_one() { fresh_out; }
+  cat_cat() { cat "$shape_file" | cat >/dev/null; }
+  shapes=(default large-areas)
+  for shape in "${shapes[@]}"; do
+    shape_file=$data/topo-$size$order.gml
+    if [[ $shape == large-areas ]]; then
+      shape_file=$data/topo-$size$order-large-areas.gml
+      if [[ ! -s $shape_file || $generator -nt $shape_file ]]; then
+        echo "Generating $size bytes of large areas into $shape_file ..." >&2
+        "$generator" "$shape_file.part" "$size" ${order:+--mixed} --large-areas
+        mv "$shape_file.part" "$shape_file"
+      fi
+    else
+      generated "$shape_file" "$size"
+    fi
+    cat "$shape_file" >/dev/null
+    paired "jobs1-$shape" "--jobs 1 vs cat | cat, $shape file" "$(bytes_of "$shape_file")" 0.6 \
+      "cat FILE | cat > /dev/null" cat_cat "quarvel-cli --jobs 1" convert_one
+    echo
+  done
+
+  # --merge of 100 MB chunks against their plain conversion.
+  chunk_dir=$data/ratio-chunks-$size$order
+  mkdir -p "$chunk_dir"
+  merge_chunks=()
+  for i in 0 1 2 3; do
+    chunk=$chunk_dir/chunk-$i.gml
+    if [[ ! -s $chunk || $generator -nt $chunk ]]; then
+      "$generator" "$chunk.part" 100M --chunk "$i" --overlap "$merge_overlap" ${order:+--mixed} \
+        >/dev/null
+      mv "$chunk.part" "$chunk"
+    fi
+    merge_chunks+=("$chunk")
+  done
+  chunk_bytes=$(stat -c %s "${merge_chunks[@]}" | awk '{s += $1} END {print s}')
+  cat "${merge_chunks[@]}" >/dev/null
+  plain_chunks() { "$cli" --output-dir "$out" "${merge_chunks[@]}"; }
+  merge_chunks_run() { "$cli" --merge merged --output-dir "$out" "${merge_chunks[@]}"; }
+  prepare_plain_chunks() { fresh_out; }
+  prepare_merge_chunks_run() { fresh_out; }
+  paired merge "--merge vs plain conversion, 4 chunks of 100 MB" "$chunk_bytes" \
+    "$target_merge_share" "quarvel-cli (plain)" plain_chunks "quarvel-cli --merge" \
+    merge_chunks_run
+  echo
+
+  # --update against a durable copy of the merged set.
+  supply=$data/topo-$update_size$order.gml
+  generated "$supply" "$update_size"
+  changes=$data/cou-$update_size$order.gml
+  if [[ ! -s $changes || $generator -nt $changes ]]; then
+    "$generator" "$changes.part" "$update_size" ${order:+--mixed} --changes 0.05 \
+      >"$changes.counts"
+    mv "$changes.part" "$changes"
+  fi
+  holding=$build/bench-holding
+  pristine=$build/bench-holding-pristine
+  rm -rf "$holding" "$pristine"; mkdir -p "$pristine"
+  "$cli" --merge set --output-dir "$pristine" "$supply" >/dev/null
+  held_bytes=$(du -cb "$pristine"/set_* | tail -1 | cut -f1)
+  restore() { rm -rf "$holding" "$out"; cp -a "$pristine" "$holding"; mkdir -p "$out"; sync; }
+  durable_copy() { cp "$holding"/set_* "$out"/ && sync "$out"/set_*; }
+  update_set() { "$cli" --update set --output-dir "$holding" "$changes"; }
+  prepare_durable_copy() { restore; }
+  prepare_update_set() { restore; }
+  paired update "--update vs a durable copy of the set (cp, then sync)" "$held_bytes" \
+    "$target_update_share" "cp + sync (the set)" durable_copy "quarvel-cli --update" update_set
+  rm -rf "$holding" "$pristine" "$out"
+  echo
+
+  echo "Ratios (median of the pairs, lowest to highest):"
+  echo "  --jobs 1 / cat | cat, default file      ${ratio_of[jobs1-default]}"
+  echo "  --jobs 1 / cat | cat, large areas file  ${ratio_of[jobs1-large-areas]}"
+  echo "  --update / cp + sync                    ${ratio_of[update]}"
+  echo "  --merge / plain conversion              ${ratio_of[merge]}"
+  echo "  update fuzz target runs per second: printed by scripts/fuzz.sh (sanitizer build)"
+  exit 0
 fi
 
 # --- files that are almost all one line ----------------------------------------------------

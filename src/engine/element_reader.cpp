@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -77,20 +78,42 @@ double ParseReal(std::string_view text, std::string_view element) {
   return value;
 }
 
-void AssignDate(std::string& target, std::string_view text) {
-  if (FindChar(text, '&') != std::string_view::npos) {
+namespace {
+
+// AssignDate, told whether text holds an "&".
+void AssignDateOf(std::string& target, std::string_view text, bool entity) {
+  if (entity) {
     // Decoded first, so that no "-" is taken out of an entity's name.
     AssignDecoded(target, text);
     std::erase(target, '-');
     return;
   }
-  target.resize(text.size());
+  // The usual date, "YYYY-MM-DD", in three moves rather than a byte loop.
+  if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
+    char digits[8];
+    std::memcpy(digits, text.data(), 4);
+    std::memcpy(digits + 4, text.data() + 5, 2);
+    std::memcpy(digits + 6, text.data() + 8, 2);
+    if (std::memchr(digits, '-', sizeof digits) == nullptr) {
+      target.assign(digits, sizeof digits);
+      return;
+    }
+  }
+  // Copied whole, then closed up over its "-" in place: growing the string by resize would
+  // fill it first, which costs more than the copy on a value of ten bytes.
+  target.assign(text);
   char* out = target.data();
   for (char c : text) {
     *out = c;
     out += c != '-' ? 1 : 0;
   }
   target.resize(static_cast<std::size_t>(out - target.data()));
+}
+
+}  // namespace
+
+void AssignDate(std::string& target, std::string_view text) {
+  AssignDateOf(target, text, FindChar(text, '&') != std::string_view::npos);
 }
 
 ElementRuleSet::ElementRuleSet(std::initializer_list<ElementRule> rules) {
@@ -133,31 +156,63 @@ void ElementRuleSet::Group() {
   }
 }
 
+namespace {
+
+// A value found by an element test, with what its copy needs to know of it.
+struct ElementValueText {
+  std::string_view text;
+  bool entity = false;
+  bool nonAscii = false;
+};
+
+void ApplyRule(const ElementRuleSet::Rule& rule, const ElementValueText& value,
+               FeatureFields& record) {
+  switch (rule.kind) {
+    case ValueKind::Text:
+      if (value.entity) {
+        AssignDecoded(record.*rule.text, value.text);
+      } else {
+        (record.*rule.text).assign(value.text);
+      }
+      record.nonAsciiText |= value.nonAscii;
+      break;
+    case ValueKind::Date:
+      AssignDateOf(record.*rule.text, value.text, value.entity);
+      record.nonAsciiText |= value.nonAscii;
+      break;
+    case ValueKind::Integer:
+      record.*rule.integer = ParseInteger(value.text, rule.tag);
+      break;
+    case ValueKind::Real:
+      record.*rule.real = ParseReal(value.text, rule.tag);
+      break;
+  }
+}
+
+}  // namespace
+
 // An opening tag holds one ">", at its end: only the rules whose tag is as long as the line's
-// own opening tag need the full test.
+// own opening tag need the full test. The value of a tag that matched is read in one pass
+// that also tells the copy whether it holds an entity or a byte beyond ASCII; a rule whose
+// tag leaves room for attributes searches by itself.
 void ApplyMatchingRules(const ElementRuleSet& rules, std::string_view line, FeatureFields& record) {
   const std::size_t tagLength = FindChar(line, '>') + 1;  // 0: no opening tag
   if (tagLength == 0) return;
-  std::string_view value;
   for (const ElementRuleSet::Rule& rule : rules.RulesFor(tagLength)) {
-    if (rule.tag.size() != tagLength && rule.tag.back() == '>') continue;
-    if (!ElementValue(line, rule.tag, value)) continue;
-    switch (rule.kind) {
-      case ValueKind::Text:
-        AssignDecoded(record.*rule.text, value);
-        record.nonAsciiText |= HasNonAscii(value);
-        break;
-      case ValueKind::Date:
-        AssignDate(record.*rule.text, value);
-        record.nonAsciiText |= HasNonAscii(value);
-        break;
-      case ValueKind::Integer:
-        record.*rule.integer = ParseInteger(value, rule.tag);
-        break;
-      case ValueKind::Real:
-        record.*rule.real = ParseReal(value, rule.tag);
-        break;
+    ElementValueText value;
+    if (rule.tag.size() == tagLength) {
+      // As long as the line's tag, which ends with ">": this tag is it, or not the line's.
+      if (!SameBytes(line.data(), rule.tag.data(), tagLength)) continue;
+      const ElementValueShape shape = ScanElementValue(line, tagLength);
+      if (shape.end != std::string_view::npos) {
+        value = {line.substr(tagLength, shape.end - tagLength), shape.entity, shape.nonAscii};
+      }
+    } else {
+      if (rule.tag.back() == '>' || !ElementValue(line, rule.tag, value.text)) continue;
+      value.entity = FindChar(value.text, '&') != std::string_view::npos;
+      value.nonAscii = HasNonAscii(value.text);
     }
+    ApplyRule(rule, value, record);
   }
 }
 

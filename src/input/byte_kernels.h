@@ -15,6 +15,14 @@
 
 #include "input/byte_vector.h"
 
+// A kernel run once for each of hundreds of thousands of short lines, where the call and its
+// setup cost as much as the work: the compiler is asked to inline it even where it would not.
+#if defined(__GNUC__)
+#define QUARVEL_KERNEL_INLINE [[gnu::always_inline]] inline
+#else
+#define QUARVEL_KERNEL_INLINE inline
+#endif
+
 namespace quarvel {
 
 // ---- Line ends ------------------------------------------------------------------------------
@@ -96,7 +104,7 @@ inline bool IsTupleSeparator(char c) {
 // The end of the tuple that starts at p (its first separator, or end), and in comma its first
 // comma (nullptr when it has none).
 template <typename Isa = NativeIsa>
-const char* ScanTuple(const char* p, const char* end, const char*& comma) {
+QUARVEL_KERNEL_INLINE const char* ScanTuple(const char* p, const char* end, const char*& comma) {
   using Bytes = Bytes16<Isa>;
   comma = nullptr;
   for (; end - p >= 16; p += 16) {
@@ -296,6 +304,68 @@ std::size_t FindEitherText(std::string_view text, std::string_view first, std::s
     }
   }
   return kernel_detail::FindEitherTextFrom(text, first, second, i, isSecond);
+}
+
+// ---- Element values -------------------------------------------------------------------------
+
+// What the element tests ask of a value once its tag matched, found in one pass: where it
+// ends, and whether it holds an entity or a byte beyond ASCII, which its copy would otherwise
+// look for again.
+struct ElementValueShape {
+  std::size_t end = std::string_view::npos;  // the first "</" at or after the value's start
+  bool entity = false;                       // an "&" before it
+  bool nonAscii = false;                     // a byte of 0x80 or more before it
+};
+
+namespace kernel_detail {
+
+// ScanElementValue one byte at a time, for lines shorter than a block.
+inline ElementValueShape ScanElementValueBytes(std::string_view line, std::size_t from) {
+  ElementValueShape shape;
+  for (std::size_t i = from; i < line.size(); ++i) {
+    if (line[i] == '<' && i + 1 < line.size() && line[i + 1] == '/') {
+      shape.end = i;
+      return shape;
+    }
+    shape.entity |= line[i] == '&';
+    shape.nonAscii |= static_cast<unsigned char>(line[i]) >= 0x80;
+  }
+  return ElementValueShape{};
+}
+
+}  // namespace kernel_detail
+
+// The shape of the value that starts at from in line and ends at the first "</" after it;
+// without one the value is empty, and holds neither. A block of sixteen bytes gives the masks
+// of "<", "&" and the bytes beyond ASCII at once; the last block overlaps the one before, its
+// old bytes masked, so a line of sixteen bytes or more is never read byte by byte.
+template <typename Isa = NativeIsa>
+QUARVEL_KERNEL_INLINE ElementValueShape ScanElementValue(std::string_view line, std::size_t from) {
+  using Bytes = Bytes16<Isa>;
+  const char* data = line.data();
+  const std::size_t size = line.size();
+  if (size < 16) return kernel_detail::ScanElementValueBytes(line, from);
+  bool entity = false;
+  bool nonAscii = false;
+  while (from < size) {
+    const std::size_t at = from + 16 <= size ? from : size - 16;
+    const Bytes bytes = Bytes::Load(data + at);
+    const unsigned fresh = 0xFFFFU << (from - at);
+    const unsigned entities = (bytes == Bytes::Repeat('&')).BitMask() & fresh;
+    const unsigned highs = bytes.BitMask() & fresh;
+    for (unsigned opens = (bytes == Bytes::Repeat('<')).BitMask() & fresh; opens != 0;
+         opens &= opens - 1) {
+      const auto open = static_cast<unsigned>(std::countr_zero(opens));
+      if (at + open + 1 < size && data[at + open + 1] == '/') {
+        const unsigned before = (1U << open) - 1;
+        return {at + open, entity || (entities & before) != 0, nonAscii || (highs & before) != 0};
+      }
+    }
+    entity |= entities != 0;
+    nonAscii |= highs != 0;
+    from = at + 16;
+  }
+  return ElementValueShape{};
 }
 
 }  // namespace quarvel

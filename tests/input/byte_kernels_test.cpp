@@ -91,6 +91,29 @@ void CheckScanTuple(const Probe& probe) {
   });
 }
 
+// The value ends at the first "</" at or after its start; its flags are of the bytes before.
+void CheckScanElementValue(const Probe& probe) {
+  const std::string_view line = probe.text;
+  for (std::size_t from : {std::size_t{0}, std::size_t{1}, std::size_t{17}, line.size()}) {
+    if (from > line.size()) continue;
+    ElementValueShape expected;
+    const std::size_t end = line.find("</", from);
+    if (end != std::string_view::npos) {
+      const std::string_view value = line.substr(from, end - from);
+      expected.end = end;
+      expected.entity = value.find('&') != std::string_view::npos;
+      expected.nonAscii = std::any_of(value.begin(), value.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    }
+    ForEachIsa([&]<typename Isa>(const char* isa) {
+      const ElementValueShape found = ScanElementValue<Isa>(line, from);
+      EXPECT_EQ(found.end, expected.end) << isa << " from " << from;
+      EXPECT_EQ(found.entity, expected.entity) << isa << " from " << from;
+      EXPECT_EQ(found.nonAscii, expected.nonAscii) << isa << " from " << from;
+    });
+  }
+}
+
 const KernelCase kKernels[] = {
     {"FindLineEnd, LF", "\n", CheckFindLineEnd},
     {"FindLineEnd, CR", "\r", CheckFindLineEnd},
@@ -140,6 +163,12 @@ const KernelCase kKernels[] = {
              << isa;
        });
      }},
+    // The filler's "<" stands before no "/": only the laid "</" ends a value.
+    {"ScanElementValue, an entity and a byte beyond ASCII before the end", "&\xC3\xA9</",
+     CheckScanElementValue},
+    {"ScanElementValue, an entity and a byte beyond ASCII just after the end", "</&\xC3\xA9",
+     CheckScanElementValue},
+    {"ScanElementValue, a value that is never closed", "&\xC3", CheckScanElementValue},
     {"FindChar", ">",
      [](const Probe& probe) {
        for (std::size_t from : {std::size_t{0}, std::size_t{1}, std::size_t{17}}) {
