@@ -27,6 +27,7 @@
 #include "input/conversion_error.h"
 #include "input/native_path.h"
 #include "mif/mif_format.h"
+#include "mif/output_file.h"
 #include "parallel/staging_folder.h"
 
 namespace quarvel {
@@ -56,8 +57,8 @@ void MoveReplacing(const fs::path& from, const fs::path& to) {
 
 // The name of a file's layer set in its staging folder, when the batch merges.
 constexpr std::string_view kStagedName = "staged";
-constexpr std::size_t kCopyBlock = std::size_t{1} << 20;
-constexpr std::size_t kAppendBuffer = std::size_t{256} << 10;
+// Read from a staged .mif to find where its header ends: a header is a few hundred bytes.
+constexpr std::size_t kHeaderBlock = std::size_t{64} << 10;
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -71,7 +72,6 @@ FilePtr OpenFile(const std::string& path, const char* mode) {
 }
 
 void WriteAll(std::FILE* file, std::string_view bytes, const std::string& path) {
-  // An empty layer's block may hold no storage at all, and fwrite takes no null pointer.
   if (bytes.empty()) return;
   if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
     throw ConversionError("cannot write " + path + ": " + std::strerror(errno));
@@ -84,28 +84,19 @@ struct ByteRange {
 };
 using SkipLists = std::vector<std::vector<ByteRange>>;
 
-// Writes bytes, which stand at offset in their file, without what stands before keepFrom and
-// without the ranges of skip from next on (next then passes the ranges that end in bytes).
-void WriteKept(std::FILE* to, std::string_view bytes, std::uint64_t offset, std::uint64_t keepFrom,
-               std::span<const ByteRange> skip, std::size_t& next, const std::string& path) {
-  const std::uint64_t end = offset + bytes.size();
-  std::uint64_t at = std::max(offset, keepFrom);
-  while (at < end) {
-    while (next < skip.size() && skip[next].end <= at) ++next;
-    std::uint64_t stop = end;
-    if (next < skip.size()) {
-      if (skip[next].start <= at) {
-        at = std::min(end, skip[next].end);
-        continue;
-      }
-      stop = std::min(end, skip[next].start);
-    }
-    WriteAll(
-        to,
-        bytes.substr(static_cast<std::size_t>(at - offset), static_cast<std::size_t>(stop - at)),
-        path);
-    at = stop;
+// Calls keep(start, end) for each run of bytes [from, size) of a file outside the ranges of
+// skip, which are in order and apart.
+template <typename Keep>
+void ForEachKept(std::uint64_t from, std::uint64_t size, std::span<const ByteRange> skip,
+                 Keep keep) {
+  std::uint64_t at = from;
+  for (const ByteRange& range : skip) {
+    if (range.end <= at) continue;
+    if (range.start >= size) break;
+    if (range.start > at) keep(at, range.start);
+    at = std::min(size, range.end);
   }
+  if (at < size) keep(at, size);
 }
 
 // The one layer set of a merging batch: each file's staged set, already without the features
@@ -116,13 +107,14 @@ class MergedSet {
   MergedSet(std::string base, Product product)
       : base_(std::move(base)), files_(OutputFilesOf(product)) {}
 
-  // skip: by output file, the byte ranges of its staged file left out (in order).
+  // skip: by output file, the byte ranges of its staged file left out (in order). The kept
+  // runs are copied file to file by the system where it can: a chunk staged on disk does not
+  // pass through this process again.
   void Append(const std::string& stagedBase, const SkipLists& skip = {}) {
     Open();
     for (std::size_t i = 0; i < files_.size(); ++i) {
       if (Spill(i)) continue;
-      Copy(stagedBase + files_[i].suffix, open_[i].get(), Unfinished(files_[i].suffix),
-           SkipsHeader(i), SkipOf(skip, i));
+      CopyStaged(stagedBase + files_[i].suffix, *open_[i], SkipsHeader(i), SkipOf(skip, i));
     }
     appended_ = true;
   }
@@ -134,9 +126,12 @@ class MergedSet {
       if (Spill(i)) continue;
       const std::string_view bytes = blocks[i].View();
       const std::size_t header = SkipsHeader(i) ? HeaderLength(bytes, "a layer file") : 0;
-      std::size_t next = 0;
-      WriteKept(open_[i].get(), bytes, 0, header, SkipOf(skip, i), next,
-                Unfinished(files_[i].suffix));
+      OutputFile& to = *open_[i];
+      ForEachKept(header, bytes.size(), SkipOf(skip, i),
+                  [&](std::uint64_t start, std::uint64_t end) {
+                    to.Write(bytes.substr(static_cast<std::size_t>(start),
+                                          static_cast<std::size_t>(end - start)));
+                  });
     }
     appended_ = true;
   }
@@ -148,9 +143,11 @@ class MergedSet {
       std::string text = std::string(kDepartedMembersHeading).append(kLineEnd);
       for (const std::string& toid : departed->Toids()) text.append(toid).append(kLineEnd);
       WriteAll(list.get(), text, path);
-      Close(list, path);
+      if (std::fclose(list.release()) != 0) {
+        throw ConversionError("cannot write " + path + ": " + std::strerror(errno));
+      }
     }
-    for (std::size_t i = 0; i < files_.size(); ++i) Close(open_[i], Unfinished(files_[i].suffix));
+    for (const std::unique_ptr<OutputFile>& file : open_) file->Close();
     for (const OutputFileName& file : files_) Give(file.suffix);
     if (departed != nullptr) Give(kDepartedMembersSuffix);
   }
@@ -166,11 +163,8 @@ class MergedSet {
   void Open() {
     if (!open_.empty()) return;
     for (const OutputFileName& file : files_) {
-      open_.push_back(OpenFile(Unfinished(file.suffix), "wb"));
-      // The kept runs between dropped features are written as one. The C library takes the
-      // size only along with the storage: given none, it buffers a page at a time.
-      appendBuffers_.push_back(std::make_unique_for_overwrite<char[]>(kAppendBuffer));
-      std::setvbuf(open_.back().get(), appendBuffers_.back().get(), _IOFBF, kAppendBuffer);
+      open_.push_back(std::make_unique<OutputFile>());
+      open_.back()->Create(Unfinished(file.suffix));
     }
   }
   // The spill file holds nothing between regions.
@@ -190,43 +184,38 @@ class MergedSet {
   void Give(std::string_view suffix) {
     MoveReplacing(PathOf(Unfinished(suffix)), PathOf(base_ + std::string(suffix)));
   }
-  static void Close(FilePtr& file, const std::string& path) {
-    if (std::fclose(file.release()) != 0) {
-      throw ConversionError("cannot write " + path + ": " + std::strerror(errno));
-    }
-  }
 
   static std::span<const ByteRange> SkipOf(const SkipLists& skip, std::size_t file) {
     return file < skip.size() ? std::span<const ByteRange>(skip[file])
                               : std::span<const ByteRange>();
   }
 
-  void Copy(const std::string& from, std::FILE* to, const std::string& toPath, bool skipHeader,
-            std::span<const ByteRange> skip) {
+  void CopyStaged(const std::string& from, OutputFile& to, bool skipHeader,
+                  std::span<const ByteRange> skip) {
     FilePtr source = OpenFile(from, "rb");
-    // Only a file staged on disk is copied: a set appended from memory never needs the block.
-    if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kCopyBlock);
-    std::uint64_t offset = 0;
-    std::uint64_t keepFrom = 0;
-    std::size_t next = 0;
-    for (;;) {
-      const std::size_t read = std::fread(buffer_.get(), 1, kCopyBlock, source.get());
-      if (read == 0) break;
-      const std::string_view bytes(buffer_.get(), read);
-      if (offset == 0 && skipHeader) keepFrom = HeaderLength(bytes, from);
-      WriteKept(to, bytes, offset, keepFrom, skip, next, toPath);
-      offset += read;
-    }
-    if (std::ferror(source.get())) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(PathOf(from), error);
+    if (error) throw ConversionError("cannot read " + from + ": " + error.message());
+    const std::uint64_t keepFrom =
+        skipHeader && size > 0 ? HeaderLength(ReadStart(source.get(), from), from) : 0;
+    ForEachKept(keepFrom, size, skip, [&](std::uint64_t start, std::uint64_t end) {
+      to.CopyRange(source.get(), start, end - start);
+    });
+  }
+
+  std::string_view ReadStart(std::FILE* source, const std::string& from) {
+    header_.resize(kHeaderBlock);
+    const std::size_t read = std::fread(header_.data(), 1, header_.size(), source);
+    if (read == 0 && std::ferror(source)) {
       throw ConversionError("cannot read " + from + ": " + std::strerror(errno));
     }
+    return std::string_view(header_.data(), read);
   }
 
   std::string base_;
   std::span<const OutputFileName> files_;
-  std::vector<std::unique_ptr<char[]>> appendBuffers_;  // outlive open_, which writes into them
-  std::vector<FilePtr> open_;                           // files_, once the first file is appended
-  std::unique_ptr<char[]> buffer_;
+  std::vector<std::unique_ptr<OutputFile>> open_;  // files_, once the first file is appended
+  std::string header_;                             // the start of a staged .mif
   bool appended_ = false;
 };
 
