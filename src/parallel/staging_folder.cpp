@@ -116,6 +116,18 @@ void ReleaseLockFile(std::intptr_t handle, const std::string& path, bool remove)
 
 }  // namespace
 
+void MoveReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::error_code error;
+  std::filesystem::rename(from, to, error);
+  if (!error) return;
+  std::error_code ignored;
+  if (!std::filesystem::exists(to, ignored)) {
+    throw std::filesystem::filesystem_error("cannot move", from, to, error);
+  }
+  std::filesystem::remove(to);
+  std::filesystem::rename(from, to);
+}
+
 bool IsStagingFolderName(std::string_view name) {
   if (!name.starts_with(kStagingPrefix)) return false;
   const std::string_view number = name.substr(kStagingPrefix.size());
