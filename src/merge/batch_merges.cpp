@@ -7,25 +7,31 @@
 
 namespace quarvel {
 
-namespace {
-
-void AppendFile(MergedSet& set, const ConvertedFile& file, const SkipLists& skip = {}) {
-  if (file.blocks != nullptr) {
-    set.Append(*file.blocks, skip);
-  } else {
-    set.Append(file.stagedBase, skip);
-  }
+void SetWritingMerge::Begin(const std::string& directory) {
+  set_.emplace(DirectoryPrefix(directory) + options_.name, options_.product);
 }
 
-}  // namespace
+void SetWritingMerge::Remove() noexcept {
+  if (set_) set_->Remove();
+}
+
+void SetWritingMerge::Append(std::size_t index, const ConvertedFile& file, const SkipLists& skip) {
+  if (file.blocks != nullptr) {
+    set_->Append(*file.blocks, skip);
+  } else {
+    set_->Append(file.stagedBase, skip);
+  }
+  appended_ = index + 1;
+}
+
+std::int64_t SetWritingMerge::FinishListing(const DepartedList& departed) {
+  set_->Finish(options_.departedMembers ? &departed : nullptr);
+  return options_.departedMembers ? static_cast<std::int64_t>(departed.Toids().size()) : -1;
+}
 
 JudgedMerge::JudgedMerge(MergedSetOptions options, std::size_t files, const MergeIndex& index,
                          const DepartedList& departed)
-    : options_(std::move(options)), index_(index), departed_(departed), keepers_(files) {}
-
-void JudgedMerge::Begin(const std::string& directory) {
-  set_.emplace(DirectoryPrefix(directory) + options_.name, options_.product);
-}
+    : SetWritingMerge(std::move(options)), index_(index), departed_(departed), keepers_(files) {}
 
 FeatureKeeper* JudgedMerge::KeeperFor(std::size_t index) {
   keepers_[index] = std::make_unique<IndexKeeper>(index_);
@@ -34,26 +40,12 @@ FeatureKeeper* JudgedMerge::KeeperFor(std::size_t index) {
 
 bool JudgedMerge::Take(std::size_t index, const ConvertedFile& file) {
   keepers_[index].reset();
-  AppendFile(*set_, file);
-  appended_ = index + 1;
+  Append(index, file);
   return true;
 }
 
-std::int64_t JudgedMerge::Finish() {
-  set_->Finish(options_.departedMembers ? &departed_ : nullptr);
-  return options_.departedMembers ? static_cast<std::int64_t>(departed_.Toids().size()) : -1;
-}
-
-void JudgedMerge::Remove() noexcept {
-  if (set_) set_->Remove();
-}
-
 OnePassMerge::OnePassMerge(MergedSetOptions options, std::size_t files)
-    : options_(std::move(options)), notes_(files) {}
-
-void OnePassMerge::Begin(const std::string& directory) {
-  set_.emplace(DirectoryPrefix(directory) + options_.name, options_.product);
-}
+    : SetWritingMerge(std::move(options)), notes_(files) {}
 
 FeatureKeeper* OnePassMerge::KeeperFor(std::size_t index) {
   Notes& notes = notes_[index];
@@ -88,10 +80,10 @@ bool OnePassMerge::Take(std::size_t index, const ConvertedFile& file) {
             : index_.Note(notes.ledger->otherToids[feature.other], feature.version, fileNumber);
     if (feature.key != 0 && !feature.firstMet) repeatedInLast_.push_back(feature.key);
     // An occurrence in the set already cannot be taken out of it.
-    if (outranked != MergeIndex::kNoFile && outranked < appended_) return false;
+    if (outranked != MergeIndex::kNoFile && outranked < Appended()) return false;
   }
   std::sort(repeatedInLast_.begin(), repeatedInLast_.end());
-  if (options_.departedMembers) {
+  if (Options().departedMembers) {
     for (const std::string& toid : notes.ledger->departed) departed_.Note(toid);
   }
   return index == 0 || AppendJudged(index - 1);
@@ -112,7 +104,7 @@ SkipLists OnePassMerge::LeftOut(std::size_t index) {
   const FeatureLedger& ledger = *notes.ledger;
   RunCounters& stats = *notes.file.stats;
   const auto file = static_cast<std::uint32_t>(index);
-  SkipLists skip(OutputFilesOf(options_.product).size());
+  SkipLists skip(OutputFilesOf(Options().product).size());
   std::unordered_set<std::uint64_t> keptKeys;
   std::unordered_set<std::string> keptOthers;
   // Judged when the file after is noted: an occurrence met first that neither its own file
@@ -152,11 +144,10 @@ bool OnePassMerge::AppendJudged(std::size_t index) {
   Notes& notes = notes_[index];
   const SkipLists skip = LeftOut(index);
   try {
-    AppendFile(*set_, notes.file, skip);
+    Append(index, notes.file, skip);
   } catch (const std::exception&) {
     return false;
   }
-  appended_ = index + 1;
   // The conversion left this to the merge: it wrote characters of features dropped since.
   const std::int64_t replaced = notes.file.stats->charactersReplaced;
   if (replaced > 0)
@@ -166,15 +157,6 @@ bool OnePassMerge::AppendJudged(std::size_t index) {
   std::lock_guard lock(spareMutex_);
   spareLedgers_.push_back(std::move(notes.ledger));
   return true;
-}
-
-std::int64_t OnePassMerge::Finish() {
-  set_->Finish(options_.departedMembers ? &departed_ : nullptr);
-  return options_.departedMembers ? static_cast<std::int64_t>(departed_.Toids().size()) : -1;
-}
-
-void OnePassMerge::Remove() noexcept {
-  if (set_) set_->Remove();
 }
 
 }  // namespace quarvel

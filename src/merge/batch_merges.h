@@ -28,42 +28,54 @@ struct MergedSetOptions {
   bool departedMembers = false;
 };
 
-class JudgedMerge final : public BatchMerge {
+// What both ways share: the set, made in the output directory, appended to file by file,
+// listed and named at the end.
+class SetWritingMerge : public BatchMerge {
+ public:
+  explicit SetWritingMerge(MergedSetOptions options) : options_(std::move(options)) {}
+  void Begin(const std::string& directory) override;
+  std::size_t Appended() const override { return appended_; }
+  void Remove() noexcept override;
+
+ protected:
+  // Appends file index without the ranges of skip, and counts it in.
+  void Append(std::size_t index, const ConvertedFile& file, const SkipLists& skip = {});
+  std::int64_t FinishListing(const DepartedList& departed);
+  const MergedSetOptions& Options() const { return options_; }
+
+ private:
+  MergedSetOptions options_;
+  std::optional<MergedSet> set_;
+  std::size_t appended_ = 0;
+};
+
+class JudgedMerge final : public SetWritingMerge {
  public:
   JudgedMerge(MergedSetOptions options, std::size_t files, const MergeIndex& index,
               const DepartedList& departed);
-  void Begin(const std::string& directory) override;
   FeatureKeeper* KeeperFor(std::size_t index) override;
   bool Take(std::size_t index, const ConvertedFile& file) override;
   bool Complete() override { return true; }
-  std::size_t Appended() const override { return appended_; }
-  std::int64_t Finish() override;
-  void Remove() noexcept override;
+  std::int64_t Finish() override { return FinishListing(departed_); }
   bool Provisional() const override { return false; }
   std::size_t FilesAhead() const override { return 1; }
 
  private:
-  MergedSetOptions options_;
   const MergeIndex& index_;
   const DepartedList& departed_;
   std::vector<std::unique_ptr<IndexKeeper>> keepers_;  // by file, each set by one worker
-  std::optional<MergedSet> set_;
-  std::size_t appended_ = 0;
 };
 
 // Every file is converted whole, its occurrences noted in file order, and appended without
 // those dropped once the next file is noted. What one pass cannot settle (a failed file, or
 // an occurrence already appended that a later file outranks) gives up.
-class OnePassMerge final : public BatchMerge {
+class OnePassMerge final : public SetWritingMerge {
  public:
   OnePassMerge(MergedSetOptions options, std::size_t files);
-  void Begin(const std::string& directory) override;
   FeatureKeeper* KeeperFor(std::size_t index) override;
   bool Take(std::size_t index, const ConvertedFile& file) override;
   bool Complete() override;
-  std::size_t Appended() const override { return appended_; }
-  std::int64_t Finish() override;
-  void Remove() noexcept override;
+  std::int64_t Finish() override { return FinishListing(departed_); }
   bool Provisional() const override { return true; }
   // A file's outputs are held until the next file is noted, and two more sets let the workers
   // run on while the appending falls behind for a file or two.
@@ -82,15 +94,12 @@ class OnePassMerge final : public BatchMerge {
   // What the merge leaves out of a file noted with the one after it, taken off its counts.
   SkipLists LeftOut(std::size_t index);
 
-  MergedSetOptions options_;
   std::vector<Notes> notes_;  // by file, each set by one worker
   std::mutex spareMutex_;
   std::vector<std::unique_ptr<FeatureLedger>> spareLedgers_;  // reused from file to file
-  std::optional<MergedSet> set_;
-  // The occurrences noted so far, the departed members, and how many files are in the set.
+  // The occurrences noted so far, and the departed members.
   MergeIndex index_;
   DepartedList departed_;
-  std::size_t appended_ = 0;
   // Sorted: the TOIDs that the file noted last, and the one before it, met again (the only
   // occurrences of those files that need judging against the table).
   std::vector<std::uint64_t> repeatedInLast_;
