@@ -24,6 +24,7 @@
 #include "input/conversion_error.h"
 #include "input/native_path.h"
 #include "mif/mif_format.h"
+#include "parallel/ordered_host.h"
 #include "parallel/staging_folder.h"
 
 namespace quarvel {
@@ -43,15 +44,8 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
 // The name of a file's layer set in its staging folder, when the batch merges.
 constexpr std::string_view kStagedName = "staged";
 
-// What a file's conversion told its front end that must reach it in list order.
-struct Event {
-  bool failedStage = false;  // StageChanged(Failed, text); otherwise a message
-  MessageKind kind = MessageKind::Error;
-  std::string text;
-};
-
 struct Slot {
-  std::vector<Event> events;
+  std::vector<HostEvent> events;
   RunOutcome outcome;
   RunCounters stats;
   std::string stagingDir;  // empty: written in place
@@ -64,50 +58,19 @@ struct Slot {
   bool skipped = false;  // not converted: an earlier file failed
 };
 
-class Batch;
-
 // How the files of a batch are converted: one at a time, each into the output directory as a
 // serial run converts it (on every job's core); or side by side, each into a staging folder
 // of its own, committed in list order.
 enum class BatchMode { OneAtATime, Staged };
 
-// The host a file's Conversion talks to.
-class FileHost final : public ConversionHost {
- public:
-  FileHost(Batch& batch, std::size_t index, Slot& slot)
-      : batch_(batch), index_(index), slot_(slot) {}
-  void Attach(Conversion& conversion) { conversion_ = &conversion; }
-
-  void StageChanged(RunStage stage, std::string_view text) override;
-  void Progress(std::int64_t lineIndex, std::int64_t lineCount, double fraction) override;
-  void CoordinatesRead(std::int64_t pairs) override;
-  void Message(MessageKind kind, std::string_view text) override {
-    slot_.events.push_back({false, kind, std::string(text)});
-  }
-  std::string AskOutputDirectory(std::string_view missingDirectory) override;
-  std::optional<std::string> AskShortName(std::string_view inputName) override;
-  TextExtent MeasureText(std::string_view text) override;
-
- private:
-  template <typename Call>
-  void Live(Call call);
-
-  Batch& batch_;
-  std::size_t index_;
-  Slot& slot_;
-  Conversion* conversion_ = nullptr;
-};
-
 class Batch {
  public:
   Batch(const BatchSettings& settings, ConversionHost& host)
-      : settings_(settings), host_(host), merge_(settings.merge), slots_(settings.files.size()) {}
+      : settings_(settings), front_(host), merge_(settings.merge), slots_(settings.files.size()) {}
 
   BatchOutcome Run();
 
  private:
-  friend class FileHost;
-
   void ResolveOutputDirectory();
   // Staged when a staging folder could be made and the batch gains by it; staging_ is then
   // that folder.
@@ -122,7 +85,6 @@ class Batch {
   bool FinishMerge(BatchOutcome& result);
   void Flush(Slot& slot);
   void FailSlot(std::size_t index, const std::string& cause);
-  void NoteFailure(std::size_t index);
   std::string Unstaged(const Slot& slot, std::string text) const;
   bool Merging() const { return merge_ != nullptr; }
   bool Provisional() const { return Merging() && merge_->Provisional(); }
@@ -133,12 +95,9 @@ class Batch {
   void GiveBackOutputs(Slot& slot);
   // Stops the files still converting and waiting, for a merge that gives up.
   void Abandon(std::size_t index);
-  bool ShouldStop(std::size_t index) const {
-    return index > firstFailure_.load(std::memory_order_relaxed);
-  }
 
   const BatchSettings& settings_;
-  ConversionHost& host_;
+  BatchFront front_;
   std::string outputDirectory_;
   BatchMode mode_ = BatchMode::OneAtATime;
   std::optional<StagingFolder> staging_;  // of a Staged batch
@@ -151,61 +110,18 @@ class Batch {
   std::size_t outputSets_ = 0;
   std::condition_variable outputsFreed_;
   std::vector<Slot> slots_;
-  // The head file's thread takes hostMutex_ for every ten coordinate pairs, and every thread
-  // reads head_ and firstFailure_ as often: on cache lines of their own, so that the threads
-  // do not take the line from each other's cores.
-  alignas(64) std::mutex hostMutex_;
   std::mutex slotMutex_;
   std::condition_variable slotDone_;
   std::atomic<std::size_t> next_{0};
-  alignas(64) std::atomic<std::size_t> head_{0};  // the earliest file not yet committed
-  std::atomic<std::size_t> firstFailure_{0};      // earliest failed file; the count when none
 };
-
-template <typename Call>
-void FileHost::Live(Call call) {
-  if (batch_.ShouldStop(index_) && conversion_ != nullptr) conversion_->RequestStop();
-  if (batch_.head_.load(std::memory_order_relaxed) != index_) return;
-  std::lock_guard lock(batch_.hostMutex_);
-  call();
-}
-
-void FileHost::StageChanged(RunStage stage, std::string_view text) {
-  if (stage == RunStage::Completed) return;  // the batch completes once, after its last file
-  if (stage == RunStage::Failed) {
-    slot_.events.push_back({true, MessageKind::Error, std::string(text)});
-    return;
-  }
-  Live([&] { batch_.host_.StageChanged(stage, text); });
-}
-
-void FileHost::Progress(std::int64_t lineIndex, std::int64_t lineCount, double fraction) {
-  Live([&] { batch_.host_.Progress(lineIndex, lineCount, fraction); });
-}
-
-void FileHost::CoordinatesRead(std::int64_t pairs) {
-  Live([&] { batch_.host_.CoordinatesRead(pairs); });
-}
-
-std::string FileHost::AskOutputDirectory(std::string_view missingDirectory) {
-  std::lock_guard lock(batch_.hostMutex_);
-  return batch_.host_.AskOutputDirectory(missingDirectory);
-}
-
-std::optional<std::string> FileHost::AskShortName(std::string_view inputName) {
-  std::lock_guard lock(batch_.hostMutex_);
-  return batch_.host_.AskShortName(inputName);
-}
-
-TextExtent FileHost::MeasureText(std::string_view text) { return batch_.host_.MeasureText(text); }
 
 BatchOutcome Batch::Run() {
   BatchOutcome result;
   if (settings_.files.empty()) {
-    host_.Message(MessageKind::Error, "GML file(s) not selected!");
+    front_.host.Message(MessageKind::Error, "GML file(s) not selected!");
     return result;
   }
-  firstFailure_ = slots_.size();
+  front_.firstFailure = slots_.size();
   ResolveOutputDirectory();
   // Runs killed part-way leave their staging folders; whatever this run's mode, it clears
   // them, so that a complete run leaves only layer files behind.
@@ -217,9 +133,9 @@ BatchOutcome Batch::Run() {
       return result;
     }
     if (mode_ != BatchMode::Staged) {
-      host_.Message(MessageKind::Error,
-                    std::string(kUnableToContinue) + settings_.files.front().path +
-                        "\ncannot create a staging folder in " + outputDirectory_);
+      front_.host.Message(MessageKind::Error,
+                          std::string(kUnableToContinue) + settings_.files.front().path +
+                              "\ncannot create a staging folder in " + outputDirectory_);
       return result;
     }
     merge_->Begin(outputDirectory_);
@@ -239,12 +155,12 @@ BatchOutcome Batch::Run() {
     }
     if (Provisional()) {
       if (!TakeMerged(committed)) break;
-      head_.store(committed + 1, std::memory_order_relaxed);
+      front_.head.store(committed + 1, std::memory_order_relaxed);
       continue;
     }
     Commit(committed);
     Slot& slot = slots_[committed];
-    head_.store(committed + 1, std::memory_order_relaxed);
+    front_.head.store(committed + 1, std::memory_order_relaxed);
     if (!slot.outcome.completed) {
       result.run = slot.outcome;
       break;
@@ -275,7 +191,7 @@ BatchOutcome Batch::Run() {
   result.run.completed = true;
   result.run.resultText = slots_.back().outcome.resultText;
   result.run.productNote = slots_.back().outcome.productNote;
-  host_.StageChanged(RunStage::Completed, result.run.resultText);
+  front_.host.StageChanged(RunStage::Completed, result.run.resultText);
   return result;
 }
 
@@ -287,7 +203,7 @@ void Batch::ResolveOutputDirectory() {
     outputDirectory_ = FolderOf(settings_.files.front().path);
     return;
   }
-  outputDirectory_ = CheckedOutputDirectory(host_, outputDirectory_);
+  outputDirectory_ = CheckedOutputDirectory(front_.host, outputDirectory_);
 }
 
 // Staging needs a folder in the output directory (the same file system, so that committing
@@ -323,7 +239,7 @@ void Batch::Work() {
     const std::size_t index = next_.fetch_add(1);
     if (index >= slots_.size()) return;
     slots_[index].outputs = std::move(outputs);
-    if (ShouldStop(index)) {
+    if (front_.ShouldStop(index)) {
       slots_[index].skipped = true;
     } else {
       ConvertOne(index);
@@ -346,7 +262,7 @@ void Batch::ConvertOne(std::size_t index) {
     }
     directory = slot.stagingDir;
   }
-  FileHost host(*this, index, slot);
+  OrderedHost host(front_, index, slot.events);
   Conversion conversion(host);
   host.Attach(conversion);
   conversion.Settings.files = {file.path};
@@ -369,14 +285,7 @@ void Batch::ConvertOne(std::size_t index) {
   slot.outcome = conversion.ConvertFiles();
   slot.stats = conversion.Stats();
   if (slot.inMemory) conversion.TakeOutputs(slot.outputs);
-  if (!slot.outcome.completed) NoteFailure(index);
-}
-
-// The files after a failed one are not needed: they stop at their next line.
-void Batch::NoteFailure(std::size_t index) {
-  std::size_t earliest = firstFailure_.load();
-  while (index < earliest && !firstFailure_.compare_exchange_weak(earliest, index)) {
-  }
+  if (!slot.outcome.completed) front_.NoteFailure(index);
 }
 
 void Batch::MarkDone(std::size_t index) {
@@ -453,7 +362,7 @@ void Batch::ReleaseAppended() {
 }
 
 void Batch::Abandon(std::size_t index) {
-  NoteFailure(index);
+  front_.NoteFailure(index);
   {
     std::lock_guard lock(slotMutex_);
     next_ = slots_.size();
@@ -463,18 +372,18 @@ void Batch::Abandon(std::size_t index) {
 }
 
 void Batch::Flush(Slot& slot) {
-  std::lock_guard lock(hostMutex_);
-  for (Event& event : slot.events) {
+  std::lock_guard lock(front_.hostMutex);
+  for (HostEvent& event : slot.events) {
     const std::string text = Unstaged(slot, std::move(event.text));
     if (event.failedStage) {
-      host_.StageChanged(RunStage::Failed, text);
+      front_.host.StageChanged(RunStage::Failed, text);
     } else {
-      host_.Message(event.kind, text);
+      front_.host.Message(event.kind, text);
     }
   }
   slot.events.clear();
   for (const std::string& warning : slot.mergeWarnings)
-    host_.Message(MessageKind::Warning, warning);
+    front_.host.Message(MessageKind::Warning, warning);
   slot.mergeWarnings.clear();
 }
 
@@ -505,7 +414,7 @@ void Batch::FailSlot(std::size_t index, const std::string& cause) {
   slot.events.push_back(
       {false, MessageKind::Error, std::string(kUnableToContinue) + path + "\n" + cause});
   slot.events.push_back({true, MessageKind::Error, cause});
-  NoteFailure(index);
+  front_.NoteFailure(index);
 }
 
 // Texts name the output files where the user will find them, not where they were staged.
