@@ -33,14 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-  if (from.empty()) return;
-  for (std::size_t at = text.find(from); at != std::string::npos;
-       at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-}
-
 // The name of a file's layer set in its staging folder, when the batch merges.
 constexpr std::string_view kStagedName = "staged";
 
@@ -319,10 +311,7 @@ void Batch::Commit(std::size_t index) {
     }
   } else if (!slot.stagingDir.empty()) {
     try {
-      for (const fs::directory_entry& entry : fs::directory_iterator(PathOf(slot.stagingDir))) {
-        MoveReplacing(entry.path(),
-                      PathOf(DirectoryPrefix(outputDirectory_) + Utf8Of(entry.path().filename())));
-      }
+      MoveStagedOutputs(slot.stagingDir, outputDirectory_);
     } catch (const fs::filesystem_error& error) {
       // Outputs that cannot be put in place must not pass for a converted file.
       if (slot.outcome.completed) FailSlot(index, error.what());
@@ -419,10 +408,7 @@ void Batch::FailSlot(std::size_t index, const std::string& cause) {
 
 // Texts name the output files where the user will find them, not where they were staged.
 std::string Batch::Unstaged(const Slot& slot, std::string text) const {
-  if (!slot.stagingDir.empty()) {
-    ReplaceAll(text, DirectoryPrefix(slot.stagingDir), DirectoryPrefix(outputDirectory_));
-  }
-  return text;
+  return quarvel::Unstaged(std::move(text), slot.stagingDir, outputDirectory_);
 }
 
 }  // namespace

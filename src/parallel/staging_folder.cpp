@@ -128,6 +128,26 @@ void MoveReplacing(const std::filesystem::path& from, const std::filesystem::pat
   std::filesystem::rename(from, to);
 }
 
+void MoveStagedOutputs(const std::string& stagingDir, const std::string& directory) {
+  for (const std::filesystem::directory_entry& entry :
+       std::filesystem::directory_iterator(PathOf(stagingDir))) {
+    MoveReplacing(entry.path(),
+                  PathOf(DirectoryPrefix(directory) + Utf8Of(entry.path().filename())));
+  }
+}
+
+std::string Unstaged(std::string text, const std::string& stagingDir,
+                     const std::string& directory) {
+  if (stagingDir.empty()) return text;
+  const std::string from = DirectoryPrefix(stagingDir);
+  const std::string to = DirectoryPrefix(directory);
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
 bool IsStagingFolderName(std::string_view name) {
   if (!name.starts_with(kStagingPrefix)) return false;
   const std::string_view number = name.substr(kStagingPrefix.size());
