@@ -138,7 +138,7 @@ std::string ReplacedCharactersMessage(std::int64_t replaced, std::string_view fi
 // kFeatureCounters: taken back when a merge drops it.
 using FeatureCounts = std::array<std::int32_t, 6>;
 
-// The counters a feature adds to as it is written; a ledger keeps what each feature added.
+// The counters a feature adds to as it is written, which a merge may take back.
 inline constexpr std::array<std::int64_t RunCounters::*, std::tuple_size_v<FeatureCounts>>
     kFeatureCounters = {&RunCounters::polygonObjects, &RunCounters::lineObjects,
                         &RunCounters::pointObjects,   &RunCounters::textObjects,
