@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/merge_index.h"
+#include "merge/merge_index.h"
 #include "random.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/merge_index.h"
+#include "merge/merge_index.h"
 #include "fuzz_support.h"
 
 namespace {

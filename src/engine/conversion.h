@@ -19,7 +19,6 @@
 
 #include "engine/conversion_host.h"
 #include "engine/feature_context.h"
-#include "engine/feature_ledger.h"
 #include "engine/feature_record.h"
 #include "engine/feature_scan_strategy.h"
 #include "engine/gml_layout.h"
@@ -36,8 +35,8 @@ namespace quarvel {
 class OutputFile;
 class InputOpener;
 class ByteSource;
-class MergeIndex;
 class DepartedList;
+class FeatureKeeper;
 
 // Looked up with the TOID's text as it stands in the record, without building a key string.
 struct TextHash {
@@ -51,7 +50,11 @@ using RoadNameMap = std::unordered_map<std::string, std::string, TextHash, std::
 // The warning that count characters of file were not in Windows-1252.
 std::string ReplacedCharactersMessage(std::int64_t replaced, std::string_view file);
 
-// The counters a feature adds to as it is written; a ledger keeps what each feature added.
+// The counts a feature adds to the statistics when it is written, in the order of
+// kFeatureCounters: taken back when a merge drops it.
+using FeatureCounts = std::array<std::int32_t, 6>;
+
+// The counters a feature adds to as it is written, which a merge may take back.
 inline constexpr std::array<std::int64_t RunCounters::*, std::tuple_size_v<FeatureCounts>>
     kFeatureCounters = {&RunCounters::polygonObjects, &RunCounters::lineObjects,
                         &RunCounters::pointObjects,   &RunCounters::textObjects,
@@ -84,16 +87,13 @@ struct RunSettings {
   // declared, converted from UTF-8 input; or the input's bytes unchanged, declared UTF-8.
   OutputCharset charset = OutputCharset::Windows1252;
   // Merging: every file's features go to one layer set named mergeName in the output
-  // directory, each TOID once, the occurrence merge keeps. The set is written under
-  // temporary names and takes its own only when complete. Empty: one layer set per file.
+  // directory, those that merge keeps. The set is written under temporary names and takes
+  // its own only when complete. Empty: one layer set per file.
   std::string mergeName;
-  const MergeIndex* merge = nullptr;
-  // Where Settings.files begin among the files merge was made of: a batch converts the files
-  // of a merge one Conversion each.
+  FeatureKeeper* merge = nullptr;
+  // Where Settings.files begin among the files merge was made for: a batch converts the
+  // files of a merge one Conversion each.
   std::uint32_t mergeFileOffset = 0;
-  // Merging in one pass (instead of merge): every feature is written, and noted here with
-  // what it wrote, for the batch to judge once the files around it are converted.
-  FeatureLedger* ledger = nullptr;
   // When set, the layer files are written in memory, in the storage these blocks hold (one
   // per output file of the product, in creation order), and handed back by TakeOutputs: a
   // merging batch appends a chunk's files without writing and reading them again.
@@ -153,9 +153,7 @@ class Conversion : public FeatureContext {
 
   // ---- scanner, record, departed members (engine)
   void ScanFeatures();
-  bool KeepFeature() override {
-    return (Settings.merge == nullptr && Settings.ledger == nullptr) || KeepMergedFeature();
-  }
+  bool KeepFeature() override { return Settings.merge == nullptr || KeepMergedFeature(); }
   void EncodeFeatureText() override {
     if (encodeText_ && (FeatureRecord.nonAsciiText || HasNonAscii(FeatureRecord.TOID))) {
       EncodeFeatureFields();
@@ -201,10 +199,6 @@ class Conversion : public FeatureContext {
   // the file's XML declaration.
   void ChooseTextEncoding();
   bool KeepMergedFeature();
-  // Notes the feature just read in Settings.ledger, and closes the one before it.
-  void NoteInLedger();
-  // Ends the last feature noted: what it wrote, up to now. False when none was open.
-  bool CloseLedgerFeature();
   // True when a file of a merge is better scanned on one core, whatever Settings.scanStrategy.
   bool ScanOnOneCore();
   bool Merging() const { return !Settings.mergeName.empty(); }
@@ -240,13 +234,6 @@ class Conversion : public FeatureContext {
   std::uint32_t fileIndex_ = 0;  // of the current file in Settings.files
   // The set names given in this run in place of a file's own, with their files.
   std::vector<std::pair<std::string, std::string>> givenNames_;
-  // TOIDs of the current file kept where the file holds several at their best version.
-  std::unordered_set<std::string> keptInFile_;
-  // With a ledger: the size of every output file and the counts when the feature open began
-  // to write, or the last one ended; whether one is open.
-  std::vector<std::uint64_t> ledgerSizes_;
-  RunCounters ledgerCounts_;
-  bool ledgerOpen_ = false;
   bool encodeText_ = false;     // the current file's text is converted to Windows-1252
   std::int64_t lineCount_ = 0;  // of the current file, when known in advance
   bool lineCountKnown_ = false;

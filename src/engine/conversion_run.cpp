@@ -6,8 +6,9 @@
 #include <span>
 
 #include "engine/conversion.h"
+#include "engine/departed_list.h"
+#include "engine/feature_keeper.h"
 #include "engine/file_list.h"
-#include "engine/merge_index.h"
 #include "engine/output_paths.h"
 #include "engine/product_detection.h"
 #include "input/conversion_error.h"
@@ -95,21 +96,20 @@ void Conversion::ConvertOneFile() {
     NameOutput();
     CreateOutputFiles();
   }
-  keptInFile_.clear();
+  if (Settings.merge != nullptr) Settings.merge->FileBegins(*this, fileIndex_);
   // Only a fault met while the lines are scanned belongs to a line of the file.
   scanning_ = true;
-  ledgerOpen_ = false;
   ScanFeatures();
-  CloseLedgerFeature();
+  if (Settings.merge != nullptr) Settings.merge->FileEnds(*this);
   scanning_ = false;
   if (Merging()) {
     RoadNameIndex.clear();
   } else {
     CloseOutputFiles();
   }
-  // A file of a merge in one pass writes features the merge may drop: the batch tells the
-  // count of those it keeps.
-  if (Settings.ledger == nullptr) ReportReplacedCharacters();
+  // A file whose features are judged after the run writes features the merge may drop: the
+  // merge tells the count of those it keeps.
+  if (Settings.merge == nullptr || !Settings.merge->JudgesLater()) ReportReplacedCharacters();
 }
 
 std::unique_ptr<ByteSource> Conversion::OpenInput(const std::string& path) const {

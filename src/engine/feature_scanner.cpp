@@ -6,7 +6,7 @@
 #include <span>
 
 #include "engine/conversion.h"
-#include "engine/merge_index.h"
+#include "engine/feature_keeper.h"
 #include "engine/product_detection.h"
 #include "input/conversion_error.h"
 
@@ -54,8 +54,6 @@ std::optional<Product> DetectProduct(std::unique_ptr<ByteSource> source) {
 }
 
 bool Conversion::ScanOnOneCore() {
-  // A ledger notes the features in the order they are written.
-  if (Settings.ledger != nullptr) return true;
   if (Settings.merge == nullptr) return false;
   // A file whose kept features depend on the order they are met in is scanned in that order.
   // The chunks of a delivery are small: starting the workers and their buffers for each costs
@@ -80,61 +78,9 @@ void Conversion::ScanPartsOf(const Conversion& whole) {
 }
 
 bool Conversion::KeepMergedFeature() {
-  if (Settings.ledger != nullptr) {
-    NoteInLedger();
-    return true;
-  }
-  switch (Settings.merge->Judge(FeatureRecord.TOID, FeatureRecord.version, fileIndex_)) {
-    case MergeIndex::Verdict::Keep:
-      return true;
-    case MergeIndex::Verdict::KeepIfFirst:
-      if (keptInFile_.insert(FeatureRecord.TOID).second) return true;
-      break;
-    case MergeIndex::Verdict::Drop:
-      break;
-  }
+  if (Settings.merge->Keep(*this, fileIndex_)) return true;
   ++ConversionStats.duplicatesDropped;
   return false;
-}
-
-void Conversion::NoteInLedger() {
-  // Closing the feature before leaves the sizes and counts where this one begins.
-  if (!CloseLedgerFeature()) {
-    const std::span<const OutputFileName> files = OutputFilesOf(ProductType);
-    ledgerSizes_.resize(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i) ledgerSizes_[i] = File(files[i].slot).Size();
-    ledgerCounts_ = ConversionStats;
-  }
-  FeatureLedger& ledger = *Settings.ledger;
-  LedgerFeature feature;
-  if (const std::optional<std::uint64_t> key = MergeIndex::NumericKey(FeatureRecord.TOID)) {
-    feature.key = *key;
-  } else {
-    feature.other = static_cast<std::uint32_t>(ledger.otherToids.size());
-    ledger.otherToids.push_back(FeatureRecord.TOID);
-  }
-  feature.version = FeatureRecord.version;
-  feature.firstPiece = static_cast<std::uint32_t>(ledger.pieces.size());
-  ledger.features.push_back(feature);
-  ledgerOpen_ = true;
-}
-
-bool Conversion::CloseLedgerFeature() {
-  if (!ledgerOpen_) return false;
-  ledgerOpen_ = false;
-  FeatureLedger& ledger = *Settings.ledger;
-  const std::span<const OutputFileName> files = OutputFilesOf(ProductType);
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    if (files[i].role == FileRole::Spill) continue;
-    const std::uint64_t size = File(files[i].slot).Size();
-    if (size != ledgerSizes_[i]) {
-      ledger.pieces.push_back({static_cast<std::uint32_t>(i), ledgerSizes_[i], size});
-      ledgerSizes_[i] = size;
-    }
-  }
-  ledger.features.back().counts = CountsBetween(ledgerCounts_, ConversionStats);
-  ledgerCounts_ = ConversionStats;
-  return true;
 }
 
 void FeatureContext::FileEndsInsideFeature() {
@@ -246,8 +192,8 @@ std::string_view DepartedMemberToid(std::string_view line, const GmlLayout& layo
 void Conversion::WriteDepartedMember() {
   // A merged set's departed members are listed once each, when the set is complete.
   const GmlLayout& layout = *DescriptionOf(ProductType).layout;
-  if (Settings.ledger != nullptr) {
-    Settings.ledger->departed.emplace_back(DepartedMemberToid(CurrentLine(), layout));
+  if (Settings.merge != nullptr) {
+    Settings.merge->DepartedMember(DepartedMemberToid(CurrentLine(), layout));
   }
   if (!Settings.departedMembers || Merging()) return;
   FeatureRecord.TOID.assign(DepartedMemberToid(CurrentLine(), layout));

@@ -9,15 +9,16 @@
 #include <span>
 #include <thread>
 
+#include "engine/departed_list.h"
 #include "engine/element_reader.h"
 #include "engine/layers.h"
-#include "engine/merge_index.h"
 #include "engine/product_detection.h"
 #include "input/byte_kernels.h"
 #include "input/byte_search.h"
 #include "input/byte_source.h"
 #include "input/conversion_error.h"
 #include "input/line_source.h"
+#include "merge/merge_index.h"
 
 namespace quarvel {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/merge_index.h"
 #include "engine/output_paths.h"
 #include "input/native_path.h"
+#include "merge/batch_merges.h"
 #include "merge/feature_survey.h"
 
 namespace quarvel {
@@ -32,11 +32,13 @@ std::string_view SetNameRefusal(std::string_view name) {
 }
 
 void PrepareMerge(RunSettings& run, const std::string& name, unsigned jobs, MergePlan& plan) {
-  plan = {};
+  plan.index = {};
+  plan.departed = {};
   SurveyFiles(run.files, run.product, jobs, plan.index,
               run.departedMembers ? &plan.departed : nullptr);
+  plan.keeper = std::make_unique<IndexKeeper>(plan.index);
   run.mergeName = name;
-  run.merge = &plan.index;
+  run.merge = plan.keeper.get();
   run.departedList = &plan.departed;
 }
 
@@ -67,23 +69,23 @@ BatchOutcome RunMerge(const MergeSettings& settings, ConversionHost& host) {
   batch.charset = settings.charset;
   batch.jobs = settings.jobs;
   batch.lineProgress = settings.lineProgress;
-  batch.mergeName = settings.name;
   batch.mergeInMemoryBytes = settings.inMemoryBytes;
+  const MergedSetOptions options{settings.name, settings.product, settings.departedMembers};
   // Repeats at the same version, and higher versions in the next file, are settled as the
   // files are converted; anything else is merged again after a survey of every file.
   if (FitsOnePass(settings)) {
-    batch.mergeInOnePass = true;
+    OnePassMerge onePass(options, settings.files.size());
+    batch.merge = &onePass;
     BatchOutcome outcome = RunBatch(batch, host);
-    if (!outcome.mergeNeedsSurvey) return outcome;
-    batch.mergeInOnePass = false;
+    if (!outcome.mergeGaveUp) return outcome;
   }
   // The files are converted side by side, each into a staging folder without the features
   // the merge leaves out, and appended to the set in file order.
   MergePlan plan;
   SurveyFiles(settings.files, settings.product, settings.jobs, plan.index,
               settings.departedMembers ? &plan.departed : nullptr);
-  batch.merge = &plan.index;
-  batch.departedList = &plan.departed;
+  JudgedMerge judged(options, settings.files.size(), plan.index, plan.departed);
+  batch.merge = &judged;
   return RunBatch(batch, host);
 }
 

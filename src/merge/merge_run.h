@@ -3,13 +3,16 @@
 // written once.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/conversion.h"
 #include "engine/conversion_host.h"
-#include "engine/merge_index.h"
+#include "engine/departed_list.h"
+#include "merge/feature_keepers.h"
+#include "merge/merge_index.h"
 #include "parallel/batch_run.h"
 
 namespace quarvel {
@@ -31,6 +34,7 @@ struct MergeSettings {
 struct MergePlan {
   MergeIndex index;
   DepartedList departed;
+  std::unique_ptr<IndexKeeper> keeper;  // judges each feature against index
 };
 
 // Surveys run.files (on up to jobs threads) into plan and sets run up to convert them into

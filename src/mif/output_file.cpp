@@ -129,6 +129,34 @@ void OutputFile::CopyRange(std::FILE* from, std::uint64_t offset, std::string_vi
   Write(bytes.substr(copied));
 }
 
+void OutputFile::CopyRange(std::FILE* from, std::uint64_t offset, std::uint64_t size) {
+  std::uint64_t copied = 0;
+  if (systemCopies_ && !inMemory_) {
+    Flush();
+    copied = CopyBySystem(from, offset, static_cast<std::size_t>(size));
+  }
+  if (copied == size) return;
+  errno = 0;
+#ifdef _WIN32
+  const int failed = _fseeki64(from, static_cast<long long>(offset + copied), SEEK_SET);
+#else
+  const int failed = fseeko(from, static_cast<off_t>(offset + copied), SEEK_SET);
+#endif
+  if (failed != 0) Fail("cannot copy to");
+  std::vector<char> block(
+      static_cast<std::size_t>(std::min<std::uint64_t>(size - copied, kBufferSize)));
+  while (copied < size) {
+    const auto want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(size - copied, block.size()));
+    errno = 0;
+    const std::size_t got = std::fread(block.data(), 1, want, from);
+    // A source shorter than the range is a fault: the range was measured on it.
+    if (got == 0) Fail("cannot copy to");
+    Write(std::string_view(block.data(), got));
+    copied += got;
+  }
+}
+
 std::size_t OutputFile::CopyBySystem([[maybe_unused]] std::FILE* from,
                                      [[maybe_unused]] std::uint64_t offset,
                                      [[maybe_unused]] std::size_t size) {

@@ -59,6 +59,9 @@ class OutputFile {
   // itself they go there without passing through this process, so a long stretch of an
   // existing file costs one call and no copy here.
   void CopyRange(std::FILE* from, std::uint64_t offset, std::string_view bytes);
+  // The same for size bytes of from at offset that are not at hand: where the system cannot
+  // copy them they are read from from, through this file's buffer.
+  void CopyRange(std::FILE* from, std::uint64_t offset, std::uint64_t size);
 
   // Writes the buffer out and closes the file.
   void Close();

@@ -17,16 +17,14 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <span>
 #include <thread>
-#include <unordered_set>
 
-#include "engine/merge_index.h"
 #include "engine/output_paths.h"
 #include "input/byte_source.h"
 #include "input/conversion_error.h"
 #include "input/native_path.h"
 #include "mif/mif_format.h"
+#include "parallel/ordered_host.h"
 #include "parallel/part_scanner.h"
 #include "parallel/staging_folder.h"
 
@@ -36,272 +34,36 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-  if (from.empty()) return;
-  for (std::size_t at = text.find(from); at != std::string::npos;
-       at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-}
-
-// Renames from over an existing file to, also where a rename does not replace one.
-void MoveReplacing(const fs::path& from, const fs::path& to) {
-  std::error_code error;
-  fs::rename(from, to, error);
-  if (!error) return;
-  std::error_code ignored;
-  if (!fs::exists(to, ignored)) throw fs::filesystem_error("cannot move", from, to, error);
-  fs::remove(to);
-  fs::rename(from, to);
-}
-
 // The name of a file's layer set in its staging folder, when the batch merges.
 constexpr std::string_view kStagedName = "staged";
-constexpr std::size_t kCopyBlock = std::size_t{1} << 20;
-constexpr std::size_t kAppendBuffer = std::size_t{256} << 10;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-FilePtr OpenFile(const std::string& path, const char* mode) {
-  FilePtr file(OpenUtf8File(path, mode));
-  if (!file) throw ConversionError("cannot open " + path + ": " + std::strerror(errno));
-  return file;
-}
-
-void WriteAll(std::FILE* file, std::string_view bytes, const std::string& path) {
-  // An empty layer's block may hold no storage at all, and fwrite takes no null pointer.
-  if (bytes.empty()) return;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-    throw ConversionError("cannot write " + path + ": " + std::strerror(errno));
-  }
-}
-
-struct ByteRange {
-  std::uint64_t start;
-  std::uint64_t end;
-};
-using SkipLists = std::vector<std::vector<ByteRange>>;
-
-// Writes bytes, which stand at offset in their file, without what stands before keepFrom and
-// without the ranges of skip from next on (next then passes the ranges that end in bytes).
-void WriteKept(std::FILE* to, std::string_view bytes, std::uint64_t offset, std::uint64_t keepFrom,
-               std::span<const ByteRange> skip, std::size_t& next, const std::string& path) {
-  const std::uint64_t end = offset + bytes.size();
-  std::uint64_t at = std::max(offset, keepFrom);
-  while (at < end) {
-    while (next < skip.size() && skip[next].end <= at) ++next;
-    std::uint64_t stop = end;
-    if (next < skip.size()) {
-      if (skip[next].start <= at) {
-        at = std::min(end, skip[next].end);
-        continue;
-      }
-      stop = std::min(end, skip[next].start);
-    }
-    WriteAll(
-        to,
-        bytes.substr(static_cast<std::size_t>(at - offset), static_cast<std::size_t>(stop - at)),
-        path);
-    at = stop;
-  }
-}
-
-// The one layer set of a merging batch: each file's staged set, already without the features
-// the merge leaves out, is appended in list order (a .mif without its header after the first
-// file's), under temporary names that the set's files take when it is complete.
-class MergedSet {
- public:
-  MergedSet(std::string base, Product product)
-      : base_(std::move(base)), files_(OutputFilesOf(product)) {}
-
-  // skip: by output file, the byte ranges of its staged file left out (in order).
-  void Append(const std::string& stagedBase, const SkipLists& skip = {}) {
-    Open();
-    for (std::size_t i = 0; i < files_.size(); ++i) {
-      if (Spill(i)) continue;
-      Copy(stagedBase + files_[i].suffix, open_[i].get(), Unfinished(files_[i].suffix),
-           SkipsHeader(i), SkipOf(skip, i));
-    }
-    appended_ = true;
-  }
-
-  // The same for layer files written in memory, one block per file.
-  void Append(const std::vector<TextBlock>& blocks, const SkipLists& skip = {}) {
-    Open();
-    for (std::size_t i = 0; i < files_.size() && i < blocks.size(); ++i) {
-      if (Spill(i)) continue;
-      const std::string_view bytes = blocks[i].View();
-      const std::size_t header = SkipsHeader(i) ? HeaderLength(bytes, "a layer file") : 0;
-      std::size_t next = 0;
-      WriteKept(open_[i].get(), bytes, 0, header, SkipOf(skip, i), next,
-                Unfinished(files_[i].suffix));
-    }
-    appended_ = true;
-  }
-
-  void Finish(const DepartedList* departed) {
-    if (departed != nullptr) {
-      const std::string path = Unfinished(kDepartedMembersSuffix);
-      FilePtr list = OpenFile(path, "wb");
-      std::string text = std::string(kDepartedMembersHeading).append(kLineEnd);
-      for (const std::string& toid : departed->Toids()) text.append(toid).append(kLineEnd);
-      WriteAll(list.get(), text, path);
-      Close(list, path);
-    }
-    for (std::size_t i = 0; i < files_.size(); ++i) Close(open_[i], Unfinished(files_[i].suffix));
-    for (const OutputFileName& file : files_) Give(file.suffix);
-    if (departed != nullptr) Give(kDepartedMembersSuffix);
-  }
-
-  void Remove() noexcept {
-    open_.clear();
-    std::error_code ignored;
-    for (const OutputFileName& file : files_) fs::remove(PathOf(Unfinished(file.suffix)), ignored);
-    fs::remove(PathOf(Unfinished(kDepartedMembersSuffix)), ignored);
-  }
-
- private:
-  void Open() {
-    if (!open_.empty()) return;
-    for (const OutputFileName& file : files_) {
-      open_.push_back(OpenFile(Unfinished(file.suffix), "wb"));
-      // The kept runs between dropped features are written as one. The C library takes the
-      // size only along with the storage: given none, it buffers a page at a time.
-      appendBuffers_.push_back(std::make_unique_for_overwrite<char[]>(kAppendBuffer));
-      std::setvbuf(open_.back().get(), appendBuffers_.back().get(), _IOFBF, kAppendBuffer);
-    }
-  }
-  // The spill file holds nothing between regions.
-  bool Spill(std::size_t i) const { return files_[i].role == FileRole::Spill; }
-  // Each .mif has its header once, the first file's.
-  bool SkipsHeader(std::size_t i) const { return appended_ && files_[i].role == FileRole::Mif; }
-  static std::size_t HeaderLength(std::string_view bytes, const std::string& of) {
-    const std::string headerEnd = MifHeaderEnd();
-    const std::size_t end = bytes.find(headerEnd);
-    if (end == std::string_view::npos) throw ConversionError("no header in " + of);
-    return end + headerEnd.size();
-  }
-
-  std::string Unfinished(std::string_view suffix) const {
-    return base_ + std::string(suffix) + std::string(kUnfinishedSuffix);
-  }
-  void Give(std::string_view suffix) {
-    MoveReplacing(PathOf(Unfinished(suffix)), PathOf(base_ + std::string(suffix)));
-  }
-  static void Close(FilePtr& file, const std::string& path) {
-    if (std::fclose(file.release()) != 0) {
-      throw ConversionError("cannot write " + path + ": " + std::strerror(errno));
-    }
-  }
-
-  static std::span<const ByteRange> SkipOf(const SkipLists& skip, std::size_t file) {
-    return file < skip.size() ? std::span<const ByteRange>(skip[file])
-                              : std::span<const ByteRange>();
-  }
-
-  void Copy(const std::string& from, std::FILE* to, const std::string& toPath, bool skipHeader,
-            std::span<const ByteRange> skip) {
-    FilePtr source = OpenFile(from, "rb");
-    // Only a file staged on disk is copied: a set appended from memory never needs the block.
-    if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kCopyBlock);
-    std::uint64_t offset = 0;
-    std::uint64_t keepFrom = 0;
-    std::size_t next = 0;
-    for (;;) {
-      const std::size_t read = std::fread(buffer_.get(), 1, kCopyBlock, source.get());
-      if (read == 0) break;
-      const std::string_view bytes(buffer_.get(), read);
-      if (offset == 0 && skipHeader) keepFrom = HeaderLength(bytes, from);
-      WriteKept(to, bytes, offset, keepFrom, skip, next, toPath);
-      offset += read;
-    }
-    if (std::ferror(source.get())) {
-      throw ConversionError("cannot read " + from + ": " + std::strerror(errno));
-    }
-  }
-
-  std::string base_;
-  std::span<const OutputFileName> files_;
-  std::vector<std::unique_ptr<char[]>> appendBuffers_;  // outlive open_, which writes into them
-  std::vector<FilePtr> open_;                           // files_, once the first file is appended
-  std::unique_ptr<char[]> buffer_;
-  bool appended_ = false;
-};
-
-// The storage a merging batch's file is converted into, passed on from file to file: its
-// layer files in memory, and a one-pass merge's ledger.
-struct OutputSet {
-  std::vector<TextBlock> blocks;
-  FeatureLedger ledger;
-};
-
-// What a file's conversion told its front end that must reach it in list order.
-struct Event {
-  bool failedStage = false;  // StageChanged(Failed, text); otherwise a message
-  MessageKind kind = MessageKind::Error;
-  std::string text;
-};
 
 struct Slot {
-  std::vector<Event> events;
+  std::vector<HostEvent> events;
   RunOutcome outcome;
   RunCounters stats;
   std::string stagingDir;  // empty: written in place
   // A merging batch's chunk-sized file: its layer files in memory, one block per file.
   std::vector<TextBlock> outputs;
-  FeatureLedger ledger;  // of a merge in one pass
+  std::vector<std::string> mergeWarnings;  // told after events
+  ConvertedFile converted;                 // as the merge takes it
   bool inMemory = false;
   bool done = false;
   bool skipped = false;  // not converted: an earlier file failed
 };
-
-class Batch;
 
 // How the files of a batch are converted: one at a time, each into the output directory as a
 // serial run converts it (on every job's core); or side by side, each into a staging folder
 // of its own, committed in list order.
 enum class BatchMode { OneAtATime, Staged };
 
-// The host a file's Conversion talks to.
-class FileHost final : public ConversionHost {
- public:
-  FileHost(Batch& batch, std::size_t index, Slot& slot)
-      : batch_(batch), index_(index), slot_(slot) {}
-  void Attach(Conversion& conversion) { conversion_ = &conversion; }
-
-  void StageChanged(RunStage stage, std::string_view text) override;
-  void Progress(std::int64_t lineIndex, std::int64_t lineCount, double fraction) override;
-  void CoordinatesRead(std::int64_t pairs) override;
-  void Message(MessageKind kind, std::string_view text) override {
-    slot_.events.push_back({false, kind, std::string(text)});
-  }
-  std::string AskOutputDirectory(std::string_view missingDirectory) override;
-  std::optional<std::string> AskShortName(std::string_view inputName) override;
-  TextExtent MeasureText(std::string_view text) override;
-
- private:
-  template <typename Call>
-  void Live(Call call);
-
-  Batch& batch_;
-  std::size_t index_;
-  Slot& slot_;
-  Conversion* conversion_ = nullptr;
-};
-
 class Batch {
  public:
   Batch(const BatchSettings& settings, ConversionHost& host)
-      : settings_(settings), host_(host), slots_(settings.files.size()) {}
+      : settings_(settings), front_(host), merge_(settings.merge), slots_(settings.files.size()) {}
 
   BatchOutcome Run();
 
  private:
-  friend class FileHost;
-
   void ResolveOutputDirectory();
   // Staged when a staging folder could be made and the batch gains by it; staging_ is then
   // that folder.
@@ -316,121 +78,60 @@ class Batch {
   bool FinishMerge(BatchOutcome& result);
   void Flush(Slot& slot);
   void FailSlot(std::size_t index, const std::string& cause);
-  void NoteFailure(std::size_t index);
   std::string Unstaged(const Slot& slot, std::string text) const;
-  bool Merging() const { return !settings_.mergeName.empty(); }
-  bool OnePass() const { return Merging() && settings_.mergeInOnePass; }
-  // A merge in one pass: notes the file's occurrences and appends the file before it; false
-  // when the pass cannot settle the merge.
-  bool NoteInOnePass(std::size_t index);
-  // The TOIDs the file noted last met again: as the next file is noted, they become those of
-  // the file before it.
-  void ShiftRepeats();
-  bool AppendJudged(std::size_t index);
-  // What the merge leaves out of a file noted with the one after it, taken off its counts.
-  SkipLists LeftOut(std::size_t index);
+  bool Merging() const { return merge_ != nullptr; }
+  bool Provisional() const { return Merging() && merge_->Provisional(); }
+  // Hands a converted file to the merge; false when the merge gives up.
+  bool TakeMerged(std::size_t index);
+  // Gives the outputs of the files the merge has appended back for the next files.
+  void ReleaseAppended();
   void GiveBackOutputs(Slot& slot);
-  // Stops the files still converting and waiting, for a merge that one pass cannot settle.
+  // Stops the files still converting and waiting, for a merge that gives up.
   void Abandon(std::size_t index);
-  bool ShouldStop(std::size_t index) const {
-    return index > firstFailure_.load(std::memory_order_relaxed);
-  }
 
   const BatchSettings& settings_;
-  ConversionHost& host_;
+  BatchFront front_;
   std::string outputDirectory_;
   BatchMode mode_ = BatchMode::OneAtATime;
   std::optional<StagingFolder> staging_;  // of a Staged batch
-  std::optional<MergedSet> merged_;
+  BatchMerge* merge_ = nullptr;
+  std::size_t released_ = 0;  // files whose outputs went back
   // Sets of blocks for chunks converted in memory, reused from chunk to chunk; a worker takes
   // one before it takes a file, so that at most this many chunks wait in memory, and the
   // earliest file in flight always has one.
-  std::vector<OutputSet> spareOutputs_;
+  std::vector<std::vector<TextBlock>> spareOutputs_;
   std::size_t outputSets_ = 0;
   std::condition_variable outputsFreed_;
   std::vector<Slot> slots_;
-  // A merge in one pass: the occurrences noted so far, the departed members, and how many
-  // files are in the set.
-  MergeIndex onePassIndex_;
-  DepartedList onePassDeparted_;
-  std::size_t appendedFiles_ = 0;
-  // Sorted: the TOIDs that the file noted last, and the one before it, met again (the only
-  // occurrences of those files that need judging against the table).
-  std::vector<std::uint64_t> repeatedInLast_;
-  std::vector<std::uint64_t> repeatedInPrevious_;
-  // The head file's thread takes hostMutex_ for every ten coordinate pairs, and every thread
-  // reads head_ and firstFailure_ as often: on cache lines of their own, so that the threads
-  // do not take the line from each other's cores.
-  alignas(64) std::mutex hostMutex_;
   std::mutex slotMutex_;
   std::condition_variable slotDone_;
   std::atomic<std::size_t> next_{0};
-  alignas(64) std::atomic<std::size_t> head_{0};  // the earliest file not yet committed
-  std::atomic<std::size_t> firstFailure_{0};      // earliest failed file; the count when none
 };
-
-template <typename Call>
-void FileHost::Live(Call call) {
-  if (batch_.ShouldStop(index_) && conversion_ != nullptr) conversion_->RequestStop();
-  if (batch_.head_.load(std::memory_order_relaxed) != index_) return;
-  std::lock_guard lock(batch_.hostMutex_);
-  call();
-}
-
-void FileHost::StageChanged(RunStage stage, std::string_view text) {
-  if (stage == RunStage::Completed) return;  // the batch completes once, after its last file
-  if (stage == RunStage::Failed) {
-    slot_.events.push_back({true, MessageKind::Error, std::string(text)});
-    return;
-  }
-  Live([&] { batch_.host_.StageChanged(stage, text); });
-}
-
-void FileHost::Progress(std::int64_t lineIndex, std::int64_t lineCount, double fraction) {
-  Live([&] { batch_.host_.Progress(lineIndex, lineCount, fraction); });
-}
-
-void FileHost::CoordinatesRead(std::int64_t pairs) {
-  Live([&] { batch_.host_.CoordinatesRead(pairs); });
-}
-
-std::string FileHost::AskOutputDirectory(std::string_view missingDirectory) {
-  std::lock_guard lock(batch_.hostMutex_);
-  return batch_.host_.AskOutputDirectory(missingDirectory);
-}
-
-std::optional<std::string> FileHost::AskShortName(std::string_view inputName) {
-  std::lock_guard lock(batch_.hostMutex_);
-  return batch_.host_.AskShortName(inputName);
-}
-
-TextExtent FileHost::MeasureText(std::string_view text) { return batch_.host_.MeasureText(text); }
 
 BatchOutcome Batch::Run() {
   BatchOutcome result;
   if (settings_.files.empty()) {
-    host_.Message(MessageKind::Error, "GML file(s) not selected!");
+    front_.host.Message(MessageKind::Error, "GML file(s) not selected!");
     return result;
   }
-  firstFailure_ = slots_.size();
+  front_.firstFailure = slots_.size();
   ResolveOutputDirectory();
   // Runs killed part-way leave their staging folders; whatever this run's mode, it clears
   // them, so that a complete run leaves only layer files behind.
   RemoveAbandonedStagingFolders(outputDirectory_);
   mode_ = ChooseMode();
   if (Merging()) {
-    if (mode_ != BatchMode::Staged && OnePass()) {
-      result.mergeNeedsSurvey = true;
+    if (mode_ != BatchMode::Staged && Provisional()) {
+      result.mergeGaveUp = true;
       return result;
     }
     if (mode_ != BatchMode::Staged) {
-      host_.Message(MessageKind::Error,
-                    std::string(kUnableToContinue) + settings_.files.front().path +
-                        "\ncannot create a staging folder in " + outputDirectory_);
+      front_.host.Message(MessageKind::Error,
+                          std::string(kUnableToContinue) + settings_.files.front().path +
+                              "\ncannot create a staging folder in " + outputDirectory_);
       return result;
     }
-    merged_.emplace(DirectoryPrefix(outputDirectory_) + settings_.mergeName,
-                    settings_.files.front().product);
+    merge_->Begin(outputDirectory_);
   }
 
   std::vector<std::thread> workers;
@@ -445,14 +146,14 @@ BatchOutcome Batch::Run() {
     } else {
       WaitFor(committed);
     }
-    if (OnePass()) {
-      if (!NoteInOnePass(committed)) break;
-      head_.store(committed + 1, std::memory_order_relaxed);
+    if (Provisional()) {
+      if (!TakeMerged(committed)) break;
+      front_.head.store(committed + 1, std::memory_order_relaxed);
       continue;
     }
     Commit(committed);
     Slot& slot = slots_[committed];
-    head_.store(committed + 1, std::memory_order_relaxed);
+    front_.head.store(committed + 1, std::memory_order_relaxed);
     if (!slot.outcome.completed) {
       result.run = slot.outcome;
       break;
@@ -461,9 +162,8 @@ BatchOutcome Batch::Run() {
     AddFileCounters(result.stats, slot.stats);
   }
   bool finished = committed == slots_.size();
-  if (OnePass()) {
-    if (finished) ShiftRepeats();
-    if (finished && AppendJudged(slots_.size() - 1)) {
+  if (Provisional()) {
+    if (finished && merge_->Complete()) {
       for (Slot& slot : slots_) {
         result.run.closeFailed = result.run.closeFailed || slot.outcome.closeFailed;
         AddFileCounters(result.stats, slot.stats);
@@ -472,11 +172,11 @@ BatchOutcome Batch::Run() {
     } else {
       Abandon(committed);
       finished = false;
-      result.mergeNeedsSurvey = true;
+      result.mergeGaveUp = true;
     }
   }
-  if (merged_ && finished) finished = FinishMerge(result);
-  if (merged_ && !finished) merged_->Remove();
+  if (Merging() && finished) finished = FinishMerge(result);
+  if (Merging() && !finished) merge_->Remove();
   for (std::thread& worker : workers) worker.join();
   staging_.reset();
   if (!finished) return result;
@@ -484,7 +184,7 @@ BatchOutcome Batch::Run() {
   result.run.completed = true;
   result.run.resultText = slots_.back().outcome.resultText;
   result.run.productNote = slots_.back().outcome.productNote;
-  host_.StageChanged(RunStage::Completed, result.run.resultText);
+  front_.host.StageChanged(RunStage::Completed, result.run.resultText);
   return result;
 }
 
@@ -496,7 +196,7 @@ void Batch::ResolveOutputDirectory() {
     outputDirectory_ = FolderOf(settings_.files.front().path);
     return;
   }
-  outputDirectory_ = CheckedOutputDirectory(host_, outputDirectory_);
+  outputDirectory_ = CheckedOutputDirectory(front_.host, outputDirectory_);
 }
 
 // Staging needs a folder in the output directory (the same file system, so that committing
@@ -513,12 +213,12 @@ BatchMode Batch::ChooseMode() {
 
 void Batch::Work() {
   for (;;) {
-    OutputSet outputs;
-    if (merged_) {
+    std::vector<TextBlock> outputs;
+    if (Merging()) {
       std::unique_lock lock(slotMutex_);
       // One pass holds a file's outputs until the next file is noted, and two more sets let
       // the workers run on while the appending falls behind for a file or two.
-      const std::size_t limit = settings_.jobs + (OnePass() ? 4 : 1);
+      const std::size_t limit = settings_.jobs + merge_->FilesAhead();
       outputsFreed_.wait(lock, [&] {
         return !spareOutputs_.empty() || outputSets_ < limit || next_ >= slots_.size();
       });
@@ -531,9 +231,8 @@ void Batch::Work() {
     }
     const std::size_t index = next_.fetch_add(1);
     if (index >= slots_.size()) return;
-    slots_[index].outputs = std::move(outputs.blocks);
-    slots_[index].ledger = std::move(outputs.ledger);
-    if (ShouldStop(index)) {
+    slots_[index].outputs = std::move(outputs);
+    if (front_.ShouldStop(index)) {
       slots_[index].skipped = true;
     } else {
       ConvertOne(index);
@@ -556,7 +255,7 @@ void Batch::ConvertOne(std::size_t index) {
     }
     directory = slot.stagingDir;
   }
-  FileHost host(*this, index, slot);
+  OrderedHost host(front_, index, slot.events);
   // Files one at a time take every job for their own lines.
   const std::unique_ptr<PartScanner> parts =
       PartScannerFor(mode_ == BatchMode::OneAtATime ? settings_.jobs : 1);
@@ -574,22 +273,14 @@ void Batch::ConvertOne(std::size_t index) {
     slot.inMemory = FitsInMemory(file.path, settings_.mergeInMemoryBytes);
     if (slot.inMemory) conversion.Settings.memoryOutputs = &slot.outputs;
     conversion.Settings.mergeName = kStagedName;
-    conversion.Settings.merge = settings_.merge;
-    if (OnePass()) conversion.Settings.ledger = &slot.ledger;
+    conversion.Settings.merge = merge_->KeeperFor(index);
     conversion.Settings.mergeFileOffset = static_cast<std::uint32_t>(index);
     conversion.Settings.departedMembers = false;
   }
   slot.outcome = conversion.ConvertFiles();
   slot.stats = conversion.Stats();
   if (slot.inMemory) conversion.TakeOutputs(slot.outputs);
-  if (!slot.outcome.completed) NoteFailure(index);
-}
-
-// The files after a failed one are not needed: they stop at their next line.
-void Batch::NoteFailure(std::size_t index) {
-  std::size_t earliest = firstFailure_.load();
-  while (index < earliest && !firstFailure_.compare_exchange_weak(earliest, index)) {
-  }
+  if (!slot.outcome.completed) front_.NoteFailure(index);
 }
 
 void Batch::MarkDone(std::size_t index) {
@@ -609,23 +300,21 @@ void Batch::WaitFor(std::size_t index) {
 // as far as they were written, as in a serial run) and passes on its messages.
 void Batch::Commit(std::size_t index) {
   Slot& slot = slots_[index];
-  if (merged_) {
+  if (Merging()) {
     try {
-      if (slot.outcome.completed && slot.inMemory) {
-        merged_->Append(slot.outputs);
-      } else if (slot.outcome.completed) {
-        merged_->Append(DirectoryPrefix(slot.stagingDir) + std::string(kStagedName));
-      }
+      if (slot.outcome.completed) TakeMerged(index);
     } catch (const std::exception& error) {
-      if (slot.outcome.completed) FailSlot(index, error.what());
+      FailSlot(index, error.what());
     }
-    GiveBackOutputs(slot);
+    // A file the merge did not append (failed, or its append failed) gives its outputs back
+    // here.
+    if (released_ == index) {
+      GiveBackOutputs(slot);
+      ++released_;
+    }
   } else if (!slot.stagingDir.empty()) {
     try {
-      for (const fs::directory_entry& entry : fs::directory_iterator(PathOf(slot.stagingDir))) {
-        MoveReplacing(entry.path(),
-                      PathOf(DirectoryPrefix(outputDirectory_) + Utf8Of(entry.path().filename())));
-      }
+      MoveStagedOutputs(slot.stagingDir, outputDirectory_);
     } catch (const fs::filesystem_error& error) {
       // Outputs that cannot be put in place must not pass for a converted file.
       if (slot.outcome.completed) FailSlot(index, error.what());
@@ -638,138 +327,64 @@ void Batch::Commit(std::size_t index) {
 void Batch::GiveBackOutputs(Slot& slot) {
   {
     std::lock_guard lock(slotMutex_);
-    OutputSet set{std::move(slot.outputs), std::move(slot.ledger)};
-    set.ledger.Clear();
-    spareOutputs_.push_back(std::move(set));
+    spareOutputs_.push_back(std::move(slot.outputs));
   }
   outputsFreed_.notify_one();
 }
 
-bool Batch::NoteInOnePass(std::size_t index) {
+bool Batch::TakeMerged(std::size_t index) {
   Slot& slot = slots_[index];
   if (!slot.outcome.completed) return false;
-  const auto file = static_cast<std::uint32_t>(index);
-  ShiftRepeats();
-  std::vector<LedgerFeature>& features = slot.ledger.features;
-  // Far enough ahead that a slot is loaded by the time its feature is noted.
-  constexpr std::size_t kPrefetchAhead = 16;
-  for (std::size_t i = 0; i < features.size(); ++i) {
-    if (i + kPrefetchAhead < features.size() && features[i + kPrefetchAhead].key != 0) {
-      onePassIndex_.Prefetch(features[i + kPrefetchAhead].key);
-    }
-    LedgerFeature& feature = features[i];
-    const std::uint32_t outranked =
-        feature.key != 0
-            ? onePassIndex_.NoteKey(feature.key, feature.version, file, feature.firstMet)
-            : onePassIndex_.Note(slot.ledger.otherToids[feature.other], feature.version, file);
-    if (feature.key != 0 && !feature.firstMet) repeatedInLast_.push_back(feature.key);
-    // An occurrence in the set already cannot be taken out of it.
-    if (outranked != MergeIndex::kNoFile && outranked < appendedFiles_) return false;
-  }
-  std::sort(repeatedInLast_.begin(), repeatedInLast_.end());
-  if (settings_.departedMembers) {
-    for (const std::string& toid : slot.ledger.departed) onePassDeparted_.Note(toid);
-  }
-  return index == 0 || AppendJudged(index - 1);
+  ConvertedFile& file = slot.converted;
+  file.path = settings_.files[index].path;
+  file.stagedBase =
+      slot.inMemory ? std::string() : DirectoryPrefix(slot.stagingDir) + std::string(kStagedName);
+  file.blocks = slot.inMemory ? &slot.outputs : nullptr;
+  file.stats = &slot.stats;
+  file.warnings = &slot.mergeWarnings;
+  const bool taken = merge_->Take(index, file);
+  ReleaseAppended();
+  return taken;
 }
 
-void Batch::ShiftRepeats() {
-  std::swap(repeatedInPrevious_, repeatedInLast_);
-  repeatedInLast_.clear();
-}
-
-SkipLists Batch::LeftOut(std::size_t index) {
-  Slot& slot = slots_[index];
-  const FeatureLedger& ledger = slot.ledger;
-  const auto file = static_cast<std::uint32_t>(index);
-  SkipLists skip(OutputFilesOf(settings_.files.front().product).size());
-  std::unordered_set<std::uint64_t> keptKeys;
-  std::unordered_set<std::string> keptOthers;
-  // Judged when the file after is noted: an occurrence met first that neither its own file
-  // nor the next met again is the one its TOID keeps, which spares most of them a look into
-  // the table.
-  auto metAgain = [this](std::uint64_t key) {
-    return std::binary_search(repeatedInPrevious_.begin(), repeatedInPrevious_.end(), key) ||
-           std::binary_search(repeatedInLast_.begin(), repeatedInLast_.end(), key);
-  };
-  for (std::size_t i = 0; i < ledger.features.size(); ++i) {
-    const LedgerFeature& feature = ledger.features[i];
-    const std::string* other = feature.key != 0 ? nullptr : &ledger.otherToids[feature.other];
-    if (other == nullptr && feature.firstMet && !metAgain(feature.key)) continue;
-    const MergeIndex::Verdict verdict =
-        other == nullptr ? onePassIndex_.JudgeKey(feature.key, feature.version, file)
-                         : onePassIndex_.Judge(*other, feature.version, file);
-    if (verdict == MergeIndex::Verdict::Keep) continue;
-    if (verdict == MergeIndex::Verdict::KeepIfFirst &&
-        (other == nullptr ? keptKeys.insert(feature.key).second
-                          : keptOthers.insert(*other).second)) {
-      continue;
-    }
-    TakeBackCounts(slot.stats, feature.counts);
-    ++slot.stats.duplicatesDropped;
-    const std::size_t end =
-        i + 1 < ledger.features.size() ? ledger.features[i + 1].firstPiece : ledger.pieces.size();
-    for (std::size_t p = feature.firstPiece; p < end; ++p) {
-      const LedgerPiece& piece = ledger.pieces[p];
-      skip[piece.file].push_back({piece.start, piece.end});
-    }
+void Batch::ReleaseAppended() {
+  for (const std::size_t appended = merge_->Appended(); released_ < appended; ++released_) {
+    GiveBackOutputs(slots_[released_]);
   }
-  return skip;
-}
-
-bool Batch::AppendJudged(std::size_t index) {
-  Slot& slot = slots_[index];
-  const SkipLists skip = LeftOut(index);
-  try {
-    if (slot.inMemory) {
-      merged_->Append(slot.outputs, skip);
-    } else {
-      merged_->Append(DirectoryPrefix(slot.stagingDir) + std::string(kStagedName), skip);
-    }
-  } catch (const std::exception&) {
-    return false;
-  }
-  appendedFiles_ = index + 1;
-  // The conversion left this to the merge: it wrote characters of features dropped since.
-  if (slot.stats.charactersReplaced > 0) {
-    slot.events.push_back(
-        {false, MessageKind::Warning,
-         ReplacedCharactersMessage(slot.stats.charactersReplaced, settings_.files[index].path)});
-  }
-  GiveBackOutputs(slot);
-  return true;
 }
 
 void Batch::Abandon(std::size_t index) {
-  NoteFailure(index);
+  front_.NoteFailure(index);
   {
     std::lock_guard lock(slotMutex_);
     next_ = slots_.size();
   }
   outputsFreed_.notify_all();
-  merged_->Remove();
+  merge_->Remove();
 }
 
 void Batch::Flush(Slot& slot) {
-  std::lock_guard lock(hostMutex_);
-  for (Event& event : slot.events) {
+  std::lock_guard lock(front_.hostMutex);
+  for (HostEvent& event : slot.events) {
     const std::string text = Unstaged(slot, std::move(event.text));
     if (event.failedStage) {
-      host_.StageChanged(RunStage::Failed, text);
+      front_.host.StageChanged(RunStage::Failed, text);
     } else {
-      host_.Message(event.kind, text);
+      front_.host.Message(event.kind, text);
     }
   }
   slot.events.clear();
+  for (const std::string& warning : slot.mergeWarnings)
+    front_.host.Message(MessageKind::Warning, warning);
+  slot.mergeWarnings.clear();
 }
 
 bool Batch::FinishMerge(BatchOutcome& result) {
-  const DepartedList* departed = OnePass() ? &onePassDeparted_ : settings_.departedList;
-  const bool listDeparted = settings_.departedMembers && departed != nullptr;
+  std::int64_t departed = -1;
   try {
-    merged_->Finish(listDeparted ? departed : nullptr);
+    departed = merge_->Finish();
   } catch (const std::exception& error) {
-    merged_->Remove();
+    merge_->Remove();
     const std::size_t last = slots_.size() - 1;
     FailSlot(last, error.what());
     Flush(slots_[last]);
@@ -777,9 +392,7 @@ bool Batch::FinishMerge(BatchOutcome& result) {
     result.run.completed = false;
     return false;
   }
-  if (listDeparted) {
-    result.stats.departedMembers = static_cast<std::int64_t>(departed->Toids().size());
-  }
+  if (departed >= 0) result.stats.departedMembers = departed;
   return true;
 }
 
@@ -793,15 +406,12 @@ void Batch::FailSlot(std::size_t index, const std::string& cause) {
   slot.events.push_back(
       {false, MessageKind::Error, std::string(kUnableToContinue) + path + "\n" + cause});
   slot.events.push_back({true, MessageKind::Error, cause});
-  NoteFailure(index);
+  front_.NoteFailure(index);
 }
 
 // Texts name the output files where the user will find them, not where they were staged.
 std::string Batch::Unstaged(const Slot& slot, std::string text) const {
-  if (!slot.stagingDir.empty()) {
-    ReplaceAll(text, DirectoryPrefix(slot.stagingDir), DirectoryPrefix(outputDirectory_));
-  }
-  return text;
+  return quarvel::Unstaged(std::move(text), slot.stagingDir, outputDirectory_);
 }
 
 }  // namespace

@@ -116,6 +116,38 @@ void ReleaseLockFile(std::intptr_t handle, const std::string& path, bool remove)
 
 }  // namespace
 
+void MoveReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::error_code error;
+  std::filesystem::rename(from, to, error);
+  if (!error) return;
+  std::error_code ignored;
+  if (!std::filesystem::exists(to, ignored)) {
+    throw std::filesystem::filesystem_error("cannot move", from, to, error);
+  }
+  std::filesystem::remove(to);
+  std::filesystem::rename(from, to);
+}
+
+void MoveStagedOutputs(const std::string& stagingDir, const std::string& directory) {
+  for (const std::filesystem::directory_entry& entry :
+       std::filesystem::directory_iterator(PathOf(stagingDir))) {
+    MoveReplacing(entry.path(),
+                  PathOf(DirectoryPrefix(directory) + Utf8Of(entry.path().filename())));
+  }
+}
+
+std::string Unstaged(std::string text, const std::string& stagingDir,
+                     const std::string& directory) {
+  if (stagingDir.empty()) return text;
+  const std::string from = DirectoryPrefix(stagingDir);
+  const std::string to = DirectoryPrefix(directory);
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
 bool IsStagingFolderName(std::string_view name) {
   if (!name.starts_with(kStagingPrefix)) return false;
   const std::string_view number = name.substr(kStagingPrefix.size());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,17 @@ inline constexpr std::string_view kStagingPrefix = ".quarvel-batch-";
 
 // True for a name that a staging folder of this program bears.
 bool IsStagingFolderName(std::string_view name);
+
+// Renames from over an existing file to, also where a rename does not replace one: how a
+// staged output takes its place.
+void MoveReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Moves every file of a file's staging folder into directory, replacing files of the same
+// name. Throws std::filesystem::filesystem_error.
+void MoveStagedOutputs(const std::string& stagingDir, const std::string& directory);
+
+// text naming the files of stagingDir where the user will find them, in directory.
+std::string Unstaged(std::string text, const std::string& stagingDir, const std::string& directory);
 
 // The lock on a staging folder: a file inside it, held by one process at a time (an
 // advisory lock on Linux, a file open without sharing on Windows). The system lets it go

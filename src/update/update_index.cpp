@@ -4,7 +4,7 @@
 #include <bit>
 #include <optional>
 
-#include "engine/merge_index.h"
+#include "merge/merge_index.h"
 
 namespace quarvel {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/conversion.h"
-#include "engine/merge_index.h"
+#include "merge/merge_index.h"
 #include "merge/feature_survey.h"
 #include "merge/merge_run.h"
 #include "parallel/part_scanner.h"

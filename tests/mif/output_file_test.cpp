@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "input/conversion_error.h"
 #include "support/test_host.h"
 
 namespace quarvel {
@@ -32,6 +34,51 @@ TEST(OutputFile, CopiedRangeLandsBetweenWrittenText) {
   file.CloseDurably();
   std::fclose(from);
   EXPECT_EQ(ReadFile(dir / "target"), "head 456789abcd tail\r\n01");
+}
+
+// A stretch given by its place alone is read from the other file where the system cannot copy
+// it: a stream with no file behind it (fmemopen) stands for a system without the copy.
+TEST(OutputFile, RangeByPlaceIsCopiedOrReadFromItsFile) {
+  TempDir dir;
+  std::string source(200000, 'x');
+  for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<char>('a' + i % 26);
+  WriteFile(dir / "source", source);
+  std::FILE* onDisk = std::fopen((dir / "source").string().c_str(), "rb");
+  ASSERT_NE(onDisk, nullptr);
+#ifdef __linux__
+  std::FILE* inMemory = fmemopen(source.data(), source.size(), "rb");
+#else
+  std::FILE* inMemory = std::fopen((dir / "source").string().c_str(), "rb");
+#endif
+  ASSERT_NE(inMemory, nullptr);
+  OutputFile file;
+  file.Create((dir / "target").string());
+  file.Write("<");
+  file.CopyRange(onDisk, 3, std::uint64_t{150000});
+  file.Write("|");
+  // Longer than the buffer, so that the read goes round more than once.
+  file.CopyRange(inMemory, 7, std::uint64_t{140000});
+  file.CopyRange(inMemory, 0, std::uint64_t{0});
+  file.Write(">");
+  EXPECT_EQ(file.Size(), 1U + 150000U + 1U + 140000U + 1U);
+  file.Close();
+  std::fclose(onDisk);
+  std::fclose(inMemory);
+  std::string expected = "<";
+  expected.append(source, 3, 150000).append("|").append(source, 7, 140000).append(">");
+  EXPECT_EQ(ReadFile(dir / "target"), expected);
+}
+
+// A source shorter than the range asked for is a fault, not a short copy.
+TEST(OutputFile, RangeByPlacePastTheSourcesEndFails) {
+  TempDir dir;
+  WriteFile(dir / "source", "short");
+  std::FILE* from = std::fopen((dir / "source").string().c_str(), "rb");
+  ASSERT_NE(from, nullptr);
+  OutputFile file;
+  file.Create((dir / "target").string());
+  EXPECT_THROW(file.CopyRange(from, 2, std::uint64_t{10}), ConversionError);
+  std::fclose(from);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Which occurrence of each TOID a merged layer set keeps: of all the occurrences met in the
-// files of a delivery, the one with the highest version, and on equal versions the first in
-// file order. Memory grows with the distinct features only: a TOID of "osgb" and up to 16
+// Which occurrence of each TOID a merged layer set keeps, as Outranks (merge_judge.h) judges
+// them: of all the occurrences met in the files of a delivery, the one no later occurrence
+// outranks. Memory grows with the distinct features only: a TOID of "osgb" and up to 16
 // digits is held as a number, in a table of 16 bytes a slot; TOIDs of another shape take a
 // slower path.
 #pragma once
@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace quarvel {
@@ -102,19 +101,6 @@ class MergeIndex {
   std::vector<bool> ordered_;
   std::vector<std::uint64_t> repeats_;  // bits of the TOIDs noted more than once; empty: none
   std::uint64_t repeatMask_ = 0;
-};
-
-// The departed members of a delivery, each TOID once, in the order first met.
-class DepartedList {
- public:
-  void Note(std::string_view toid) {
-    if (seen_.emplace(toid).second) order_.emplace_back(toid);
-  }
-  const std::vector<std::string>& Toids() const { return order_; }
-
- private:
-  std::unordered_set<std::string> seen_;
-  std::vector<std::string> order_;
 };
 
 }  // namespace quarvel

@@ -3,16 +3,13 @@
 // noted, and appends the file's layer files without the bytes of the occurrences it drops.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace quarvel {
+#include "engine/conversion.h"
 
-// The counts a feature adds to the statistics when it is written, in the order of
-// kFeatureCounters: taken back when the merge drops it.
-using FeatureCounts = std::array<std::int32_t, 6>;
+namespace quarvel {
 
 struct LedgerFeature {
   std::uint64_t key = 0;  // MergeIndex::NumericKey of the TOID; 0: otherToids[other]

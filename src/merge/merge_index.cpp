@@ -1,8 +1,10 @@
-#include "engine/merge_index.h"
+#include "merge/merge_index.h"
 
 #include <algorithm>
 #include <cstring>
 #include <span>
+
+#include "merge/merge_judge.h"
 
 namespace quarvel {
 
@@ -147,7 +149,7 @@ void MergeIndex::Place(Shard& shard, const Slot* from, std::size_t fromEnd, std:
 std::uint32_t MergeIndex::Update(Best& best, std::int32_t version, std::uint32_t file) {
   const std::uint32_t bestFile = best.file & kFileBits;
   best.file |= kNotedAgain;
-  if (version > best.version) {
+  if (Outranks(version, best.version)) {
     best = {version, file | kNotedAgain};
     return bestFile;
   }
@@ -191,8 +193,8 @@ MergeIndex::Verdict MergeIndex::JudgeAgainst(const Best& best, std::int32_t vers
                                              std::uint32_t file) {
   // An occurrence of a higher version than any noted was read differently when the index was
   // made: keeping it loses nothing.
-  if (version > best.version) return Verdict::Keep;
-  if (version < best.version || file != (best.file & kFileBits)) return Verdict::Drop;
+  if (Outranks(version, best.version)) return Verdict::Keep;
+  if (Outranks(best.version, version) || file != (best.file & kFileBits)) return Verdict::Drop;
   return (best.file & kRepeated) != 0 ? Verdict::KeepIfFirst : Verdict::Keep;
 }
 

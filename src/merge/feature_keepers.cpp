@@ -1,0 +1,62 @@
+#include "merge/feature_keepers.h"
+
+#include <span>
+
+namespace quarvel {
+
+void IndexKeeper::FileBegins(Conversion&, std::uint32_t) { keptInFile_.clear(); }
+
+bool IndexKeeper::Keep(Conversion& run, std::uint32_t file) {
+  const FeatureFields& feature = run.FeatureRecord;
+  switch (index_.Judge(feature.TOID, feature.version, file)) {
+    case MergeIndex::Verdict::Keep:
+      return true;
+    case MergeIndex::Verdict::KeepIfFirst:
+      return keptInFile_.insert(feature.TOID).second;
+    case MergeIndex::Verdict::Drop:
+      break;
+  }
+  return false;
+}
+
+bool LedgerKeeper::Keep(Conversion& run, std::uint32_t) {
+  // Closing the feature before leaves the sizes and counts where this one begins.
+  if (!Close(run)) {
+    const std::span<const OutputFileName> files = OutputFilesOf(run.ProductType);
+    sizes_.resize(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) sizes_[i] = run.File(files[i].slot).Size();
+    counts_ = run.Stats();
+  }
+  LedgerFeature feature;
+  const std::string& toid = run.FeatureRecord.TOID;
+  if (const std::optional<std::uint64_t> key = MergeIndex::NumericKey(toid)) {
+    feature.key = *key;
+  } else {
+    feature.other = static_cast<std::uint32_t>(ledger_.otherToids.size());
+    ledger_.otherToids.push_back(toid);
+  }
+  feature.version = run.FeatureRecord.version;
+  feature.firstPiece = static_cast<std::uint32_t>(ledger_.pieces.size());
+  ledger_.features.push_back(feature);
+  open_ = true;
+  return true;
+}
+
+bool LedgerKeeper::Close(Conversion& run) {
+  if (!open_) return false;
+  open_ = false;
+  const std::span<const OutputFileName> files = OutputFilesOf(run.ProductType);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (files[i].role == FileRole::Spill) continue;
+    const std::uint64_t size = run.File(files[i].slot).Size();
+    if (size != sizes_[i]) {
+      ledger_.pieces.push_back({static_cast<std::uint32_t>(i), sizes_[i], size});
+      sizes_[i] = size;
+    }
+  }
+  ledger_.features.back().counts = CountsBetween(counts_, run.Stats());
+  counts_ = run.Stats();
+  return true;
+}
+
+}  // namespace quarvel
