@@ -5,6 +5,7 @@
 
 #include "address_itn/address_itn_translators.h"
 #include "address_itn/network_elements.h"
+#include "address_itn/road_name_index.h"
 #include "engine/element_reader.h"
 #include "engine/feature_context.h"
 #include "engine/layer_columns.h"
@@ -66,7 +67,7 @@ void TranslateRoadLink(FeatureContext& c, const FeatureDescription& feature) {
   c.SelectRoadStyle();
   WritePlineObject(c.Mif(Layer::RoadLink), vertices.count, vertices.text, c.CurrentStyle.penClause);
   ++c.ConversionStats.lineObjects;
-  c.WriteRow(Layer::RoadLink, kRoadLinkColumns, c.FindRoadName(c.FeatureRecord.TOID));
+  c.WriteRow(Layer::RoadLink, kRoadLinkColumns, FindRoadName(c, c.FeatureRecord.TOID));
 }
 
 }  // namespace quarvel

@@ -18,8 +18,10 @@
 #include "engine/layer_columns.h"
 #include "engine/layers.h"
 #include "engine/line_text.h"
+#include "engine/product_state.h"
 #include "engine/run_counters.h"
 #include "engine/vertex_sink.h"
+#include "input/byte_source.h"
 #include "input/line_source.h"
 #include "mif/current_style.h"
 #include "mif/output_file.h"
@@ -48,8 +50,12 @@ class FeatureContext {
   // Converts the text of the feature just read to the output's character set, when the file's
   // text is UTF-8 and the output is Windows-1252.
   virtual void EncodeFeatureText() = 0;
-  // The name of the road that references the link toid; empty when none does.
-  virtual std::string_view FindRoadName(std::string_view toid) const = 0;
+  // Converts one text value to the output's character set, as EncodeFeatureText does the
+  // record's.
+  virtual void EncodeText(std::string& text) = 0;
+  // The current file's bytes from its start, opened anew, for a product's step before the
+  // scan: the scan's own reading is left where it is.
+  virtual std::unique_ptr<ByteSource> ReopenInput() const = 0;
 
   // The style of the feature just read.
   void SelectTopoStyle() {
@@ -114,6 +120,9 @@ class FeatureContext {
   StyleClauses CurrentStyle;
   RunCounters ConversionStats;
   ConversionHost& Host;
+  // What the product's step before the scan made of the current file (ProductDescription::
+  // prepare); null when it has none. Read-only: the parts of a file share their whole's.
+  const ProductState* ProductFileState = nullptr;
 
   // Scratch buffers reused from feature to feature.
   std::string RowBuffer;

@@ -26,7 +26,7 @@ TEST(ItnTest, FixtureGivesTheHandWrittenFiles) {
   EXPECT_EQ(conversion.Stats().lineObjects, 5);
   EXPECT_EQ(conversion.Stats().pointObjects, 3);
   EXPECT_EQ(conversion.Stats().coordinatePairs, 3 + 4 + 2 + 1 + 2);
-  EXPECT_TRUE(conversion.RoadNameIndex.empty()) << "released with the files";
+  EXPECT_EQ(conversion.ProductFileState, nullptr) << "the road name index released with the files";
 }
 
 // ---- every real ITN sample, checked against an expectation worked out here from the GML's
