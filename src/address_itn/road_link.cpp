@@ -6,6 +6,7 @@
 #include "address_itn/address_itn_translators.h"
 #include "address_itn/network_elements.h"
 #include "address_itn/road_name_index.h"
+#include "engine/common_elements.h"
 #include "engine/element_reader.h"
 #include "engine/feature_context.h"
 #include "engine/layer_columns.h"
@@ -23,7 +24,7 @@ const ElementRuleSet kRoadLinkElements = {
     ElementRule{"<osgb:length>", ValueKind::Text, &F::length},
 };
 // The common rules, then this feature's own, as one set: one lookup per line.
-const ElementRuleSet kRoadLinkRules{kNetworkCommonElements, kRoadLinkElements};
+const ElementRuleSet kRoadLinkRules{kCommonElements, kRoadLinkElements};
 
 // The road name is not a field of the link: the row is handed it from the road name index.
 constexpr std::array kRoadLinkColumns = [] {

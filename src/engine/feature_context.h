@@ -24,6 +24,7 @@
 #include "input/byte_source.h"
 #include "input/line_source.h"
 #include "mif/current_style.h"
+#include "mif/mif_format.h"
 #include "mif/output_file.h"
 #include "mif/styles.h"
 
@@ -111,6 +112,14 @@ class FeatureContext {
   // supplied.
   void WriteRow(Layer layer, std::span<const LayerColumn> columns, std::string_view supplied = {}) {
     WriteLayerRow(Mid(layer), columns, FeatureRecord, RowBuffer, supplied);
+  }
+  // The point object of the feature just read, in CurrentStyle's symbol, and its row; counted
+  // as a point. emptyLineAfter as for WritePointObject.
+  void WritePointFeature(Layer layer, std::span<const LayerColumn> columns, std::string_view point,
+                         bool emptyLineAfter) {
+    WritePointObject(Mif(layer), point, CurrentStyle.symbolClause, emptyLineAfter, RingBuffer);
+    WriteRow(layer, columns);
+    ++ConversionStats.pointObjects;
   }
 
   // The run state a translator reads and writes, under the names it knows it by.
