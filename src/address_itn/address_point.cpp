@@ -132,10 +132,7 @@ void TranslateAddressPoint(FeatureContext& c, const FeatureDescription& feature)
   if (!c.KeepFeature()) return;
   c.EncodeFeatureText();
   c.CurrentStyle.symbolClause = kAddressSymbol;
-  OutputFile& mif = c.Mif(Layer::AddressPoint);
-  WritePointObject(mif, point, c.CurrentStyle.symbolClause, true, c.RowBuffer);
-  c.WriteRow(Layer::AddressPoint, kAddressPointColumns);
-  ++c.ConversionStats.pointObjects;
+  c.WritePointFeature(Layer::AddressPoint, kAddressPointColumns, point, true);
 }
 
 }  // namespace quarvel

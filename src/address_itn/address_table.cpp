@@ -2,6 +2,7 @@
 #include <array>
 
 #include "address_itn/address_itn_translators.h"
+#include "address_itn/road_name_index.h"
 #include "engine/product_tables.h"
 
 namespace quarvel {
@@ -27,7 +28,8 @@ constexpr ProductDescription kAddress{Product::Address,
                                       {},
                                       FileOrder::PairByPair,
                                       "Error - no address objects found",
-                                      "Address Layer"};
+                                      "Address Layer",
+                                      &BuildRoadNameIndex};
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "address_itn/address_itn_translators.h"
+#include "address_itn/road_name_index.h"
 #include "engine/product_tables.h"
 
 namespace quarvel {
@@ -33,7 +34,8 @@ constexpr ProductDescription kItn{Product::ITN,
                                   {},
                                   FileOrder::PairByPair,
                                   "Error - no ITN objects found",
-                                  "ITN road network"};
+                                  "ITN road network",
+                                  &BuildRoadNameIndex};
 
 }  // namespace
 

@@ -5,6 +5,8 @@
 
 #include "address_itn/address_itn_translators.h"
 #include "address_itn/network_elements.h"
+#include "address_itn/road_name_index.h"
+#include "engine/common_elements.h"
 #include "engine/element_reader.h"
 #include "engine/feature_context.h"
 #include "engine/layer_columns.h"
@@ -22,7 +24,7 @@ const ElementRuleSet kRoadLinkElements = {
     ElementRule{"<osgb:length>", ValueKind::Text, &F::length},
 };
 // The common rules, then this feature's own, as one set: one lookup per line.
-const ElementRuleSet kRoadLinkRules{kNetworkCommonElements, kRoadLinkElements};
+const ElementRuleSet kRoadLinkRules{kCommonElements, kRoadLinkElements};
 
 // The road name is not a field of the link: the row is handed it from the road name index.
 constexpr std::array kRoadLinkColumns = [] {
@@ -66,7 +68,7 @@ void TranslateRoadLink(FeatureContext& c, const FeatureDescription& feature) {
   c.SelectRoadStyle();
   WritePlineObject(c.Mif(Layer::RoadLink), vertices.count, vertices.text, c.CurrentStyle.penClause);
   ++c.ConversionStats.lineObjects;
-  c.WriteRow(Layer::RoadLink, kRoadLinkColumns, c.FindRoadName(c.FeatureRecord.TOID));
+  c.WriteRow(Layer::RoadLink, kRoadLinkColumns, FindRoadName(c, c.FeatureRecord.TOID));
 }
 
 }  // namespace quarvel

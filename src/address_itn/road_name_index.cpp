@@ -3,12 +3,14 @@
 // scan, pairs every referenced link's TOID with the road's name; a link referenced by several
 // roads keeps the name of the last one. The file is opened a second time for this pass, so
 // the input stays streamed and is never held whole.
+#include "address_itn/road_name_index.h"
+
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/character_entities.h"
-#include "engine/conversion.h"
 #include "engine/element_reader.h"
 #include "input/byte_source.h"
 #include "input/conversion_error.h"
@@ -41,8 +43,9 @@ std::string_view Slice(std::string_view line, std::size_t start, std::size_t len
 
 }  // namespace
 
-void Conversion::BuildRoadNameIndex() {
-  LineSource lines(OpenInput(CurrentFile));
+std::unique_ptr<ProductState> BuildRoadNameIndex(FeatureContext& context) {
+  auto names = std::make_unique<RoadNameIndex>();
+  LineSource lines(context.ReopenInput());
   std::string name;
   std::int64_t index = 0;
   std::optional<std::string_view> raw = lines.Line(index);
@@ -55,7 +58,7 @@ void Conversion::BuildRoadNameIndex() {
     }
     const std::int64_t nameLine = index;
     AssignDecoded(name, RawRoadName(line));
-    EncodeText(name);
+    context.EncodeText(name);
     // The references follow the name; the first line that is none is examined again above,
     // as it may name the next road.
     for (;;) {
@@ -66,16 +69,10 @@ void Conversion::BuildRoadNameIndex() {
       }
       line = TrimLeft(*raw);
       if (!SliceEquals(line, kReferenceAttributeStart, kReferenceAttribute)) break;
-      RoadNameIndex.insert_or_assign(std::string(Slice(line, kReferencedToidStart, kToidLength)),
-                                     name);
+      names->Name(Slice(line, kReferencedToidStart, kToidLength), name);
     }
   }
-}
-
-std::string_view Conversion::FindRoadName(std::string_view toid) const {
-  const RoadNameMap& names = sharedRoadNames_ != nullptr ? *sharedRoadNames_ : RoadNameIndex;
-  const auto found = names.find(toid);
-  return found == names.end() ? std::string_view{} : std::string_view(found->second);
+  return names;
 }
 
 }  // namespace quarvel

@@ -4,6 +4,7 @@
 
 #include "address_itn/address_itn_translators.h"
 #include "address_itn/network_elements.h"
+#include "engine/common_elements.h"
 #include "engine/element_reader.h"
 #include "engine/feature_context.h"
 #include "engine/layer_columns.h"
@@ -28,7 +29,7 @@ void TranslateRoadNode(FeatureContext& c, const FeatureDescription& feature) {
 
   for (;;) {
     const std::string_view line = c.AdvanceLine();
-    ApplyElementRules(kNetworkCommonElements, line, c.FeatureRecord);
+    ApplyElementRules(kCommonElements, line, c.FeatureRecord);
     // May read on into the following lines, so line is not looked at again.
     if (c.ReadPointCoordinates(line, point)) {
       c.CountCoordinatePairs(1);
@@ -40,10 +41,7 @@ void TranslateRoadNode(FeatureContext& c, const FeatureDescription& feature) {
   if (!c.KeepFeature()) return;
   c.EncodeFeatureText();
   c.CurrentStyle.symbolClause = kRoadNodeSymbol;
-  OutputFile& mif = c.Mif(Layer::RoadNode);
-  WritePointObject(mif, point, c.CurrentStyle.symbolClause, false, c.RowBuffer);
-  c.WriteRow(Layer::RoadNode, kNetworkHeadColumns);
-  ++c.ConversionStats.pointObjects;
+  c.WritePointFeature(Layer::RoadNode, kNetworkHeadColumns, point, false);
 }
 
 }  // namespace quarvel

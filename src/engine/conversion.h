@@ -6,13 +6,11 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -37,15 +35,6 @@ class InputOpener;
 class ByteSource;
 class DepartedList;
 class FeatureKeeper;
-
-// Looked up with the TOID's text as it stands in the record, without building a key string.
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const noexcept {
-    return std::hash<std::string_view>{}(text);
-  }
-};
-using RoadNameMap = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
 
 // The warning that count characters of file were not in Windows-1252.
 std::string ReplacedCharactersMessage(std::int64_t replaced, std::string_view file);
@@ -160,14 +149,11 @@ class Conversion : public FeatureContext {
     }
   }
   // Converts one text value likewise.
-  void EncodeText(std::string& text);
+  void EncodeText(std::string& text) override;
+  std::unique_ptr<ByteSource> ReopenInput() const override { return OpenInput(CurrentFile); }
   // The name of the output's character set as the MIF header declares it.
   std::string_view MifCharset() const { return MifCharsetName(Settings.charset); }
   void WriteDepartedMember();
-
-  // ---- the road name index of an ITN file (address_itn/road_name_index.cpp)
-  void BuildRoadNameIndex();
-  std::string_view FindRoadName(std::string_view toid) const override;
 
   // ---- for a scan strategy (feature_scan_strategy.h) that cuts the file into parts
   // The scanner's loop from LineCursor; it returns false on reaching the stop line of a part
@@ -187,8 +173,6 @@ class Conversion : public FeatureContext {
   Product ProductType = Product::Topo;
   std::string CurrentFile;
   std::string OutputBase;
-  // TOID of a referenced link -> name of the last road that references it.
-  RoadNameMap RoadNameIndex;
 
  private:
   void ConvertOneFile();
@@ -227,6 +211,10 @@ class Conversion : public FeatureContext {
   // Ends the file when a name given for its set is another file's set of this run.
   void RefuseTakenName(const std::string& name);
   void CreateOutputFiles();
+  // Runs the product's step before the scan of the current file, if it has one.
+  void PrepareFile();
+  // Lets go of what that step made, once the file's features are all written.
+  void ReleaseFileState();
   RunOutcome Failed(RunOutcome& outcome, const std::string& what, std::int64_t lineNumber);
   void FailFile(const std::string& cause);
   void ReportProgress();
@@ -244,8 +232,9 @@ class Conversion : public FeatureContext {
   bool unfinishedSet_ = false;
   bool scanning_ = false;  // the lines are being scanned: a fault has a line number
   std::atomic<bool> stopRequested_{false};
-  // A part's conversion looks road names up in the whole file's index.
-  const RoadNameMap* sharedRoadNames_ = nullptr;
+  // What the product's step before the scan made of the current file; ProductFileState
+  // points to it.
+  std::unique_ptr<ProductState> fileState_;
 };
 
 // The first line of the message of a file whose conversion failed; the file and the cause

@@ -103,7 +103,7 @@ void Conversion::ConvertOneFile() {
   if (Settings.merge != nullptr) Settings.merge->FileEnds(*this);
   scanning_ = false;
   if (Merging()) {
-    RoadNameIndex.clear();
+    ReleaseFileState();
   } else {
     CloseOutputFiles();
   }
@@ -134,8 +134,20 @@ void Conversion::LoadSourceLines() {
 
 void Conversion::SelectProduct() {
   ProductType = Settings.product;
-  RoadNameIndex.clear();
-  if (ProductType == Product::ITN) BuildRoadNameIndex();
+  PrepareFile();
+}
+
+void Conversion::PrepareFile() {
+  ReleaseFileState();
+  if (const FilePreparer prepare = DescriptionOf(ProductType).prepare) {
+    fileState_ = prepare(*this);
+    ProductFileState = fileState_.get();
+  }
+}
+
+void Conversion::ReleaseFileState() {
+  ProductFileState = nullptr;
+  fileState_.reset();
 }
 
 void Conversion::NameOutput() {
@@ -294,7 +306,7 @@ void Conversion::CloseOutputFiles() {
     }
   };
   for (const OutputFileName& file : OutputFilesOf(ProductType)) closeOne(file.slot);
-  RoadNameIndex.clear();
+  ReleaseFileState();
   if (Settings.departedMembers) closeOne(OutputSlot::DepartedMembers);
   const bool failed = !unclosed.empty();
   // A file's set takes its names whole or not at all; a merged set once its last file is in.
@@ -342,7 +354,7 @@ void Conversion::FailFile(const std::string& cause) {
   scanning_ = false;
   SourceLines.reset();
   for (OutputFile& file : OutputFileSet_) file.CloseQuietly();
-  RoadNameIndex.clear();
+  ReleaseFileState();
   std::string message = std::string(kUnableToContinue) + CurrentFile + "\n" + cause;
   if (!Merging()) message += "\n" + std::string(kLayersNotWritten);
   Host.Message(MessageKind::Error, message);

@@ -18,10 +18,13 @@
 #include "engine/layer_columns.h"
 #include "engine/layers.h"
 #include "engine/line_text.h"
+#include "engine/product_state.h"
 #include "engine/run_counters.h"
 #include "engine/vertex_sink.h"
+#include "input/byte_source.h"
 #include "input/line_source.h"
 #include "mif/current_style.h"
+#include "mif/mif_format.h"
 #include "mif/output_file.h"
 #include "mif/styles.h"
 
@@ -48,8 +51,12 @@ class FeatureContext {
   // Converts the text of the feature just read to the output's character set, when the file's
   // text is UTF-8 and the output is Windows-1252.
   virtual void EncodeFeatureText() = 0;
-  // The name of the road that references the link toid; empty when none does.
-  virtual std::string_view FindRoadName(std::string_view toid) const = 0;
+  // Converts one text value to the output's character set, as EncodeFeatureText does the
+  // record's.
+  virtual void EncodeText(std::string& text) = 0;
+  // The current file's bytes from its start, opened anew, for a product's step before the
+  // scan: the scan's own reading is left where it is.
+  virtual std::unique_ptr<ByteSource> ReopenInput() const = 0;
 
   // The style of the feature just read.
   void SelectTopoStyle() {
@@ -106,6 +113,14 @@ class FeatureContext {
   void WriteRow(Layer layer, std::span<const LayerColumn> columns, std::string_view supplied = {}) {
     WriteLayerRow(Mid(layer), columns, FeatureRecord, RowBuffer, supplied);
   }
+  // The point object of the feature just read, in CurrentStyle's symbol, and its row; counted
+  // as a point. emptyLineAfter as for WritePointObject.
+  void WritePointFeature(Layer layer, std::span<const LayerColumn> columns, std::string_view point,
+                         bool emptyLineAfter) {
+    WritePointObject(Mif(layer), point, CurrentStyle.symbolClause, emptyLineAfter, RingBuffer);
+    WriteRow(layer, columns);
+    ++ConversionStats.pointObjects;
+  }
 
   // The run state a translator reads and writes, under the names it knows it by.
   std::unique_ptr<LineSource> SourceLines;
@@ -114,6 +129,9 @@ class FeatureContext {
   StyleClauses CurrentStyle;
   RunCounters ConversionStats;
   ConversionHost& Host;
+  // What the product's step before the scan made of the current file (ProductDescription::
+  // prepare); null when it has none. Read-only: the parts of a file share their whole's.
+  const ProductState* ProductFileState = nullptr;
 
   // Scratch buffers reused from feature to feature.
   std::string RowBuffer;

@@ -72,8 +72,8 @@ void Conversion::ScanPartsOf(const Conversion& whole) {
   Settings.mergeName = whole.Settings.mergeName;
   Settings.merge = whole.Settings.merge;
   fileIndex_ = whole.fileIndex_;
-  // A part looks road names up in the whole file's index.
-  sharedRoadNames_ = &whole.RoadNameIndex;
+  // A part reads what the product made of the whole file.
+  ProductFileState = whole.ProductFileState;
   for (OutputFile& file : OutputFileSet_) file.CreateInMemory();
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/gml_layout.h"
+#include "engine/product_state.h"
 #include "mif/mif_format.h"
 
 namespace quarvel {
@@ -90,6 +91,9 @@ struct ProductDescription {
   FileOrder fileOrder;
   std::string_view noObjectsText;  // the result line of a run that found no coordinates
   std::string_view title;          // as a user knows the product
+  // Run on each file before its scan; null for a product whose translators need nothing of
+  // the file beyond the feature they read.
+  FilePreparer prepare;
 };
 
 // What a product's table must hold, checked as it is compiled: every row tagged with the

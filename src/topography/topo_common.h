@@ -5,26 +5,23 @@
 #include <array>
 #include <cstddef>
 
+#include "engine/common_elements.h"
 #include "engine/element_reader.h"
 #include "engine/feature_record.h"
 #include "engine/layer_columns.h"
 
 namespace quarvel {
 
-// A translator applies these and then its own table; a line matches at most one tag, so the
-// split reads the same as one table.
-inline const ElementRuleSet kTopoCommonElements = {
-    ElementRule{"<osgb:featureCode>", ValueKind::Integer, &FeatureFields::featureCode},
-    ElementRule{kVersionTag, ValueKind::Integer, &FeatureFields::version},
-    ElementRule{"<osgb:versionDate>", ValueKind::Date, &FeatureFields::versionDate},
-    ElementRule{"<osgb:theme>", ValueKind::Text, &FeatureFields::theme},
-    ElementRule{"<osgb:changeDate>", ValueKind::Date, &FeatureFields::changeDate},
-    ElementRule{"<osgb:reasonForChange>", ValueKind::Text, &FeatureFields::reasonForChange},
-    ElementRule{"<osgb:descriptiveGroup>", ValueKind::Text, &FeatureFields::descriptiveGroup},
-    ElementRule{"<osgb:descriptiveTerm>", ValueKind::Text, &FeatureFields::descriptiveTerm},
-    ElementRule{"<osgb:make>", ValueKind::Text, &FeatureFields::make},
-    ElementRule{"<osgb:physicalLevel>", ValueKind::Integer, &FeatureFields::physicalLevel},
-};
+// The common elements and those every Topography feature adds. A translator applies these and
+// then its own table; a line matches at most one tag, so the split reads the same as one table.
+inline const ElementRuleSet kTopoCommonElements{
+    kCommonElements,
+    {
+        ElementRule{"<osgb:featureCode>", ValueKind::Integer, &FeatureFields::featureCode},
+        ElementRule{"<osgb:descriptiveTerm>", ValueKind::Text, &FeatureFields::descriptiveTerm},
+        ElementRule{"<osgb:make>", ValueKind::Text, &FeatureFields::make},
+        ElementRule{"<osgb:physicalLevel>", ValueKind::Integer, &FeatureFields::physicalLevel},
+    }};
 
 using TF = FeatureFields;
 

@@ -64,10 +64,7 @@ void TranslateTopographicPoint(FeatureContext& c, const FeatureDescription& feat
   if (!c.KeepFeature()) return;
   c.EncodeFeatureText();
   c.SelectTopoStyle();
-  OutputFile& mif = c.Mif(Layer::TopographicPoint);
-  WritePointObject(mif, point, c.CurrentStyle.symbolClause, false, c.RingBuffer);
-  c.WriteRow(Layer::TopographicPoint, kPointColumns);
-  ++c.ConversionStats.pointObjects;
+  c.WritePointFeature(Layer::TopographicPoint, kPointColumns, point, false);
 }
 
 }  // namespace quarvel

@@ -55,7 +55,8 @@ constexpr ProductDescription kTopography{Product::Topo,
                                          ".tmp",
                                          FileOrder::AllMifsFirst,
                                          "Error - no topographic objects found",
-                                         "Topography layer"};
+                                         "Topography layer",
+                                         nullptr};
 
 }  // namespace
 

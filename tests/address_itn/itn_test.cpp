@@ -26,7 +26,35 @@ TEST(ItnTest, FixtureGivesTheHandWrittenFiles) {
   EXPECT_EQ(conversion.Stats().lineObjects, 5);
   EXPECT_EQ(conversion.Stats().pointObjects, 3);
   EXPECT_EQ(conversion.Stats().coordinatePairs, 3 + 4 + 2 + 1 + 2);
-  EXPECT_TRUE(conversion.RoadNameIndex.empty()) << "released with the files";
+  EXPECT_EQ(conversion.ProductFileState, nullptr) << "the road name index released with the files";
+}
+
+// Each file of a run has its own road name index: a link of the second file is not named by
+// a road of the first.
+TEST(ItnTest, EachFileOfARunIsNamedByItsOwnRoads) {
+  const auto itn = [](const std::string& roads) {
+    return "<?xml version='1.0'?>\n<osgb:FeatureCollection>\n<osgb:networkMember>\n"
+           "<osgb:RoadLink fid='osgb4000000000000001'>\n</osgb:RoadLink>\n"
+           "</osgb:networkMember>\n" +
+           roads + "</osgb:FeatureCollection>\n";
+  };
+  test::TempDir dir;
+  test::WriteFile(dir / "a.gml",
+                  itn("<osgb:roadMember>\n<osgb:roadName>FIRST ROAD</osgb:roadName>\n"
+                      "<osgb:networkMember xlink:href='#osgb4000000000000001'/>\n"
+                      "</osgb:roadMember>\n"));
+  test::WriteFile(dir / "b.gml", itn(""));
+  test::RecordingHost host;
+  const RunOutcome outcome =
+      test::Convert(host, {dir / "a.gml", dir / "b.gml"}, dir.path(), Product::ITN);
+  ASSERT_TRUE(outcome.completed) << outcome.failureCause;
+  // The link's one row; its tenth column is RoadName.
+  const auto roadName = [&dir](const std::string& mid) {
+    const std::string text = test::ReadFile(dir / mid);
+    return test::SplitMidRow(text.substr(0, text.find_first_of("\r\n"))).at(9);
+  };
+  EXPECT_EQ(roadName("a_itnrl.mid"), "FIRST ROAD");
+  EXPECT_EQ(roadName("b_itnrl.mid"), "");
 }
 
 // ---- every real ITN sample, checked against an expectation worked out here from the GML's

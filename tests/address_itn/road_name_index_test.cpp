@@ -1,5 +1,8 @@
+#include "address_itn/road_name_index.h"
+
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/conversion.h"
@@ -20,13 +23,15 @@ class RoadNameIndexTest : public ::testing::Test {
   void Build(const std::string& text) {
     test::WriteFile(dir_ / "roads.gml", text);
     conversion_.CurrentFile = (dir_ / "roads.gml").string();
-    conversion_.BuildRoadNameIndex();
+    index_ = BuildRoadNameIndex(conversion_);
   }
-  std::string Find(const std::string& toid) { return std::string(conversion_.FindRoadName(toid)); }
+  const RoadNameIndex& Index() const { return static_cast<const RoadNameIndex&>(*index_); }
+  std::string Find(const std::string& toid) { return std::string(Index().FindRoadName(toid)); }
 
   test::TempDir dir_;
   test::RecordingHost host_;
   Conversion conversion_{host_};
+  std::unique_ptr<ProductState> index_;
 };
 
 TEST_F(RoadNameIndexTest, DecodesTheFivePredefinedEntitiesOnce) {
@@ -80,7 +85,7 @@ TEST_F(RoadNameIndexTest, ARunOfReferencesEndsAtTheFirstOtherLine) {
   EXPECT_EQ(Find("4000000000000003"), "THIRD NAME") << "a name right after a run of references";
   EXPECT_EQ(Find("4000000000000004"), "") << "a name element with an attribute";
   EXPECT_EQ(Find("4000000000000005"), "") << "characters 21 to 30 are not xlink:href";
-  EXPECT_EQ(conversion_.RoadNameIndex.size(), 2u);
+  EXPECT_EQ(Index().LinksNamed(), 2u);
 }
 
 TEST_F(RoadNameIndexTest, TheReferencedToidIsTheSixteenCharactersFromPosition38) {
@@ -93,7 +98,7 @@ TEST_F(RoadNameIndexTest, TheReferencedToidIsTheSixteenCharactersFromPosition38)
 TEST_F(RoadNameIndexTest, ANameOrReferenceRunAtTheEndOfTheFileFails) {
   for (const std::string& text :
        {"<a>\n" + Name("LAST ROAD"), "<a>\n" + Name("LAST ROAD") + Reference("4000000000000001")}) {
-    conversion_.RoadNameIndex.clear();
+    index_.reset();
     try {
       Build(text);
       ADD_FAILURE() << "no failure for\n" << text;
