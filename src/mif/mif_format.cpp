@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "input/byte_kernels.h"
+
 namespace quarvel {
 
 namespace {
@@ -276,8 +278,7 @@ void MidRow::Separate() {
 
 MidRow& MidRow::Text(std::string_view value) {
   Separate();
-  // A plain loop: find_first_of searches its two-character set once per character.
-  if (std::none_of(value.begin(), value.end(), [](char c) { return c == ',' || c == '"'; })) {
+  if (!HasEitherChar(value, ',', '"')) {
     buffer_.append(value);
     return *this;
   }
