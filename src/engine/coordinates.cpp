@@ -101,7 +101,9 @@ bool FeatureContext::ReadTuples(std::string_view text, VertexSink& sink, bool li
   auto makeRoom = [&](std::size_t bytes) {
     if (out.size() - written < bytes) out.resize(std::max(2 * out.size(), written + bytes));
   };
-  makeRoom(std::min(2 * text.size() + 2, kInitialRoom));
+  // A tuple of twenty bytes and its separator give a vertex line of 22: an eighth more than
+  // the text holds mostly does without growing, and zeroes less than twice the text would.
+  makeRoom(std::min(text.size() + text.size() / 8 + kTupleCopy, kInitialRoom));
   std::int64_t added = 0;
   // Kept in locals while the tuples are read: the state of the sink is written back once.
   VertexSink::OpenPair open = sink.open;
@@ -129,8 +131,11 @@ bool FeatureContext::ReadTuples(std::string_view text, VertexSink& sink, bool li
       continue;
     }
     if (sink.spill != nullptr && sink.buffered == kSpillBatch) {
-      out.resize(written);
-      sink.SpillBatch();
+      // The batch leaves from the room itself, which keeps its size: a room grown again from
+      // nothing would be zeroed again for every batch of a long ring.
+      sink.spill->Write(std::string_view(out.data(), written));
+      sink.buffered = 0;
+      sink.spilled = true;
       written = 0;
     }
     makeRoom(length + kTupleCopy);

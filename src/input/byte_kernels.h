@@ -218,6 +218,22 @@ inline std::size_t FindEitherTextFrom(std::string_view text, std::string_view fi
 
 }  // namespace kernel_detail
 
+namespace kernel_detail {
+
+// One of the eight bytes at p is a or b: a word has a zero byte exactly when subtracting one
+// from each byte sets a top bit that was clear (the lowest zero byte always does).
+inline bool WordHasEither(const char* p, char a, char b) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(a));
+  const std::uint64_t y = word ^ (kOnes * static_cast<unsigned char>(b));
+  return ((((x - kOnes) & ~x) | ((y - kOnes) & ~y)) & kHighs) != 0;
+}
+
+}  // namespace kernel_detail
+
 // Index of the first c in text at or after from, or npos.
 template <typename Isa = NativeIsa>
 std::size_t FindChar(std::string_view text, char c, std::size_t from = 0) {
@@ -241,6 +257,33 @@ std::size_t FindChar(std::string_view text, char c, std::size_t from = 0) {
     i = at + 16;
   }
   return std::string_view::npos;
+}
+
+// True when text holds the byte a or the byte b: a MID row's test of each text for the
+// characters that make it quoted, on values of a few dozen bytes.
+template <typename Isa = NativeIsa>
+QUARVEL_KERNEL_INLINE bool HasEitherChar(std::string_view text, char a, char b) {
+  using Bytes = Bytes16<Isa>;
+  const char* data = text.data();
+  const std::size_t size = text.size();
+  if (size < 16) {
+    // Most values are shorter than a block: eight bytes at a time as one word, the last
+    // word overlapping the first.
+    if (size < 8) {
+      return std::any_of(text.begin(), text.end(), [a, b](char c) { return c == a || c == b; });
+    }
+    return kernel_detail::WordHasEither(data, a, b) ||
+           kernel_detail::WordHasEither(data + size - 8, a, b);
+  }
+  const Bytes first = Bytes::Repeat(a);
+  const Bytes second = Bytes::Repeat(b);
+  // The last block ends with the text, overlapping the one before it.
+  for (std::size_t i = 0;; i += 16) {
+    const std::size_t at = i + 16 <= size ? i : size - 16;
+    const Bytes bytes = Bytes::Load(data + at);
+    if (((bytes == first) | (bytes == second)).BitMask() != 0) return true;
+    if (at + 16 == size) return false;
+  }
 }
 
 // Index of the first needle (two bytes or more) in text at or after from, or npos. Sixteen

@@ -124,7 +124,9 @@ class LineSource {
   static constexpr std::size_t kBlockSize = std::size_t{256} << 10;
   static constexpr std::size_t kFirstRead = std::size_t{16} << 10;
   // Lines split off and not yet released: the look-ahead a reader may use is kWindow - 1.
-  static constexpr std::size_t kWindow = 16;
+  // The lines of a whole block of bytes are split off in one pass, with one setup for the
+  // pass: most lines are a tag and a short value, some twenty bytes.
+  static constexpr std::size_t kWindow = 64;
 
   std::optional<std::string_view> ParseUpTo(std::int64_t index);
   bool ParseNextLine();

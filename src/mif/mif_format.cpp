@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "input/byte_kernels.h"
+
 namespace quarvel {
 
 namespace {
@@ -82,7 +84,51 @@ void AppendRoundedDecimal(std::string& out, bool negative, std::string_view digi
 
 }  // namespace
 
+namespace {
+
+constexpr std::array<double, 7> kPowersOfTen = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+// Below this, a whole number of units of the last decimal has at most fifteen digits.
+constexpr double kFifteenDigits = 1e15;
+
+// The value as a whole number of units of the last decimal place, when the decimal text
+// with those places reads back as the value itself. Decimals of fifteen significant digits
+// or fewer read back as distinct doubles, so the value's shortest text is then that decimal
+// (without its trailing zeros) and rounds to itself: the same text as the general path.
+bool ExactUnits(double value, int decimals, std::int64_t& units) {
+  if (decimals < 0 || decimals >= static_cast<int>(kPowersOfTen.size())) return false;
+  const double scale = kPowersOfTen[static_cast<std::size_t>(decimals)];
+  const double scaled = value * scale;
+  if (!(std::fabs(scaled) < kFifteenDigits)) return false;
+  units = std::llround(scaled);
+  // Both sides are exact doubles (a whole number under 2^53, a power of ten): the quotient is
+  // the correctly rounded reading of the decimal, as from_chars would give it.
+  return static_cast<double>(units) / scale == value;
+}
+
+void AppendUnits(std::string& out, std::int64_t units, int decimals) {
+  if (units < 0) out.push_back('-');
+  std::array<char, 24> digits{};
+  const char* end =
+      std::to_chars(digits.data(), digits.data() + digits.size(), units < 0 ? -units : units).ptr;
+  // At least one digit before the point.
+  const auto length = static_cast<int>(end - digits.data());
+  if (length <= decimals) out.append(static_cast<std::size_t>(decimals + 1 - length), '0');
+  out.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
+  if (decimals > 0) out.insert(out.end() - decimals, '.');
+}
+
+}  // namespace
+
 void AppendFixed(std::string& out, double value, int decimals) {
+  std::int64_t units = 0;
+  if (ExactUnits(value, decimals, units)) {
+    AppendUnits(out, units, decimals);
+    return;
+  }
+  AppendFixedFromShortest(out, value, decimals);
+}
+
+void AppendFixedFromShortest(std::string& out, double value, int decimals) {
   if (!std::isfinite(value)) {
     // Every number written was read or computed finite; NAN or INF would be read by no one.
     throw std::invalid_argument("a number that is not finite cannot be written");
@@ -232,8 +278,7 @@ void MidRow::Separate() {
 
 MidRow& MidRow::Text(std::string_view value) {
   Separate();
-  // A plain loop: find_first_of searches its two-character set once per character.
-  if (std::none_of(value.begin(), value.end(), [](char c) { return c == ',' || c == '"'; })) {
+  if (!HasEitherChar(value, ',', '"')) {
     buffer_.append(value);
     return *this;
   }

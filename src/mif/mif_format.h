@@ -37,6 +37,9 @@ std::string MifHeaderEnd();
 // shortest decimal text that reads back as the same double is rounded half away from zero;
 // a result that rounds to zero carries no minus sign.
 void AppendFixed(std::string& out, double value, int decimals);
+// AppendFixed by the general path alone: the shortest text, then its rounding. AppendFixed
+// takes it only for a value that is not already a decimal with that many places.
+void AppendFixedFromShortest(std::string& out, double value, int decimals);
 
 // Appends the GML coordinate tuple "x,y" as the MIF vertex text "x y": the first comma
 // becomes one blank, every other byte stays as it is.

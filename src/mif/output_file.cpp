@@ -272,14 +272,16 @@ void OutputFile::CopyContentTo(OutputFile& target) {
   Flush();
   errno = 0;
   if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) Fail("cannot read back");
-  std::vector<char> block(std::size_t{64} << 10);
+  // Not zeroed: fread fills what is used, and a ring copied back costs a block's zeroing.
+  constexpr std::size_t kBlock = std::size_t{64} << 10;
+  const auto block = std::make_unique_for_overwrite<char[]>(kBlock);
   for (;;) {
-    const std::size_t got = std::fread(block.data(), 1, block.size(), file_);
+    const std::size_t got = std::fread(block.get(), 1, kBlock, file_);
     if (got == 0) {
       if (std::ferror(file_) != 0) Fail("cannot read back");
       break;
     }
-    target.Write(std::string_view(block.data(), got));
+    target.Write(std::string_view(block.get(), got));
   }
 }
 

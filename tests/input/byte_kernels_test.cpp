@@ -178,6 +178,21 @@ const KernelCase kKernels[] = {
          });
        }
      }},
+    // A row's text is quoted for either byte, wherever it stands.
+    {"HasEitherChar, a comma", ",",
+     [](const Probe& probe) {
+       ForEachIsa([&]<typename Isa>(const char* isa) {
+         EXPECT_EQ(HasEitherChar<Isa>(probe.text, ',', '"'), probe.place != std::string_view::npos)
+             << isa;
+       });
+     }},
+    {"HasEitherChar, a quote", "\"",
+     [](const Probe& probe) {
+       ForEachIsa([&]<typename Isa>(const char* isa) {
+         EXPECT_EQ(HasEitherChar<Isa>(probe.text, ',', '"'), probe.place != std::string_view::npos)
+             << isa;
+       });
+     }},
     {"FindText", "</a:b>",
      [](const Probe& probe) {
        for (std::string_view needle : {"</a:b>", "</", "</a:b>x"}) {

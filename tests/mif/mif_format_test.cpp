@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "support/test_host.h"
 
@@ -33,6 +37,51 @@ TEST(NumberPatternTest, RoundsTheShortestDecimalHalfAwayFromZero) {
     std::string out;
     AppendFixed(out, c.value, c.decimals);
     EXPECT_EQ(out, c.text) << c.value << " with " << c.decimals << " decimals";
+  }
+}
+
+// The quick path for values that are already decimals with those places must write what the
+// general path writes, also next to it: ties, values with one place too many, large values,
+// values just off a decimal and values read from GML texts.
+TEST(NumberPatternTest, QuickPathWritesWhatTheGeneralPathWrites) {
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.5,
+                                -0.5,
+                                1.5,
+                                2.5,
+                                0.125,
+                                0.375,
+                                1e-6,
+                                -1e-6,
+                                5e-7,
+                                4.9999995e-7,
+                                1e14,
+                                1e15,
+                                999999999.999999,
+                                -999999999.9999995,
+                                1e9,
+                                123456789012345.0,
+                                0.1 + 0.2,
+                                4487.313215};
+  std::mt19937_64 random(26);
+  std::uniform_int_distribution<std::int64_t> units(-2'000'000'000'000, 2'000'000'000'000);
+  for (int i = 0; i < 20000; ++i) {
+    const std::int64_t whole = units(random);
+    for (const double scale : {1.0, 10.0, 1e3, 1e6, 1e7}) {
+      const double value = static_cast<double>(whole) / scale;
+      values.insert(values.end(),
+                    {value, std::nextafter(value, 0.0), std::nextafter(value, 1e300)});
+    }
+  }
+  for (const double value : values) {
+    for (int decimals = 0; decimals <= 7; ++decimals) {
+      std::string quick;
+      std::string general;
+      AppendFixed(quick, value, decimals);
+      AppendFixedFromShortest(general, value, decimals);
+      ASSERT_EQ(quick, general) << std::hexfloat << value << " with " << decimals << " decimals";
+    }
   }
 }
 
