@@ -34,7 +34,7 @@
 # (yardstick, work, yardstick, work ...: both see the same state of the machine), N pairs after
 # one untimed run of each, and prints both medians with their spread and the median of the
 # pairs' ratios (the yardstick's time over the work's, 1 being as fast as the yardstick) with
-# its spread: --jobs 1 against cat FILE | cat (target 0.6), on the default mix and on a file of
+# its spread: --jobs 1 against cat FILE | cat with both ends on one core (target 0.6), on the default mix and on a file of
 # a few very large areas (generate_topography --large-areas: rings of thousands of vertices);
 # --update against a durable copy of the set (cp, then sync; target 0.8); --merge of 100 MB
 # chunks against their plain conversion (target 0.8). The update fuzz target's runs per second
@@ -215,7 +215,17 @@ if [[ -n $ratios ]]; then
   # --jobs 1 against cat FILE | cat, on two shapes of file.
   convert_one() { "$cli" --output-dir "$out" --jobs 1 "$shape_file"; }
   prepare_convert_one() { fresh_out; }
-  cat_cat() { cat "$shape_file" | cat >/dev/null; }
+  # Both ends of the pipe on one core: on an otherwise idle virtual machine a pipe between two
+  # cores waits for the other core to wake at every buffer, and cat | cat then ran at a fifth
+  # of its speed (0.25 s against 0.05 s for 200 MB here); pinned, it moves the bytes as fast
+  # as the machine can, idle or busy, which is the yardstick wanted.
+  cat_cat() {
+    if command -v taskset >/dev/null; then
+      taskset -c 0 sh -c 'cat "$1" | cat >/dev/null' cat_cat "$shape_file"
+    else
+      cat "$shape_file" | cat >/dev/null
+    fi
+  }
   shapes=(default large-areas)
   for shape in "${shapes[@]}"; do
     shape_file=$data/topo-$size$order.gml
@@ -231,7 +241,7 @@ if [[ -n $ratios ]]; then
     fi
     cat "$shape_file" >/dev/null
     paired "jobs1-$shape" "--jobs 1 vs cat | cat, $shape file" "$(bytes_of "$shape_file")" 0.6 \
-      "cat FILE | cat > /dev/null" cat_cat "quarvel-cli --jobs 1" convert_one
+      "cat FILE | cat (one core)" cat_cat "quarvel-cli --jobs 1" convert_one
     echo
   done
 
