@@ -34,8 +34,9 @@
 # (yardstick, work, yardstick, work ...: both see the same state of the machine), N pairs after
 # one untimed run of each, and prints both medians with their spread and the median of the
 # pairs' ratios (the yardstick's time over the work's, 1 being as fast as the yardstick) with
-# its spread: --jobs 1 against cat FILE | cat with both ends on one core (target 0.6), on the default mix and on a file of
-# a few very large areas (generate_topography --large-areas: rings of thousands of vertices);
+# its spread: --jobs 1 against cat FILE | cat with both ends on one core (target 0.6), on the
+# default mix and on a file of a few very large areas (generate_topography --large-areas: rings
+# of thousands of vertices);
 # --update against a durable copy of the set (cp, then sync; target 0.8); --merge of 100 MB
 # chunks against their plain conversion (target 0.8). The update fuzz target's runs per second
 # are printed by scripts/fuzz.sh, on its sanitizer build, and are not timed here.
