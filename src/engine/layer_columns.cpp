@@ -7,10 +7,10 @@ namespace quarvel {
 void WriteLayerHeader(OutputFile& mif, std::span<const LayerColumn> columns,
                       std::string_view charset) {
   // Once per layer file: the copy costs nothing beside the file's rows.
-  std::vector<ColumnSpec> specs;
-  specs.reserve(columns.size());
-  for (const LayerColumn& column : columns) specs.push_back(column.spec);
-  WriteMifHeader(mif, specs, charset);
+  std::vector<ColumnDeclaration> declarations;
+  declarations.reserve(columns.size());
+  for (const LayerColumn& column : columns) declarations.push_back(column.declaration);
+  WriteMifHeader(mif, declarations, charset);
 }
 
 void WriteLayerRow(OutputFile& mid, std::span<const LayerColumn> columns,

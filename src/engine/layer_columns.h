@@ -25,7 +25,7 @@ enum class ColumnValue : std::uint8_t {
 };
 
 struct LayerColumn {
-  ColumnSpec spec;
+  ColumnDeclaration declaration;
   ColumnValue value = ColumnValue::Supplied;
   std::string FeatureFields::*text = nullptr;
   std::int32_t FeatureFields::*integer = nullptr;

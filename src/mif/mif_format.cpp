@@ -15,7 +15,7 @@ namespace {
 constexpr std::string_view kDataLine = "DATA";
 }  // namespace
 
-void WriteMifHeader(OutputFile& mif, std::span<const ColumnSpec> columns,
+void WriteMifHeader(OutputFile& mif, std::span<const ColumnDeclaration> columns,
                     std::string_view charset) {
   mif.WriteLine("version 300");
   mif.WriteLine("Charset \"" + std::string(charset) + "\"");
@@ -23,7 +23,7 @@ void WriteMifHeader(OutputFile& mif, std::span<const ColumnSpec> columns,
   mif.WriteLine("CoordSys Earth Projection 8, 79, \"m\", -2, 49, 0.9996012717, 400000, -100000");
   mif.WriteLine("Columns " + std::to_string(columns.size()));
   std::string line;
-  for (const ColumnSpec& column : columns) {
+  for (const ColumnDeclaration& column : columns) {
     line.assign("  ");
     line.append(column.name);
     line.push_back(' ');

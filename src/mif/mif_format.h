@@ -21,14 +21,15 @@ inline constexpr std::string_view kPlineStart = "Pline ";
 inline constexpr std::string_view kPointStart = "Point ";
 inline constexpr std::string_view kTextStart = "Text";
 
-struct ColumnSpec {
+struct ColumnDeclaration {
   std::string_view name;
   std::string_view type;  // as MapInfo names it: "char (16)", "integer", "date", ...
 };
 
 // The complete header of a .mif file, up to "DATA" and the empty line that follows it;
 // charset as MIF names it ("WindowsLatin1", "UTF-8").
-void WriteMifHeader(OutputFile& mif, std::span<const ColumnSpec> columns, std::string_view charset);
+void WriteMifHeader(OutputFile& mif, std::span<const ColumnDeclaration> columns,
+                    std::string_view charset);
 
 // The bytes that end a header WriteMifHeader wrote: the "DATA" line and the empty line.
 std::string MifHeaderEnd();

@@ -104,7 +104,7 @@ TEST(MifHeaderTest, WritesThePreambleColumnsAndData) {
   {
     OutputFile mif;
     mif.Create((dir / "x.mif").string());
-    const ColumnSpec columns[] = {{"TOID", "char (16)"}, {"Version", "integer"}};
+    const ColumnDeclaration columns[] = {{"TOID", "char (16)"}, {"Version", "integer"}};
     WriteMifHeader(mif, columns, "WindowsLatin1");
     mif.Close();
   }
