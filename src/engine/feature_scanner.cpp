@@ -129,6 +129,15 @@ bool Conversion::ScanLines() {
   const std::string_view memberLine = product.memberLine;
   const GmlLayout& layout = *product.layout;
   const std::size_t nameStart = layout.nameStart;
+  // At most one element's name stands on a line.
+  const auto translateFeatureOn = [&](std::string_view line) {
+    for (const FeatureDescription& feature : features) {
+      if (SliceEquals(line, nameStart, feature.name)) {
+        feature.translate(*this, feature);
+        return;
+      }
+    }
+  };
   for (;;) {
     if (SourceLines->AtStop(LineCursor)) return false;
     if (stopRequested_.load(std::memory_order_relaxed)) {
@@ -145,12 +154,7 @@ bool Conversion::ScanLines() {
     bool departed = StartsDepartedMember(line, layout);
 
     if (memberLine.empty()) {
-      for (const FeatureDescription& feature : features) {
-        if (SliceEquals(line, nameStart, feature.name)) {
-          feature.translate(*this, feature);
-          break;
-        }
-      }
+      translateFeatureOn(line);
     } else if (SliceEquals(line, nameStart, memberLine)) {
       ++LineCursor;
       SourceLines->Release(LineCursor);
@@ -159,12 +163,7 @@ bool Conversion::ScanLines() {
       line = TrimLeft(*member);
       atEnd = EndsCollection(line, layout);
       departed = StartsDepartedMember(line, layout);
-      for (const FeatureDescription& feature : features) {
-        if (SliceEquals(line, nameStart, feature.name)) {
-          feature.translate(*this, feature);
-          break;
-        }
-      }
+      translateFeatureOn(line);
     }
     if (departed) WriteDepartedMember();
 
