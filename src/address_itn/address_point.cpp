@@ -2,7 +2,7 @@
 // point gets the same symbol; no style rule is consulted.
 #include <array>
 
-#include "address_itn/address_itn_translators.h"
+#include "address_itn/address_itn_layers.h"
 #include "engine/character_entities.h"
 #include "engine/element_reader.h"
 #include "engine/feature_context.h"
@@ -132,7 +132,7 @@ void TranslateAddressPoint(FeatureContext& c, const FeatureDescription& feature)
   if (!c.KeepFeature()) return;
   c.EncodeFeatureText();
   c.CurrentStyle.symbolClause = kAddressSymbol;
-  c.WritePointFeature(Layer::AddressPoint, kAddressPointColumns, point, true);
+  c.WritePointFeature(AddressLayer::AddressPoint, kAddressPointColumns, point, true);
 }
 
 }  // namespace quarvel

@@ -1,7 +1,7 @@
 // The Address Layer as the engine reads it: its one feature element and its one layer.
 #include <array>
 
-#include "address_itn/address_itn_translators.h"
+#include "address_itn/address_itn_layers.h"
 #include "address_itn/road_name_index.h"
 #include "engine/product_tables.h"
 
@@ -9,16 +9,7 @@ namespace quarvel {
 
 namespace {
 
-constexpr std::array kFeatures = {
-    DescribeFeature(Product::Address, "AddressPoint", kMasterMapLayout.addressPointMemberEnd,
-                    &TranslateAddressPoint),
-};
-
-constexpr std::array kLayers = {
-    LayerDescription{Product::Address, Layer::AddressPoint, "_ad", MifObject::Point, "AddressPoint",
-                     &WriteAddressPointHeader},
-};
-static_assert(RowsHoldTogether(Product::Address, kFeatures, kLayers));
+QUARVEL_PRODUCT_ROWS(Product::Address, QUARVEL_ADDRESS_LAYERS)
 
 constexpr ProductDescription kAddress{Product::Address,
                                       kFeatures,

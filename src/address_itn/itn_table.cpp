@@ -2,7 +2,7 @@
 // line after its networkMember line, each to its own layer.
 #include <array>
 
-#include "address_itn/address_itn_translators.h"
+#include "address_itn/address_itn_layers.h"
 #include "address_itn/road_name_index.h"
 #include "engine/product_tables.h"
 
@@ -10,21 +10,7 @@ namespace quarvel {
 
 namespace {
 
-constexpr const GmlLayout& kGml = kMasterMapLayout;
-
-constexpr std::array kFeatures = {
-    DescribeFeature(Product::ITN, "RoadNode", kGml.networkMemberEnd, &TranslateRoadNode),
-    DescribeFeature(Product::ITN, "RoadLink", kGml.networkMemberEnd, &TranslateRoadLink),
-};
-
-// In the order of Layer, which is the order the files are written in.
-constexpr std::array kLayers = {
-    LayerDescription{Product::ITN, Layer::RoadLink, "_itnrl", MifObject::Pline, "RoadLink",
-                     &WriteRoadLinkHeader},
-    LayerDescription{Product::ITN, Layer::RoadNode, "_itnrn", MifObject::Point, "RoadNode",
-                     &WriteRoadNodeHeader},
-};
-static_assert(RowsHoldTogether(Product::ITN, kFeatures, kLayers));
+QUARVEL_PRODUCT_ROWS(Product::ITN, QUARVEL_ITN_LAYERS)
 
 constexpr ProductDescription kItn{Product::ITN,
                                   kFeatures,

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "address_itn/address_itn_translators.h"
+#include "address_itn/address_itn_layers.h"
 #include "address_itn/network_elements.h"
 #include "address_itn/road_name_index.h"
 #include "engine/common_elements.h"
@@ -66,9 +66,10 @@ void TranslateRoadLink(FeatureContext& c, const FeatureDescription& feature) {
   if (!c.KeepFeature()) return;
   c.EncodeFeatureText();
   c.SelectRoadStyle();
-  WritePlineObject(c.Mif(Layer::RoadLink), vertices.count, vertices.text, c.CurrentStyle.penClause);
+  WritePlineObject(c.Mif(ItnLayer::RoadLink), vertices.count, vertices.text,
+                   c.CurrentStyle.penClause);
   ++c.ConversionStats.lineObjects;
-  c.WriteRow(Layer::RoadLink, kRoadLinkColumns, FindRoadName(c, c.FeatureRecord.TOID));
+  c.WriteRow(ItnLayer::RoadLink, kRoadLinkColumns, FindRoadName(c, c.FeatureRecord.TOID));
 }
 
 }  // namespace quarvel

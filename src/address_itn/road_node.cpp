@@ -2,7 +2,7 @@
 // like a road link, with fewer elements and a single coordinate pair.
 #include <array>
 
-#include "address_itn/address_itn_translators.h"
+#include "address_itn/address_itn_layers.h"
 #include "address_itn/network_elements.h"
 #include "engine/common_elements.h"
 #include "engine/element_reader.h"
@@ -41,7 +41,7 @@ void TranslateRoadNode(FeatureContext& c, const FeatureDescription& feature) {
   if (!c.KeepFeature()) return;
   c.EncodeFeatureText();
   c.CurrentStyle.symbolClause = kRoadNodeSymbol;
-  c.WritePointFeature(Layer::RoadNode, kNetworkHeadColumns, point, false);
+  c.WritePointFeature(ItnLayer::RoadNode, kNetworkHeadColumns, point, false);
 }
 
 }  // namespace quarvel

@@ -200,8 +200,9 @@ void Conversion::CreateOutputFiles() {
   unfinishedSet_ = Settings.memoryOutputs == nullptr;
   if (unfinishedSet_) RefuseFoldersInTheWay();
   for (std::size_t i = 0; i < files.size(); ++i) create(files[i].slot, files[i].suffix, i);
-  for (const LayerDescription& layer : DescriptionOf(ProductType).layers) {
-    layer.writeHeader(Mif(layer.layer), MifCharset());
+  const std::span<const LayerDescription> layers = DescriptionOf(ProductType).layers;
+  for (std::size_t place = 0; place < layers.size(); ++place) {
+    layers[place].writeHeader(Mif(LayerPlace(place)), MifCharset());
   }
   // A merged set lists its departed members, each once, when it is complete.
   if (ListsDepartedPerFile()) {

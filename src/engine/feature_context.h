@@ -106,17 +106,18 @@ class FeatureContext {
   void CountCoordinatePairs(std::int64_t added);
 
   OutputFile& File(OutputSlot slot) { return OutputFileSet_[static_cast<std::size_t>(slot)]; }
-  OutputFile& Mif(Layer layer) { return File(MifSlot(layer)); }
-  OutputFile& Mid(Layer layer) { return File(MidSlot(layer)); }
+  OutputFile& Mif(LayerPlace layer) { return File(MifSlot(layer)); }
+  OutputFile& Mid(LayerPlace layer) { return File(MidSlot(layer)); }
   // The row of the feature just read, to layer's .mid; a column of supplied value takes
   // supplied.
-  void WriteRow(Layer layer, std::span<const LayerColumn> columns, std::string_view supplied = {}) {
+  void WriteRow(LayerPlace layer, std::span<const LayerColumn> columns,
+                std::string_view supplied = {}) {
     WriteLayerRow(Mid(layer), columns, FeatureRecord, RowBuffer, supplied);
   }
   // The point object of the feature just read, in CurrentStyle's symbol, and its row; counted
   // as a point. emptyLineAfter as for WritePointObject.
-  void WritePointFeature(Layer layer, std::span<const LayerColumn> columns, std::string_view point,
-                         bool emptyLineAfter) {
+  void WritePointFeature(LayerPlace layer, std::span<const LayerColumn> columns,
+                         std::string_view point, bool emptyLineAfter) {
     WritePointObject(Mif(layer), point, CurrentStyle.symbolClause, emptyLineAfter, RingBuffer);
     WriteRow(layer, columns);
     ++ConversionStats.pointObjects;

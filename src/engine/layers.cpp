@@ -14,34 +14,22 @@ const std::array<ProductDescription, 3>& AllProducts() {
   return products;
 }
 
-// Every layer's row, indexed by Layer.
-const std::array<const LayerDescription*, kLayerCount>& AllLayers() {
-  static const std::array layers = [] {
-    std::array<const LayerDescription*, kLayerCount> byLayer{};
-    for (const ProductDescription& product : AllProducts()) {
-      for (const LayerDescription& layer : product.layers) {
-        byLayer[static_cast<std::size_t>(layer.layer)] = &layer;
-      }
-    }
-    return byLayer;
-  }();
-  return layers;
-}
-
 std::vector<OutputFileName> MakeOutputFiles(const ProductDescription& product) {
   std::vector<OutputFileName> files;
-  auto add = [&](const LayerDescription& layer, FileRole role) {
+  auto add = [&](std::size_t place, FileRole role) {
+    const LayerDescription& layer = product.layers[place];
     const bool mif = role == FileRole::Mif;
-    files.push_back({mif ? MifSlot(layer.layer) : MidSlot(layer.layer), role,
+    files.push_back({mif ? MifSlot(LayerPlace(place)) : MidSlot(LayerPlace(place)), role,
                      mif ? layer.MifSuffix() : layer.MidSuffix()});
   };
+  const std::size_t layers = product.layers.size();
   if (product.fileOrder == FileOrder::AllMifsFirst) {
-    for (const LayerDescription& layer : product.layers) add(layer, FileRole::Mif);
-    for (const LayerDescription& layer : product.layers) add(layer, FileRole::Mid);
+    for (std::size_t place = 0; place < layers; ++place) add(place, FileRole::Mif);
+    for (std::size_t place = 0; place < layers; ++place) add(place, FileRole::Mid);
   } else {
-    for (const LayerDescription& layer : product.layers) {
-      add(layer, FileRole::Mif);
-      add(layer, FileRole::Mid);
+    for (std::size_t place = 0; place < layers; ++place) {
+      add(place, FileRole::Mif);
+      add(place, FileRole::Mid);
     }
   }
   if (!product.spillSuffix.empty()) {
@@ -56,10 +44,6 @@ std::span<const ProductDescription> Products() { return AllProducts(); }
 
 const ProductDescription& DescriptionOf(Product product) {
   return AllProducts()[static_cast<std::size_t>(product)];
-}
-
-const LayerDescription& DescriptionOf(Layer layer) {
-  return *AllLayers()[static_cast<std::size_t>(layer)];
 }
 
 std::span<const OutputFileName> OutputFilesOf(Product product) {

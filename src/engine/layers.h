@@ -1,8 +1,8 @@
 // The products and their layers, described once: which feature elements a product holds,
 // which layer files it writes and in what order, and what feeds each layer. The run, the
-// scanner, the batch runner, merging and updating all read these tables, so a new layer is
-// its name in Layer and its rows in its product's table, which the product's own folder
-// keeps (product_tables.h), beside its translator.
+// scanner, the batch runner, merging and updating all read these tables; each product's own
+// folder keeps its rows (product_tables.h), beside its translators, so a new layer is its
+// translator's file and its row there.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/gml_layout.h"
@@ -20,21 +21,18 @@ namespace quarvel {
 
 enum class Product : std::uint8_t { Topo, Address, ITN };
 
-// Every layer of every product, in the order its product writes its headers.
-enum class Layer : std::uint8_t {
-  TopographicArea,
-  LandformArea,
-  TopographicLine,
-  TopographicPoint,
-  BoundaryLine,
-  CartographicText,
-  CartographicSymbol,
-  AddressPoint,
-  RoadLink,
-  RoadNode,
-  Count
+// A layer's place in its product's table, which numbers its file slots. A product's folder
+// names the places with an enum of its own, made from the same rows as the table, and hands
+// its values here.
+struct LayerPlace {
+  template <class ProductLayer>
+  requires std::is_enum_v<ProductLayer>
+  constexpr LayerPlace(ProductLayer layer) : index(static_cast<std::size_t>(layer)) {}
+  constexpr explicit LayerPlace(std::size_t place) : index(place) {}
+  std::size_t index;
 };
-inline constexpr std::size_t kLayerCount = static_cast<std::size_t>(Layer::Count);
+// The most layers one product may have: each has a pair of file slots in every conversion.
+inline constexpr std::size_t kMaxProductLayers = 8;
 
 class FeatureContext;
 class OutputFile;
@@ -64,7 +62,6 @@ constexpr FeatureDescription DescribeFeature(Product product, std::string_view n
 
 struct LayerDescription {
   Product product;
-  Layer layer;
   std::string_view suffix;   // of its files, before ".mif" and ".mid"
   MifObject object;          // of its features ("none" stands in for any)
   std::string_view feature;  // the feature element that feeds it
@@ -97,21 +94,18 @@ struct ProductDescription {
 };
 
 // What a product's table must hold, checked as it is compiled: every row tagged with the
-// product, the layers one run of Layer in its order, and each fed by a feature of the table.
+// product, no more layers than a conversion has slots for, and each fed by a feature of the
+// table.
 constexpr bool RowsHoldTogether(Product product, std::span<const FeatureDescription> features,
                                 std::span<const LayerDescription> layers) {
+  if (layers.size() > kMaxProductLayers) return false;
   for (const FeatureDescription& feature : features) {
     if (feature.product != product) return false;
   }
-  for (std::size_t i = 0; i < layers.size(); ++i) {
-    if (layers[i].product != product) return false;
-    if (i > 0 && static_cast<std::size_t>(layers[i].layer) !=
-                     static_cast<std::size_t>(layers[i - 1].layer) + 1) {
-      return false;
-    }
+  for (const LayerDescription& layer : layers) {
+    if (layer.product != product) return false;
     bool fed = false;
-    for (const FeatureDescription& feature : features)
-      fed = fed || feature.name == layers[i].feature;
+    for (const FeatureDescription& feature : features) fed = fed || feature.name == layer.feature;
     if (!fed) return false;
   }
   return true;
@@ -120,14 +114,13 @@ constexpr bool RowsHoldTogether(Product product, std::span<const FeatureDescript
 // Every product, in the order a line or a layer set is tested against them.
 std::span<const ProductDescription> Products();
 const ProductDescription& DescriptionOf(Product product);
-const LayerDescription& DescriptionOf(Layer layer);
 
-// The files a conversion can hold open, one slot each: a .mif and a .mid per layer, the spill
-// file and the departed members list.
-enum class OutputSlot : std::size_t { Spill = 2 * kLayerCount, DepartedMembers, Count };
-constexpr OutputSlot MifSlot(Layer layer) { return static_cast<OutputSlot>(layer); }
-constexpr OutputSlot MidSlot(Layer layer) {
-  return static_cast<OutputSlot>(kLayerCount + static_cast<std::size_t>(layer));
+// The files a conversion can hold open, one slot each: a .mif and a .mid per layer of its
+// product, the spill file and the departed members list.
+enum class OutputSlot : std::size_t { Spill = 2 * kMaxProductLayers, DepartedMembers, Count };
+constexpr OutputSlot MifSlot(LayerPlace layer) { return static_cast<OutputSlot>(layer.index); }
+constexpr OutputSlot MidSlot(LayerPlace layer) {
+  return static_cast<OutputSlot>(kMaxProductLayers + layer.index);
 }
 
 enum class FileRole : std::uint8_t { Mif, Mid, Spill };

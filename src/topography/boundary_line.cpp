@@ -1,7 +1,7 @@
 // BoundaryLine: the TopographicLine translator with its own identifier position, member end
 // tag and layer; boundaries count among the line objects.
 #include "topography/polyline_feature.h"
-#include "topography/topography_translators.h"
+#include "topography/topography_layers.h"
 
 namespace quarvel {
 
@@ -10,7 +10,7 @@ void WriteBoundaryLineHeader(OutputFile& mif, std::string_view charset) {
 }
 
 void TranslateBoundaryLine(FeatureContext& context, const FeatureDescription& feature) {
-  TranslatePolylineFeature(context, feature, Layer::BoundaryLine);
+  TranslatePolylineFeature(context, feature, TopographyLayer::BoundaryLine);
 }
 
 }  // namespace quarvel

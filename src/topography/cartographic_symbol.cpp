@@ -8,7 +8,7 @@
 #include "engine/layer_columns.h"
 #include "mif/mif_format.h"
 #include "topography/topo_common.h"
-#include "topography/topography_translators.h"
+#include "topography/topography_layers.h"
 
 namespace quarvel {
 
@@ -48,7 +48,7 @@ void TranslateCartographicSymbol(FeatureContext& c, const FeatureDescription& fe
 
   if (!c.KeepFeature()) return;
   c.EncodeFeatureText();
-  OutputFile& mif = c.Mif(Layer::CartographicSymbol);
+  OutputFile& mif = c.Mif(TopographyLayer::CartographicSymbol);
   c.SelectTopoStyle();
   // Every symbol clause ends in its rotation, 0, and the closing parenthesis.
   const std::string_view symbol = c.CurrentStyle.symbolClause;
@@ -57,7 +57,7 @@ void TranslateCartographicSymbol(FeatureContext& c, const FeatureDescription& fe
   AppendFixed(rotated, c.FeatureRecord.orientation, 1);
   rotated.push_back(')');
   WritePointObject(mif, point, rotated, true, c.RingBuffer);
-  c.WriteRow(Layer::CartographicSymbol, kSymbolColumns);
+  c.WriteRow(TopographyLayer::CartographicSymbol, kSymbolColumns);
   ++c.ConversionStats.symbolObjects;
 }
 

@@ -15,7 +15,7 @@
 #include "mif/charset.h"
 #include "mif/mif_format.h"
 #include "topography/topo_common.h"
-#include "topography/topography_translators.h"
+#include "topography/topography_layers.h"
 
 namespace quarvel {
 
@@ -164,9 +164,9 @@ void TranslateCartographicText(FeatureContext& c, const FeatureDescription& feat
                           "' is too large to be written (height " + record.height + ")");
   }
 
-  WriteTextObject(c.Mif(Layer::CartographicText), record.textString, box, c.CurrentStyle.fontClause,
-                  record.orientation, c.RingBuffer);
-  c.WriteRow(Layer::CartographicText, kTextColumns);
+  WriteTextObject(c.Mif(TopographyLayer::CartographicText), record.textString, box,
+                  c.CurrentStyle.fontClause, record.orientation, c.RingBuffer);
+  c.WriteRow(TopographyLayer::CartographicText, kTextColumns);
   ++c.ConversionStats.textObjects;
 }
 

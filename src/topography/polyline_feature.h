@@ -14,7 +14,7 @@ namespace quarvel {
 // Reads the feature that starts at the context's current line up to its member end, writes
 // its polyline to layer's .mif and its row to the .mid, and counts one line object.
 void TranslatePolylineFeature(FeatureContext& context, const FeatureDescription& feature,
-                              Layer layer);
+                              LayerPlace layer);
 
 void WritePolylineHeader(OutputFile& mif, std::string_view charset);
 

@@ -8,7 +8,7 @@
 #include "engine/layer_columns.h"
 #include "mif/mif_format.h"
 #include "topography/topo_common.h"
-#include "topography/topography_translators.h"
+#include "topography/topography_layers.h"
 
 namespace quarvel {
 
@@ -99,13 +99,14 @@ void TranslateTopographicArea(FeatureContext& c, const FeatureDescription& featu
   c.EncodeFeatureText();
   c.SelectTopoStyle();
   const bool landform = c.FeatureRecord.descriptiveGroup == "Landform";
-  OutputFile& mif = c.Mif(landform ? Layer::LandformArea : Layer::TopographicArea);
+  OutputFile& mif =
+      c.Mif(landform ? TopographyLayer::LandformArea : TopographyLayer::TopographicArea);
   WriteAreaRegion(c, mif, outer, holeCount);
   ++c.ConversionStats.polygonObjects;
   if (landform) {
-    c.WriteRow(Layer::LandformArea, kLandformAreaColumns);
+    c.WriteRow(TopographyLayer::LandformArea, kLandformAreaColumns);
   } else {
-    c.WriteRow(Layer::TopographicArea, kTopographicAreaColumns);
+    c.WriteRow(TopographyLayer::TopographicArea, kTopographicAreaColumns);
   }
 }
 

@@ -8,7 +8,7 @@
 #include "mif/mif_format.h"
 #include "topography/polyline_feature.h"
 #include "topography/topo_common.h"
-#include "topography/topography_translators.h"
+#include "topography/topography_layers.h"
 
 namespace quarvel {
 
@@ -35,7 +35,8 @@ void WritePolylineHeader(OutputFile& mif, std::string_view charset) {
   WriteLayerHeader(mif, kPolylineColumns, charset);
 }
 
-void TranslatePolylineFeature(FeatureContext& c, const FeatureDescription& feature, Layer layer) {
+void TranslatePolylineFeature(FeatureContext& c, const FeatureDescription& feature,
+                              LayerPlace layer) {
   c.BeginFeature(feature);
 
   // Several coordinates elements add their vertices to the one polyline, in order. A long
@@ -76,7 +77,7 @@ void WriteTopographicLineHeader(OutputFile& mif, std::string_view charset) {
 }
 
 void TranslateTopographicLine(FeatureContext& context, const FeatureDescription& feature) {
-  TranslatePolylineFeature(context, feature, Layer::TopographicLine);
+  TranslatePolylineFeature(context, feature, TopographyLayer::TopographicLine);
 }
 
 }  // namespace quarvel

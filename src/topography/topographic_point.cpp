@@ -7,7 +7,7 @@
 #include "engine/layer_columns.h"
 #include "mif/mif_format.h"
 #include "topography/topo_common.h"
-#include "topography/topography_translators.h"
+#include "topography/topography_layers.h"
 
 namespace quarvel {
 
@@ -64,7 +64,7 @@ void TranslateTopographicPoint(FeatureContext& c, const FeatureDescription& feat
   if (!c.KeepFeature()) return;
   c.EncodeFeatureText();
   c.SelectTopoStyle();
-  c.WritePointFeature(Layer::TopographicPoint, kPointColumns, point, false);
+  c.WritePointFeature(TopographyLayer::TopographicPoint, kPointColumns, point, false);
 }
 
 }  // namespace quarvel

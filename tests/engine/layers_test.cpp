@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "address_itn/address_itn_translators.h"
+#include "address_itn/address_itn_layers.h"
 #include "support/test_host.h"
-#include "topography/topography_translators.h"
+#include "topography/topography_layers.h"
 
 namespace quarvel::test {
 namespace {
@@ -71,7 +71,7 @@ TEST(LayersTest, EveryLayerHoldsObjectsOfTheKindItsRowDeclares) {
   };
   for (const ProductCase& c : cases) {
     const ProductDescription& product = DescriptionOf(c.product);
-    std::map<Layer, std::map<std::string, int>> seen;
+    std::map<std::string_view, std::map<std::string, int>> seen;
     for (const std::string& fixture : c.fixtures) {
       SCOPED_TRACE(fixture);
       TempDir out;
@@ -80,15 +80,15 @@ TEST(LayersTest, EveryLayerHoldsObjectsOfTheKindItsRowDeclares) {
       const std::string base = fs::path(fixture).stem().string();
       for (const LayerDescription& layer : product.layers) {
         for (const auto& [keyword, count] : ObjectsByKeyword(out / (base + layer.MifSuffix()))) {
-          seen[layer.layer][keyword] += count;
+          seen[layer.suffix][keyword] += count;
         }
       }
     }
     for (const LayerDescription& layer : product.layers) {
       SCOPED_TRACE(std::string(layer.suffix));
       const std::string declared = KeywordOf(layer.object);
-      EXPECT_GT(seen[layer.layer][declared], 0) << "no " << declared << " object written";
-      for (const auto& [keyword, count] : seen[layer.layer]) {
+      EXPECT_GT(seen[layer.suffix][declared], 0) << "no " << declared << " object written";
+      for (const auto& [keyword, count] : seen[layer.suffix]) {
         EXPECT_TRUE(keyword == declared || keyword == "none") << count << " " << keyword;
       }
     }
@@ -96,13 +96,13 @@ TEST(LayersTest, EveryLayerHoldsObjectsOfTheKindItsRowDeclares) {
 }
 
 // Each product folder's rows as the engine finds them: an element's member end and
-// translator, and the layers its features feed.
+// translator, and the layers its features feed (by their files' suffixes).
 struct FeatureRowCase {
   Product product;
   std::string_view element;
   std::string_view memberEnd;
   Translator translate;
-  std::vector<Layer> layers;
+  std::vector<std::string_view> layers;
 };
 
 TEST(LayersTest, EachProductsElementLeadsToItsTranslatorAndLayers) {
@@ -111,39 +111,35 @@ TEST(LayersTest, EachProductsElementLeadsToItsTranslatorAndLayers) {
        "TopographicArea",
        "</osgb:topographicMember>",
        &TranslateTopographicArea,
-       {Layer::TopographicArea, Layer::LandformArea}},
+       {"_ta", "_tf"}},
       {Product::Topo,
        "TopographicLine",
        "</osgb:topographicMember>",
        &TranslateTopographicLine,
-       {Layer::TopographicLine}},
+       {"_tl"}},
       {Product::Topo,
        "TopographicPoint",
        "</osgb:topographicMember>",
        &TranslateTopographicPoint,
-       {Layer::TopographicPoint}},
-      {Product::Topo,
-       "BoundaryLine",
-       "</osgb:boundaryMember>",
-       &TranslateBoundaryLine,
-       {Layer::BoundaryLine}},
+       {"_tp"}},
+      {Product::Topo, "BoundaryLine", "</osgb:boundaryMember>", &TranslateBoundaryLine, {"_bl"}},
       {Product::Topo,
        "CartographicText",
        "</osgb:cartographicMember>",
        &TranslateCartographicText,
-       {Layer::CartographicText}},
+       {"_ct"}},
       {Product::Topo,
        "CartographicSymbol",
        "</osgb:cartographicMember>",
        &TranslateCartographicSymbol,
-       {Layer::CartographicSymbol}},
+       {"_cs"}},
       {Product::Address,
        "AddressPoint",
        "</osgb:addressPointMember>",
        &TranslateAddressPoint,
-       {Layer::AddressPoint}},
-      {Product::ITN, "RoadLink", "</osgb:networkMember>", &TranslateRoadLink, {Layer::RoadLink}},
-      {Product::ITN, "RoadNode", "</osgb:networkMember>", &TranslateRoadNode, {Layer::RoadNode}},
+       {"_ad"}},
+      {Product::ITN, "RoadLink", "</osgb:networkMember>", &TranslateRoadLink, {"_itnrl"}},
+      {Product::ITN, "RoadNode", "</osgb:networkMember>", &TranslateRoadNode, {"_itnrn"}},
   };
   std::size_t featureRows = 0;
   for (const ProductDescription& product : Products()) featureRows += product.features.size();
@@ -161,24 +157,45 @@ TEST(LayersTest, EachProductsElementLeadsToItsTranslatorAndLayers) {
     // The TOID's digits stand after "<osgb:NAME fid='osgb".
     const std::string firstLine = "<osgb:" + std::string(c.element) + " fid='osgb1000";
     EXPECT_EQ(firstLine.substr(found->toidStart - 1), "1000");
-    std::vector<Layer> fed;
+    std::vector<std::string_view> fed;
     for (const LayerDescription& layer : product.layers) {
-      if (layer.feature == c.element) fed.push_back(layer.layer);
+      if (layer.feature == c.element) fed.push_back(layer.suffix);
     }
     EXPECT_EQ(fed, c.layers);
   }
 }
 
-TEST(LayersTest, EveryLayerIsFoundByItsOwnRowUnderItsProduct) {
-  for (std::size_t i = 0; i < kLayerCount; ++i) {
-    const Layer layer = static_cast<Layer>(i);
-    const LayerDescription& row = DescriptionOf(layer);
-    EXPECT_EQ(row.layer, layer);
-    EXPECT_EQ(
-        &DescriptionOf(row.product)
-             .layers[i - static_cast<std::size_t>(DescriptionOf(row.product).layers.front().layer)],
-        &row);
-    EXPECT_NE(row.writeHeader, nullptr);
+// A translator names its layer's files by its folder's enum: that place in the table must be
+// the row of the layer it means.
+TEST(LayersTest, EachLayerPlaceIsItsOwnRowInItsProductsTable) {
+  struct PlaceCase {
+    Product product;
+    LayerPlace place;
+    std::string_view suffix;
+  };
+  const PlaceCase cases[] = {
+      {Product::Topo, TopographyLayer::TopographicArea, "_ta"},
+      {Product::Topo, TopographyLayer::LandformArea, "_tf"},
+      {Product::Topo, TopographyLayer::TopographicLine, "_tl"},
+      {Product::Topo, TopographyLayer::TopographicPoint, "_tp"},
+      {Product::Topo, TopographyLayer::BoundaryLine, "_bl"},
+      {Product::Topo, TopographyLayer::CartographicText, "_ct"},
+      {Product::Topo, TopographyLayer::CartographicSymbol, "_cs"},
+      {Product::Address, AddressLayer::AddressPoint, "_ad"},
+      {Product::ITN, ItnLayer::RoadLink, "_itnrl"},
+      {Product::ITN, ItnLayer::RoadNode, "_itnrn"},
+  };
+  std::size_t layerRows = 0;
+  for (const ProductDescription& product : Products()) {
+    layerRows += product.layers.size();
+    for (const LayerDescription& layer : product.layers) EXPECT_NE(layer.writeHeader, nullptr);
+  }
+  EXPECT_EQ(layerRows, std::size(cases)) << "a layer row without its case here";
+  for (const PlaceCase& c : cases) {
+    SCOPED_TRACE(std::string(c.suffix));
+    const std::span<const LayerDescription> layers = DescriptionOf(c.product).layers;
+    ASSERT_LT(c.place.index, layers.size());
+    EXPECT_EQ(layers[c.place.index].suffix, c.suffix);
   }
   for (std::size_t i = 0; i < Products().size(); ++i) {
     EXPECT_EQ(static_cast<std::size_t>(Products()[i].product), i) << "in the order of Product";
