@@ -11,16 +11,14 @@ namespace {
 
 QUARVEL_PRODUCT_ROWS(Product::Address, QUARVEL_ADDRESS_LAYERS)
 
-constexpr ProductDescription kAddress{Product::Address,
-                                      kFeatures,
-                                      kLayers,
-                                      &kMasterMapLayout,
-                                      {},
-                                      {},
-                                      FileOrder::PairByPair,
-                                      "Error - no address objects found",
-                                      "Address Layer",
-                                      &BuildRoadNameIndex};
+constexpr ProductDescription kAddress{
+    .product = kThisProduct,
+    .features = kFeatures,
+    .layers = kLayers,
+    .noObjectsText = "Error - no address objects found",
+    .title = "Address Layer",
+    .prepare = &BuildRoadNameIndex,
+};
 
 }  // namespace
 

@@ -12,16 +12,15 @@ namespace {
 
 QUARVEL_PRODUCT_ROWS(Product::ITN, QUARVEL_ITN_LAYERS)
 
-constexpr ProductDescription kItn{Product::ITN,
-                                  kFeatures,
-                                  kLayers,
-                                  &kMasterMapLayout,
-                                  "networkMember",
-                                  {},
-                                  FileOrder::PairByPair,
-                                  "Error - no ITN objects found",
-                                  "ITN road network",
-                                  &BuildRoadNameIndex};
+constexpr ProductDescription kItn{
+    .product = kThisProduct,
+    .features = kFeatures,
+    .layers = kLayers,
+    .memberLine = "networkMember",
+    .noObjectsText = "Error - no ITN objects found",
+    .title = "ITN road network",
+    .prepare = &BuildRoadNameIndex,
+};
 
 }  // namespace
 

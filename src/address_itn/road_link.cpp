@@ -27,19 +27,13 @@ const ElementRuleSet kRoadLinkElements = {
 const ElementRuleSet kRoadLinkRules{kCommonElements, kRoadLinkElements};
 
 // The road name is not a field of the link: the row is handed it from the road name index.
-constexpr std::array kRoadLinkColumns = [] {
-  const std::array own = {
-      TextColumn("DescriptiveTerm", "char (50)", &F::descriptiveTerm),
-      TextColumn("NatureOfRoad", "char (30)", &F::natureOfRoad),
-      SuppliedColumn("RoadName", "char (100)"),
-      RawColumn("Length", "float", &F::length),
-  };
-  std::array<LayerColumn, kNetworkHeadColumns.size() + own.size()> columns{};
-  std::size_t i = 0;
-  for (const LayerColumn& c : kNetworkHeadColumns) columns[i++] = c;
-  for (const LayerColumn& c : own) columns[i++] = c;
-  return columns;
-}();
+constexpr std::array kRoadLinkColumns = JoinColumns(
+    kNetworkHeadColumns, std::array{
+                             TextColumn("DescriptiveTerm", "char (50)", &F::descriptiveTerm),
+                             TextColumn("NatureOfRoad", "char (30)", &F::natureOfRoad),
+                             SuppliedColumn("RoadName", "char (100)"),
+                             RawColumn("Length", "float", &F::length),
+                         });
 
 }  // namespace
 

@@ -3,6 +3,9 @@
 // from the same rows and cannot fall out of step.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -55,6 +58,19 @@ constexpr LayerColumn FixedColumn(std::string_view name, std::string_view type,
 }
 constexpr LayerColumn SuppliedColumn(std::string_view name, std::string_view type) {
   return {{name, type}, ColumnValue::Supplied};
+}
+
+// The columns of each group in turn, as one layer's table: layers that share groups of
+// columns state each group once.
+template <std::size_t... Sizes>
+constexpr std::array<LayerColumn, (Sizes + ...)> JoinColumns(
+    const std::array<LayerColumn, Sizes>&... groups) {
+  std::array<LayerColumn, (Sizes + ...)> columns{};
+  std::size_t i = 0;
+  ((std::copy(groups.begin(), groups.end(), columns.begin() + static_cast<std::ptrdiff_t>(i)),
+    i += Sizes),
+   ...);
+  return columns;
 }
 
 // The layer's .mif header with these columns; charset as MIF names it.

@@ -79,18 +79,18 @@ struct ProductDescription {
   Product product;
   std::span<const FeatureDescription> features;  // tested in this order on a line
   std::span<const LayerDescription> layers;
-  const GmlLayout* layout;  // the tags and columns of its files
+  const GmlLayout* layout = &kMasterMapLayout;  // the tags and columns of its files
   // Features start on the line after a line with this name at the layout's nameStart (empty: on any
   // line); that line alone tells the product.
-  std::string_view memberLine;
+  std::string_view memberLine = {};
   // The file that takes the vertices of rings too long for memory; empty: none.
-  std::string_view spillSuffix;
-  FileOrder fileOrder;
+  std::string_view spillSuffix = {};
+  FileOrder fileOrder = FileOrder::PairByPair;
   std::string_view noObjectsText;  // the result line of a run that found no coordinates
   std::string_view title;          // as a user knows the product
   // Run on each file before its scan; null for a product whose translators need nothing of
   // the file beyond the feature they read.
-  FilePreparer prepare;
+  FilePreparer prepare = nullptr;
 };
 
 // What a product's table must hold, checked as it is compiled: every row tagged with the

@@ -25,37 +25,25 @@ inline const ElementRuleSet kTopoCommonElements{
 
 using TF = FeatureFields;
 
-inline constexpr std::array kTopoHeadColumns = {
-    TextColumn("TOID", "char (16)", &TF::TOID),
-    IntegerColumn("Version", "integer", &TF::version),
-    RawColumn("VersionDate", "date", &TF::versionDate),
-    TextColumn("Theme", "char (100)", &TF::theme),
-    IntegerColumn("FeatureCode", "smallint", &TF::featureCode),
-};
-inline constexpr std::array kTopoTailColumns = {
-    RawColumn("LastChangeDate", "date", &TF::changeDate),
-    TextColumn("LastReasonForChange", "char (20)", &TF::reasonForChange),
-    TextColumn("DescriptiveGroup", "char (50)", &TF::descriptiveGroup),
-    TextColumn("DescriptiveTerm", "char (50)", &TF::descriptiveTerm),
-    TextColumn("Make", "char (12)", &TF::make),
-    IntegerColumn("PhysicalLevel", "smallint", &TF::physicalLevel),
-    TextColumn("PhysicalPresence", "char (60)", &TF::physicalPresence),
-};
+inline constexpr std::array kTopoHeadColumns =
+    JoinColumns(IdentityColumns("char (100)"),
+                std::array{IntegerColumn("FeatureCode", "smallint", &TF::featureCode)});
+inline constexpr std::array kTopoTailColumns =
+    JoinColumns(ChangeColumns("char (50)"),
+                std::array{
+                    TextColumn("DescriptiveTerm", "char (50)", &TF::descriptiveTerm),
+                    TextColumn("Make", "char (12)", &TF::make),
+                    IntegerColumn("PhysicalLevel", "smallint", &TF::physicalLevel),
+                    TextColumn("PhysicalPresence", "char (60)", &TF::physicalPresence),
+                });
 inline constexpr std::array<LayerColumn, 0> kNoColumns{};
 
 // A layer's columns: the common head, the type's columns behind the feature code, the common
 // tail, the type's columns behind the physical presence.
 template <std::size_t M, std::size_t N>
-constexpr std::array<LayerColumn, kTopoHeadColumns.size() + M + kTopoTailColumns.size() + N>
-TopoColumns(const std::array<LayerColumn, M>& afterFeatureCode,
-            const std::array<LayerColumn, N>& afterPresence) {
-  std::array<LayerColumn, kTopoHeadColumns.size() + M + kTopoTailColumns.size() + N> columns{};
-  std::size_t i = 0;
-  for (const LayerColumn& c : kTopoHeadColumns) columns[i++] = c;
-  for (const LayerColumn& c : afterFeatureCode) columns[i++] = c;
-  for (const LayerColumn& c : kTopoTailColumns) columns[i++] = c;
-  for (const LayerColumn& c : afterPresence) columns[i++] = c;
-  return columns;
+constexpr auto TopoColumns(const std::array<LayerColumn, M>& afterFeatureCode,
+                           const std::array<LayerColumn, N>& afterPresence) {
+  return JoinColumns(kTopoHeadColumns, afterFeatureCode, kTopoTailColumns, afterPresence);
 }
 
 }  // namespace quarvel

@@ -12,16 +12,15 @@ namespace {
 
 QUARVEL_PRODUCT_ROWS(Product::Topo, QUARVEL_TOPOGRAPHY_LAYERS)
 
-constexpr ProductDescription kTopography{Product::Topo,
-                                         kFeatures,
-                                         kLayers,
-                                         &kMasterMapLayout,
-                                         {},
-                                         ".tmp",
-                                         FileOrder::AllMifsFirst,
-                                         "Error - no topographic objects found",
-                                         "Topography layer",
-                                         nullptr};
+constexpr ProductDescription kTopography{
+    .product = kThisProduct,
+    .features = kFeatures,
+    .layers = kLayers,
+    .spillSuffix = ".tmp",
+    .fileOrder = FileOrder::AllMifsFirst,
+    .noObjectsText = "Error - no topographic objects found",
+    .title = "Topography layer",
+};
 
 }  // namespace
 

@@ -16,13 +16,10 @@
 #include <unistd.h>
 #endif
 
-namespace quarvel {
+namespace quarvel::test {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ReadFile;
-using test::TempDir;
-using test::WriteFile;
 
 // A folder as a run leaves it when killed: a converted file's staged outputs in a slot.
 void LeaveStagedOutputs(const fs::path& folder) {
@@ -163,4 +160,4 @@ TEST(StagingFolderTest, AFolderOfAKilledProcessIsSweptOnlyOnceItIsDead) {
 #endif
 
 }  // namespace
-}  // namespace quarvel
+}  // namespace quarvel::test
