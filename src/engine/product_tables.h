@@ -17,6 +17,7 @@
 // table's rows, so the list, the numbering and the table cannot disagree.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 #include "engine/layers.h"
@@ -55,10 +56,17 @@ const ProductDescription& ItnProduct();         // address_itn/itn_table.cpp
 #define QUARVEL_LAYER_PLACES(enumName, rows) \
   enum class enumName : std::uint8_t { rows(QUARVEL_LAYER_PLACE, QUARVEL_LAYER_PLACE) };
 
-// The feature and layer rows of a product's table, as kFeatures and kLayers, checked as they
-// are compiled.
-#define QUARVEL_PRODUCT_ROWS(product, rows)                                             \
-  constexpr Product kThisProduct = product;                                             \
+// The table of the product `which`, returned by `function`: its feature and layer rows made
+// from `rows` and checked as they are compiled, and the rest of its ProductDescription given
+// as designated initialisers after them (.noObjectsText = ..., .title = ..., and whatever
+// else sets the product apart).
+#define QUARVEL_PRODUCT_TABLE(function, which, rows, ...)                               \
+  namespace {                                                                           \
+  constexpr Product kThisProduct = which;                                               \
   constexpr std::array kFeatures = {rows(QUARVEL_FEATURE_ROW, QUARVEL_NO_FEATURE_ROW)}; \
   constexpr std::array kLayers = {rows(QUARVEL_OWN_LAYER_ROW, QUARVEL_FED_LAYER_ROW)};  \
-  static_assert(RowsHoldTogether(kThisProduct, kFeatures, kLayers));
+  static_assert(RowsHoldTogether(kThisProduct, kFeatures, kLayers));                    \
+  constexpr ProductDescription kThisTable{                                              \
+      .product = kThisProduct, .features = kFeatures, .layers = kLayers, __VA_ARGS__};  \
+  }                                                                                     \
+  const ProductDescription& function() { return kThisTable; }
