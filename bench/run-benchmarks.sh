@@ -8,7 +8,8 @@
 #       [--chunk SIZE]                         # chunks of another size
 #   bench/run-benchmarks.sh --update [SIZE]    # a change-only file applied to a merged set
 #   bench/run-benchmarks.sh --long-line [SIZE] # files of SIZE (default 1G) almost all one line
-#   bench/run-benchmarks.sh --ratios           # the four speed ratios, each beside its yardstick
+#   bench/run-benchmarks.sh --ratios [merge]   # the four speed ratios, each beside its yardstick
+#                                              # (merge: only --merge against plain conversion)
 #       [--repeat N] [--size SIZE]             # N pairs (default 5), files of SIZE (200M)
 #       [--update-size SIZE]                   # the supply merged for the update (default 600M)
 #
@@ -79,7 +80,10 @@ while [[ $# -gt 0 ]]; do
       long_line=1G
       if [[ $# -gt 1 && $2 != --* ]]; then long_line=$2; shift; fi
       shift ;;
-    --ratios) ratios=1; shift ;;
+    --ratios)
+      ratios=all
+      if [[ $# -gt 1 && $2 == merge ]]; then ratios=merge; shift; fi
+      shift ;;
     --update-size) update_size=$2; shift 2 ;;
     -h|--help) sed -n '2,/^set /p' "$0" | sed '$d'; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
@@ -228,6 +232,7 @@ if [[ -n $ratios ]]; then
     fi
   }
   shapes=(default large-areas)
+  [[ $ratios == merge ]] && shapes=()
   for shape in "${shapes[@]}"; do
     shape_file=$data/topo-$size$order.gml
     if [[ $shape == large-areas ]]; then
@@ -269,6 +274,11 @@ if [[ -n $ratios ]]; then
     "$target_merge_share" "quarvel-cli (plain)" plain_chunks "quarvel-cli --merge" \
     merge_chunks_run
   echo
+  if [[ $ratios == merge ]]; then
+    echo "Ratio (median of the pairs, lowest to highest):"
+    echo "  --merge / plain conversion              ${ratio_of[merge]}"
+    exit 0
+  fi
 
   # --update against a durable copy of the merged set.
   supply=$data/topo-$update_size$order.gml

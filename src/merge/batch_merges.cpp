@@ -66,7 +66,7 @@ bool OnePassMerge::Take(std::size_t index, const ConvertedFile& file) {
   notes.file = file;
   const auto fileNumber = static_cast<std::uint32_t>(index);
   ShiftRepeats();
-  std::vector<LedgerFeature>& features = notes.ledger->features;
+  LedgerList<LedgerFeature>& features = notes.ledger->features;
   // Far enough ahead that a slot is loaded by the time its feature is noted.
   constexpr std::size_t kPrefetchAhead = 16;
   for (std::size_t i = 0; i < features.size(); ++i) {
@@ -115,26 +115,41 @@ SkipLists OnePassMerge::LeftOut(std::size_t index) {
     return std::binary_search(repeatedInPrevious_.begin(), repeatedInPrevious_.end(), key) ||
            std::binary_search(repeatedInLast_.begin(), repeatedInLast_.end(), key);
   };
-  for (std::size_t i = 0; i < ledger.features.size(); ++i) {
-    const LedgerFeature& feature = ledger.features[i];
+  auto dropped = [&](const LedgerFeature& feature) {
     const std::string* other = feature.key != 0 ? nullptr : &ledger.otherToids[feature.other];
-    if (other == nullptr && feature.firstMet && !metAgain(feature.key)) continue;
+    if (other == nullptr && feature.firstMet && !metAgain(feature.key)) return false;
     const MergeIndex::Verdict verdict = other == nullptr
                                             ? index_.JudgeKey(feature.key, feature.version, file)
                                             : index_.Judge(*other, feature.version, file);
-    if (verdict == MergeIndex::Verdict::Keep) continue;
-    if (verdict == MergeIndex::Verdict::KeepIfFirst &&
-        (other == nullptr ? keptKeys.insert(feature.key).second
-                          : keptOthers.insert(*other).second)) {
-      continue;
-    }
-    TakeBackCounts(stats, feature.counts);
-    ++stats.duplicatesDropped;
+    if (verdict == MergeIndex::Verdict::Keep) return false;
+    return verdict != MergeIndex::Verdict::KeepIfFirst ||
+           !(other == nullptr ? keptKeys.insert(feature.key).second
+                              : keptOthers.insert(*other).second);
+  };
+  // Where each file's next piece starts, every feature's pieces passed over in turn.
+  std::vector<std::uint64_t> at = ledger.starts;
+  for (std::size_t i = 0; i < ledger.features.size(); ++i) {
+    const LedgerFeature& feature = ledger.features[i];
     const std::size_t end =
         i + 1 < ledger.features.size() ? ledger.features[i + 1].firstPiece : ledger.pieces.size();
+    const bool drop = dropped(feature);
+    if (drop) {
+      TakeBackCounts(stats, feature.counts);
+      ++stats.duplicatesDropped;
+    }
     for (std::size_t p = feature.firstPiece; p < end; ++p) {
       const LedgerPiece& piece = ledger.pieces[p];
-      skip[piece.file].push_back({piece.start, piece.end});
+      std::uint64_t& start = at[piece.file];
+      std::vector<ByteRange>& ranges = skip[piece.file];
+      if (drop) {
+        // Pieces dropped one after the other in a file make one range.
+        if (!ranges.empty() && ranges.back().end == start) {
+          ranges.back().end += piece.bytes;
+        } else {
+          ranges.push_back({start, start + piece.bytes});
+        }
+      }
+      start += piece.bytes;
     }
   }
   return skip;

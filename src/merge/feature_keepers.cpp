@@ -1,5 +1,6 @@
 #include "merge/feature_keepers.h"
 
+#include <algorithm>
 #include <span>
 
 namespace quarvel {
@@ -25,6 +26,7 @@ bool LedgerKeeper::Keep(Conversion& run, std::uint32_t) {
     const std::span<const OutputFileName> files = OutputFilesOf(run.ProductType);
     sizes_.resize(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) sizes_[i] = run.File(files[i].slot).Size();
+    ledger_.starts = sizes_;
     counts_ = run.Stats();
   }
   LedgerFeature feature;
@@ -49,9 +51,10 @@ bool LedgerKeeper::Close(Conversion& run) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (files[i].role == FileRole::Spill) continue;
     const std::uint64_t size = run.File(files[i].slot).Size();
-    if (size != sizes_[i]) {
-      ledger_.pieces.push_back({static_cast<std::uint32_t>(i), sizes_[i], size});
-      sizes_[i] = size;
+    for (; sizes_[i] < size; sizes_[i] += ledger_.pieces.back().bytes) {
+      const auto bytes = static_cast<std::uint32_t>(
+          std::min<std::uint64_t>(size - sizes_[i], LedgerPiece::kMaxBytes));
+      ledger_.pieces.push_back({static_cast<std::uint32_t>(i), bytes});
     }
   }
   ledger_.features.back().counts = CountsBetween(counts_, run.Stats());

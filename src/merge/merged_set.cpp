@@ -18,8 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Read from a staged .mif to find where its header ends: a header is a few hundred bytes.
-constexpr std::size_t kHeaderBlock = std::size_t{64} << 10;
+// A kept run of a staged file shorter than this is read through a window and written rather
+// than copied by the system: a copy call costs about as much as reading and writing tens of
+// kilobytes, and a chunk whose edge repeats its neighbour's features leaves thousands of runs
+// of a few kilobytes.
+constexpr std::uint64_t kSystemCopyMinimum = std::uint64_t{1} << 20;
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -53,6 +56,44 @@ std::size_t HeaderLength(std::string_view bytes, const std::string& of) {
   if (end == std::string_view::npos) throw ConversionError("no header in " + of);
   return end + headerEnd.size();
 }
+
+// A staged file read a window at a time, for its header and its short runs.
+class StagedWindow {
+ public:
+  StagedWindow(std::FILE* source, const std::string& path, char* window)
+      : source_(source), path_(path), window_(window) {}
+
+  // The file's bytes from at to the end of the window that holds at.
+  std::string_view At(std::uint64_t at) {
+    if (at < start_ || at - start_ >= filled_) Read(at);
+    return {window_ + (at - start_), static_cast<std::size_t>(filled_ - (at - start_))};
+  }
+
+ private:
+  void Read(std::uint64_t at) {
+    errno = 0;
+#ifdef _WIN32
+    const int failed = _fseeki64(source_, static_cast<long long>(at), SEEK_SET);
+#else
+    const int failed = fseeko(source_, static_cast<off_t>(at), SEEK_SET);
+#endif
+    const std::size_t read =
+        failed != 0 ? 0 : std::fread(window_, 1, MergedSet::kWindowBytes, source_);
+    // Only ranges measured on the file are asked for: a file without them is a fault.
+    if (read == 0) {
+      throw ConversionError("cannot read " + path_ + ": " +
+                            (errno != 0 ? std::strerror(errno) : "the file is shorter"));
+    }
+    start_ = at;
+    filled_ = read;
+  }
+
+  std::FILE* source_;
+  const std::string& path_;
+  char* window_;
+  std::uint64_t start_ = 0;
+  std::uint64_t filled_ = 0;
+};
 
 std::span<const ByteRange> SkipOf(const SkipLists& skip, std::size_t file) {
   return file < skip.size() ? std::span<const ByteRange>(skip[file]) : std::span<const ByteRange>();
@@ -140,20 +181,22 @@ void MergedSet::CopyStaged(const std::string& from, OutputFile& to, bool skipHea
   std::error_code error;
   const std::uintmax_t size = fs::file_size(PathOf(from), error);
   if (error) throw ConversionError("cannot read " + from + ": " + error.message());
-  const std::uint64_t keepFrom =
-      skipHeader && size > 0 ? HeaderLength(ReadStart(source.get(), from), from) : 0;
+  if (!window_) window_ = std::make_unique_for_overwrite<char[]>(kWindowBytes);
+  StagedWindow window(source.get(), from, window_.get());
+  const std::uint64_t keepFrom = skipHeader && size > 0 ? HeaderLength(window.At(0), from) : 0;
   ForEachKept(keepFrom, size, skip, [&](std::uint64_t start, std::uint64_t end) {
-    to.CopyRange(source.get(), start, end - start);
+    if (end - start >= kSystemCopyMinimum) {
+      to.CopyRange(source.get(), start, end - start);
+      return;
+    }
+    while (start < end) {
+      const std::string_view bytes = window.At(start);
+      const std::size_t step =
+          static_cast<std::size_t>(std::min<std::uint64_t>(end - start, bytes.size()));
+      to.Write(bytes.substr(0, step));
+      start += step;
+    }
   });
-}
-
-std::string_view MergedSet::ReadStart(std::FILE* source, const std::string& from) {
-  header_.resize(kHeaderBlock);
-  const std::size_t read = std::fread(header_.data(), 1, header_.size(), source);
-  if (read == 0 && std::ferror(source)) {
-    throw ConversionError("cannot read " + from + ": " + std::strerror(errno));
-  }
-  return std::string_view(header_.data(), read);
 }
 
 }  // namespace quarvel

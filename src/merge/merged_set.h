@@ -26,6 +26,9 @@ using SkipLists = std::vector<std::vector<ByteRange>>;
 
 class MergedSet {
  public:
+  // Read from a staged file at once: its header (a few hundred bytes) and its short runs.
+  static constexpr std::size_t kWindowBytes = std::size_t{1} << 20;
+
   MergedSet(std::string base, Product product);
 
   // A layer set on disk (stagedBase followed by each file's suffix). The kept runs are copied
@@ -46,12 +49,11 @@ class MergedSet {
   void Give(std::string_view suffix);
   void CopyStaged(const std::string& from, OutputFile& to, bool skipHeader,
                   std::span<const ByteRange> skip);
-  std::string_view ReadStart(std::FILE* source, const std::string& from);
 
   std::string base_;
   std::span<const OutputFileName> files_;
   std::vector<std::unique_ptr<OutputFile>> open_;  // files_, once the first file is appended
-  std::string header_;                             // the start of a staged .mif
+  std::unique_ptr<char[]> window_;  // kWindowBytes of a staged file, made at its first append
   bool appended_ = false;
 };
 

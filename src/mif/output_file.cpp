@@ -18,10 +18,6 @@
 
 namespace quarvel {
 
-namespace {
-
-// Maps the pages of a new block in one call: written one page at a time, each page is a
-// fault of its own, and in a virtual machine a fault costs several microseconds.
 void MapForWriting(char* bytes, std::size_t size) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
   const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
@@ -35,8 +31,6 @@ void MapForWriting(char* bytes, std::size_t size) {
   (void)size;
 #endif
 }
-
-}  // namespace
 
 OutputFile::~OutputFile() { CloseQuietly(); }
 

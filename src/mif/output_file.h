@@ -14,6 +14,11 @@ namespace quarvel {
 // as MapInfo for Windows reads and writes them, whatever the system.
 inline constexpr std::string_view kLineEnd = "\r\n";
 
+// Maps the pages of new storage for writing in one call where the system can: written one
+// page at a time, each page is a fault of its own, and in a virtual machine a fault costs
+// several microseconds. Only a hint: elsewhere the pages fault in as they are written.
+void MapForWriting(char* bytes, std::size_t size);
+
 // Text written in memory, handed over whole: its storage goes back and forth between an
 // output file and its reader, so a long run reuses the same few blocks.
 struct TextBlock {

@@ -81,5 +81,46 @@ TEST(MergedSet, LeavesOutTheSameRangesFromDiskAndFromMemory) {
   }
 }
 
+// A staged chunk larger than the read window: short runs that cross the window's end, and
+// runs of a window or more, which the system copies, leave out exactly the ranges asked.
+TEST(MergedSet, LeavesOutRangesAcrossTheReadWindowAndAroundLongCopies) {
+  TempDir dir;
+  const auto files = OutputFilesOf(Product::Topo);
+  constexpr std::uint64_t kWindow = MergedSet::kWindowBytes;
+  std::string body(2 * kWindow + 200, ' ');
+  // Every byte told from its neighbours, so that a run read from the wrong place shows.
+  for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i * 7 % 26);
+  const std::vector<ByteRange> bodySkips = {
+      {100, 200}, {kWindow - 100, kWindow - 50}, {kWindow + 50, kWindow + 60}};
+  std::string kept;
+  std::uint64_t at = 0;
+  for (const ByteRange& range : bodySkips) {
+    kept.append(body, at, range.start - at);
+    at = range.end;
+  }
+  kept.append(body, at);
+
+  MergedSet set((dir / "set").string(), Product::Topo);
+  for (std::size_t chunk = 0; chunk < 2; ++chunk) {
+    SkipLists skip(files.size());
+    const std::string staged = (dir / ("chunk" + std::to_string(chunk))).string();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const std::string text = ChunkFile(files[i], body);
+      const std::uint64_t start = text.size() - body.size();
+      for (const ByteRange& range : bodySkips) {
+        if (chunk == 1) skip[i].push_back({start + range.start, start + range.end});
+      }
+      WriteFile(staged + std::string(files[i].suffix), text);
+    }
+    set.Append(staged, skip);
+  }
+  set.Finish(nullptr);
+  for (const OutputFileName& file : files) {
+    if (file.role == FileRole::Spill) continue;
+    const std::string written = ReadFile(dir / ("set" + std::string(file.suffix)));
+    EXPECT_TRUE(written == ChunkFile(file, body) + kept) << file.suffix;
+  }
+}
+
 }  // namespace
 }  // namespace quarvel

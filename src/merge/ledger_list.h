@@ -1,0 +1,75 @@
+// A ledger's list of notes, in blocks that stay where they are as it grows. In a virtual
+// machine the first write to a page costs about as much as writing tens of kilobytes to a
+// page already in use (measured here: 64 MB written the first time took 150 to 400 ms, again
+// 10 ms): a vector that doubles writes every note again into new pages, where blocks write
+// each once, and a list cleared for the next file keeps its blocks, so a merge of many files
+// writes into pages it already has.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <vector>
+
+#include "mif/output_file.h"
+
+namespace quarvel {
+
+template <typename T>
+class LedgerList {
+ public:
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+
+  T& operator[](std::size_t i) { return Locate(i); }
+  const T& operator[](std::size_t i) const { return const_cast<LedgerList&>(*this).Locate(i); }
+  T& back() { return Locate(size_ - 1); }
+
+  void push_back(const T& item) {
+    if (size_ == Capacity()) AddBlock();
+    std::construct_at(&Locate(size_), item);
+    ++size_;
+  }
+  // Keeps the blocks for the next file's notes.
+  void clear() { size_ = 0; }
+
+ private:
+  // The first block holds kFirst notes, enough for a small file; each next one as many as all
+  // before it, so that a list of n notes has about log2(n) blocks.
+  static constexpr std::size_t kFirstShift = 12;
+  static constexpr std::size_t kFirst = std::size_t{1} << kFirstShift;
+
+  // Block b holds the notes from kFirst * (2^b - 1), kFirst * 2^b of them.
+  static std::size_t BlockOf(std::size_t i) {
+    return static_cast<std::size_t>(std::bit_width((i >> kFirstShift) + 1)) - 1;
+  }
+  static std::size_t BlockStart(std::size_t block) {
+    return ((std::size_t{1} << block) - 1) << kFirstShift;
+  }
+  std::size_t Capacity() const { return BlockStart(blocks_.size()); }
+
+  T& Locate(std::size_t i) {
+    const std::size_t block = BlockOf(i);
+    return std::launder(reinterpret_cast<T*>(blocks_[block].get()))[i - BlockStart(block)];
+  }
+
+  // Left unwritten (a note is written as it is made): a block's pages are first written by
+  // the notes.
+  void AddBlock() {
+    const std::size_t bytes = (kFirst << blocks_.size()) * sizeof(T);
+    auto block = std::make_unique_for_overwrite<std::byte[]>(bytes);
+    // Mapped in one call, cheaper than a fault for each page as the notes reach it.
+    MapForWriting(reinterpret_cast<char*>(block.get()), bytes);
+    blocks_.push_back(std::move(block));
+  }
+
+  // Notes are copied in and never destroyed, which storage for plain data allows.
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  std::size_t size_ = 0;
+};
+
+}  // namespace quarvel
