@@ -45,13 +45,6 @@ std::size_t CompletePair(char* text, std::size_t written, const char* token, std
 
 }  // namespace
 
-void VertexSink::SpillBatch() {
-  spill->Write(text);
-  text.clear();
-  buffered = 0;
-  spilled = true;
-}
-
 void FeatureContext::CountCoordinatePairs(std::int64_t added) {
   std::int64_t& pairs = ConversionStats.coordinatePairs;
   for (std::int64_t reached = (pairs / 10 + 1) * 10; reached <= pairs + added; reached += 10) {
@@ -96,13 +89,11 @@ bool FeatureContext::ReadTuples(std::string_view text, VertexSink& sink, bool li
   // A tuple's vertex line is the tuple, its first comma made a blank, and a line end. The
   // lines are written straight into room made ahead, which grows by doubling (a ring of a
   // million vertices may stand on one line).
-  std::string& out = sink.text;
+  VertexText& out = sink.text;
   std::size_t written = out.size();
-  auto makeRoom = [&](std::size_t bytes) {
-    if (out.size() - written < bytes) out.resize(std::max(2 * out.size(), written + bytes));
-  };
+  auto makeRoom = [&](std::size_t bytes) { out.RoomAt(written, bytes); };
   // A tuple of twenty bytes and its separator give a vertex line of 22: an eighth more than
-  // the text holds mostly does without growing, and zeroes less than twice the text would.
+  // the text holds mostly does without growing the room.
   makeRoom(std::min(text.size() + text.size() / 8 + kTupleCopy, kInitialRoom));
   std::int64_t added = 0;
   // Kept in locals while the tuples are read: the state of the sink is written back once.
@@ -166,7 +157,7 @@ bool FeatureContext::ReadTuples(std::string_view text, VertexSink& sink, bool li
   }
   sink.open = open;
   sink.anyComma |= anyComma;
-  out.resize(written);
+  out.SetSize(written);
   if (sink.countsPairs) CountCoordinatePairs(added);
   return tagStart != std::string_view::npos;
 }
@@ -208,7 +199,7 @@ bool FeatureContext::ReadPointCoordinates(std::string_view line, std::string& po
   VertexSink tuples(RingBuffer);
   tuples.countsPairs = false;
   ReadCoordinates(line.substr(line.find(kCoordinatesTag) + kCoordinatesTag.size()), tuples);
-  const std::string_view vertices = RingBuffer;
+  const std::string_view vertices = tuples.text;
   const std::size_t firstEnd = vertices.find('\r');
   point.assign(vertices.substr(0, firstEnd));
   if (!tuples.anyComma && tuples.count >= 2) {

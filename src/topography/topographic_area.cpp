@@ -85,7 +85,7 @@ void TranslateTopographicArea(FeatureContext& c, const FeatureDescription& featu
       VertexSink hole(c.RingBuffer);
       c.ReadBoundaryCoordinates(line, hole);
       ++holeCount;
-      holes.append(std::to_string(hole.count)).append(kLineEnd).append(c.RingBuffer);
+      holes.append(std::to_string(hole.count)).append(kLineEnd).append(hole.text);
       continue;
     }
     if (IsMemberEnd(line, feature.memberEnd)) break;
