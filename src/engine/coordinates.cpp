@@ -91,12 +91,22 @@ bool FeatureContext::ReadTuples(std::string_view text, VertexSink& sink, bool li
   // million vertices may stand on one line).
   VertexText& out = sink.text;
   std::size_t written = out.size();
-  auto makeRoom = [&](std::size_t bytes) { out.RoomAt(written, bytes); };
-  // A tuple of twenty bytes and its separator give a vertex line of 22: an eighth more than
-  // the text holds mostly does without growing the room.
-  makeRoom(std::min(text.size() + text.size() / 8 + kTupleCopy, kInitialRoom));
+  // The room and the sink's counts are kept in locals while the tuples are read: every byte
+  // stored through a char pointer might otherwise have changed them, and they would be read
+  // again from memory after each. A tuple of twenty bytes and its separator give a vertex
+  // line of 22: a first room an eighth over the text mostly does without growing.
+  char* room =
+      out.Room(written, std::min(text.size() + text.size() / 8 + kTupleCopy, kInitialRoom));
+  std::size_t roomSize = out.RoomSize();
+  auto makeRoom = [&](std::size_t bytes) {
+    if (roomSize - written < bytes) [[unlikely]] {
+      room = out.Room(written, bytes);
+      roomSize = out.RoomSize();
+    }
+  };
+  OutputFile* const spill = sink.spill;
+  std::int64_t buffered = sink.buffered;
   std::int64_t added = 0;
-  // Kept in locals while the tuples are read: the state of the sink is written back once.
   VertexSink::OpenPair open = sink.open;
   bool anyComma = false;
   for (;;) {
@@ -116,21 +126,21 @@ bool FeatureContext::ReadTuples(std::string_view text, VertexSink& sink, bool li
       anyComma |= comma != nullptr;
       sink.open = open;
       makeRoom(length + sink.trimmedBlanks + 3);
-      written = CompletePair(out.data(), written, p, length, sink);
+      written = CompletePair(room, written, p, length, sink);
       open = sink.open;
       p = tupleEnd;
       continue;
     }
-    if (sink.spill != nullptr && sink.buffered == kSpillBatch) {
+    if (spill != nullptr && buffered == kSpillBatch) {
       // The batch leaves from the room itself, which keeps its size: a room grown again from
       // nothing would be zeroed again for every batch of a long ring.
-      sink.spill->Write(std::string_view(out.data(), written));
-      sink.buffered = 0;
+      spill->Write(std::string_view(room, written));
+      buffered = 0;
       sink.spilled = true;
       written = 0;
     }
     makeRoom(length + kTupleCopy);
-    char* line = out.data() + written;
+    char* line = room + written;
     CopyTuple(line, p, length, end);
     std::size_t kept = length;
     if (comma != nullptr && comma != tupleEnd - 1) [[likely]] {
@@ -150,11 +160,12 @@ bool FeatureContext::ReadTuples(std::string_view text, VertexSink& sink, bool li
     line[kept] = '\r';
     line[kept + 1] = '\n';
     written += kept + 2;
-    ++sink.buffered;
-    ++sink.count;
+    ++buffered;
     ++added;
     p = tupleEnd;
   }
+  sink.buffered = buffered;
+  sink.count += added;
   sink.open = open;
   sink.anyComma |= anyComma;
   out.SetSize(written);

@@ -26,12 +26,13 @@ class VertexText {
   bool empty() const { return size_ == 0; }
   void clear() { size_ = 0; }
 
-  // At least bytes of room from offset written on: the text up to written is kept.
-  char* RoomAt(std::size_t written, std::size_t bytes) {
+  // The room, grown to hold at least bytes more after written when it does not; the text up to
+  // written is kept.
+  char* Room(std::size_t written, std::size_t bytes) {
     if (room_.size() - written < bytes) room_.resize(std::max(2 * room_.size(), written + bytes));
-    return room_.data() + written;
+    return room_.data();
   }
-  char* data() { return room_.data(); }
+  std::size_t RoomSize() const { return room_.size(); }
   // The text ends at size, within the room.
   void SetSize(std::size_t size) { size_ = size; }
 
