@@ -12,7 +12,6 @@ namespace quarvel {
 
 namespace {
 
-constexpr std::int64_t kSpillBatch = 1000;
 constexpr std::size_t kInitialRoom = std::size_t{64} << 10;
 constexpr int kReadAheadLines = 3;
 constexpr std::size_t kPointTagPosition = kMasterMapLayout.pointCoordinatesPosition;
@@ -44,13 +43,6 @@ std::size_t CompletePair(char* text, std::size_t written, const char* token, std
 }
 
 }  // namespace
-
-void VertexSink::SpillBatch() {
-  spill->Write(text);
-  text.clear();
-  buffered = 0;
-  spilled = true;
-}
 
 void FeatureContext::CountCoordinatePairs(std::int64_t added) {
   std::int64_t& pairs = ConversionStats.coordinatePairs;
@@ -96,16 +88,24 @@ bool FeatureContext::ReadTuples(std::string_view text, VertexSink& sink, bool li
   // A tuple's vertex line is the tuple, its first comma made a blank, and a line end. The
   // lines are written straight into room made ahead, which grows by doubling (a ring of a
   // million vertices may stand on one line).
-  std::string& out = sink.text;
+  VertexText& out = sink.text;
   std::size_t written = out.size();
+  // The room and the sink's counts are kept in locals while the tuples are read: every byte
+  // stored through a char pointer might otherwise have changed them, and they would be read
+  // again from memory after each. A tuple of twenty bytes and its separator give a vertex
+  // line of 22: a first room an eighth over the text mostly does without growing.
+  char* room =
+      out.Room(written, std::min(text.size() + text.size() / 8 + kTupleCopy, kInitialRoom));
+  std::size_t roomSize = out.RoomSize();
   auto makeRoom = [&](std::size_t bytes) {
-    if (out.size() - written < bytes) out.resize(std::max(2 * out.size(), written + bytes));
+    if (roomSize - written < bytes) [[unlikely]] {
+      room = out.Room(written, bytes);
+      roomSize = out.RoomSize();
+    }
   };
-  // A tuple of twenty bytes and its separator give a vertex line of 22: an eighth more than
-  // the text holds mostly does without growing, and zeroes less than twice the text would.
-  makeRoom(std::min(text.size() + text.size() / 8 + kTupleCopy, kInitialRoom));
+  OutputFile* const spill = sink.spill;
+  std::int64_t buffered = sink.buffered;
   std::int64_t added = 0;
-  // Kept in locals while the tuples are read: the state of the sink is written back once.
   VertexSink::OpenPair open = sink.open;
   bool anyComma = false;
   for (;;) {
@@ -125,21 +125,21 @@ bool FeatureContext::ReadTuples(std::string_view text, VertexSink& sink, bool li
       anyComma |= comma != nullptr;
       sink.open = open;
       makeRoom(length + sink.trimmedBlanks + 3);
-      written = CompletePair(out.data(), written, p, length, sink);
+      written = CompletePair(room, written, p, length, sink);
       open = sink.open;
       p = tupleEnd;
       continue;
     }
-    if (sink.spill != nullptr && sink.buffered == kSpillBatch) {
+    if (spill != nullptr && buffered == VertexSink::kSpillBatch) {
       // The batch leaves from the room itself, which keeps its size: a room grown again from
       // nothing would be zeroed again for every batch of a long ring.
-      sink.spill->Write(std::string_view(out.data(), written));
-      sink.buffered = 0;
+      spill->Write(std::string_view(room, written));
+      buffered = 0;
       sink.spilled = true;
       written = 0;
     }
     makeRoom(length + kTupleCopy);
-    char* line = out.data() + written;
+    char* line = room + written;
     CopyTuple(line, p, length, end);
     std::size_t kept = length;
     if (comma != nullptr && comma != tupleEnd - 1) [[likely]] {
@@ -159,14 +159,15 @@ bool FeatureContext::ReadTuples(std::string_view text, VertexSink& sink, bool li
     line[kept] = '\r';
     line[kept + 1] = '\n';
     written += kept + 2;
-    ++sink.buffered;
-    ++sink.count;
+    ++buffered;
     ++added;
     p = tupleEnd;
   }
+  sink.buffered = buffered;
+  sink.count += added;
   sink.open = open;
   sink.anyComma |= anyComma;
-  out.resize(written);
+  out.SetSize(written);
   if (sink.countsPairs) CountCoordinatePairs(added);
   return tagStart != std::string_view::npos;
 }
@@ -208,7 +209,7 @@ bool FeatureContext::ReadPointCoordinates(std::string_view line, std::string& po
   VertexSink tuples(RingBuffer);
   tuples.countsPairs = false;
   ReadCoordinates(line.substr(line.find(kCoordinatesTag) + kCoordinatesTag.size()), tuples);
-  const std::string_view vertices = RingBuffer;
+  const std::string_view vertices = tuples.text;
   const std::size_t firstEnd = vertices.find('\r');
   point.assign(vertices.substr(0, firstEnd));
   if (!tuples.anyComma && tuples.count >= 2) {

@@ -31,6 +31,19 @@ std::string_view ElementName(std::string_view tag) {
 }
 
 std::int32_t ParseInteger(std::string_view text, std::string_view element) {
+  // Nearly every value is a few plain digits, which cannot overflow: read without the general
+  // path's sign and range handling.
+  constexpr std::size_t kSafeDigits = 9;
+  if (!text.empty() && text.size() <= kSafeDigits) {
+    std::int32_t plain = 0;
+    std::size_t i = 0;
+    for (; i < text.size(); ++i) {
+      const auto digit = static_cast<unsigned>(text[i] - '0');
+      if (digit > 9) break;
+      plain = plain * 10 + static_cast<std::int32_t>(digit);
+    }
+    if (i == text.size()) return plain;
+  }
   std::string_view digits = text;
   if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
   std::int32_t value = 0;
@@ -94,7 +107,7 @@ void AssignDateOf(std::string& target, std::string_view text, bool entity) {
     std::memcpy(digits, text.data(), 4);
     std::memcpy(digits + 4, text.data() + 5, 2);
     std::memcpy(digits + 6, text.data() + 8, 2);
-    if (std::memchr(digits, '-', sizeof digits) == nullptr) {
+    if (!HasEitherChar(std::string_view(digits, sizeof digits), '-', '-')) {
       target.assign(digits, sizeof digits);
       return;
     }

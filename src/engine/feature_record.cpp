@@ -2,46 +2,6 @@
 
 namespace quarvel {
 
-namespace detail {
-const std::array<std::string FeatureFields::*, 36> kFeatureTextFields = {
-    &FeatureFields::accuracyOfPosition,
-    &FeatureFields::addressStatus,
-    &FeatureFields::buildingName,
-    &FeatureFields::buildingNumber,
-    &FeatureFields::deliveryPointSuffix,
-    &FeatureFields::department,
-    &FeatureFields::dependentLocality,
-    &FeatureFields::dependentThoroughfare,
-    &FeatureFields::descriptiveGroup,
-    &FeatureFields::descriptiveTerm,
-    &FeatureFields::doubleDependentLocality,
-    &FeatureFields::font,
-    &FeatureFields::height,
-    &FeatureFields::changeDate,
-    &FeatureFields::reasonForChange,
-    &FeatureFields::length,
-    &FeatureFields::make,
-    &FeatureFields::matchStatus,
-    &FeatureFields::natureOfRoad,
-    &FeatureFields::organisation,
-    &FeatureFields::OSAPR,
-    &FeatureFields::physicalPresence,
-    &FeatureFields::physicalStatus,
-    &FeatureFields::POBox,
-    &FeatureFields::positionalQuality,
-    &FeatureFields::postalAddressDate,
-    &FeatureFields::postCode,
-    &FeatureFields::postTown,
-    &FeatureFields::referenceToTopographicArea,
-    &FeatureFields::structureType,
-    &FeatureFields::subBuildingName,
-    &FeatureFields::textString,
-    &FeatureFields::theme,
-    &FeatureFields::thoroughfare,
-    &FeatureFields::TOID,
-    &FeatureFields::versionDate};
-}  // namespace detail
-
 void FeatureFields::Clear() {
   ForEachText([](std::string& text) { text.clear(); });
   nonAsciiText = false;

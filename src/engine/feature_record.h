@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace quarvel {
 
@@ -66,12 +67,56 @@ struct FeatureFields {
 };
 
 namespace detail {
-extern const std::array<std::string FeatureFields::*, 36> kFeatureTextFields;
+inline constexpr std::array<std::string FeatureFields::*, 36> kFeatureTextFields = {
+    &FeatureFields::accuracyOfPosition,
+    &FeatureFields::addressStatus,
+    &FeatureFields::buildingName,
+    &FeatureFields::buildingNumber,
+    &FeatureFields::deliveryPointSuffix,
+    &FeatureFields::department,
+    &FeatureFields::dependentLocality,
+    &FeatureFields::dependentThoroughfare,
+    &FeatureFields::descriptiveGroup,
+    &FeatureFields::descriptiveTerm,
+    &FeatureFields::doubleDependentLocality,
+    &FeatureFields::font,
+    &FeatureFields::height,
+    &FeatureFields::changeDate,
+    &FeatureFields::reasonForChange,
+    &FeatureFields::length,
+    &FeatureFields::make,
+    &FeatureFields::matchStatus,
+    &FeatureFields::natureOfRoad,
+    &FeatureFields::organisation,
+    &FeatureFields::OSAPR,
+    &FeatureFields::physicalPresence,
+    &FeatureFields::physicalStatus,
+    &FeatureFields::POBox,
+    &FeatureFields::positionalQuality,
+    &FeatureFields::postalAddressDate,
+    &FeatureFields::postCode,
+    &FeatureFields::postTown,
+    &FeatureFields::referenceToTopographicArea,
+    &FeatureFields::structureType,
+    &FeatureFields::subBuildingName,
+    &FeatureFields::textString,
+    &FeatureFields::theme,
+    &FeatureFields::thoroughfare,
+    &FeatureFields::TOID,
+    &FeatureFields::versionDate};
+
+// Every text field, in the order of kFeatureTextFields, named at compile time: the calls are
+// laid out one after the other with each field's own offset, without a loop through the table
+// (a record is cleared for every feature).
+template <class Visit, std::size_t... Index>
+void VisitTexts(FeatureFields& record, Visit& visit, std::index_sequence<Index...>) {
+  (visit(record.*kFeatureTextFields[Index]), ...);
 }
+}  // namespace detail
 
 template <class Visit>
 void FeatureFields::ForEachText(Visit&& visit) {
-  for (std::string FeatureFields::*field : detail::kFeatureTextFields) visit(this->*field);
+  detail::VisitTexts(*this, visit, std::make_index_sequence<detail::kFeatureTextFields.size()>{});
 }
 
 }  // namespace quarvel

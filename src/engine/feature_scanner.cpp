@@ -8,6 +8,7 @@
 #include "engine/conversion.h"
 #include "engine/feature_keeper.h"
 #include "engine/product_detection.h"
+#include "input/byte_kernels.h"
 #include "input/conversion_error.h"
 
 namespace quarvel {
@@ -22,7 +23,7 @@ constexpr std::int64_t kProgressStep = 4096;
 // ("...</osgb:boundedBy></osgb:FeatureCollection>"): the end tag counts wherever it stands.
 bool EndsCollection(std::string_view line, const GmlLayout& layout) {
   return line.size() >= layout.collectionEnd.size() &&
-         line.find(layout.collectionEnd) != std::string_view::npos;
+         FindText(line, layout.collectionEnd) != std::string_view::npos;
 }
 
 std::optional<Product> ProductOfLine(std::string_view line) {

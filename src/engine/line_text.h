@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "input/byte_kernels.h"
+
 namespace quarvel {
 
 // Removes the leading characters of code 32 or less.
@@ -23,8 +25,11 @@ inline std::string_view TrimRight(std::string_view line) {
 
 // The 1-based slice of line starting at start, length characters long; shorter (and then
 // matching nothing of that length) when the line ends first.
+// Compared inline: the scanner asks it of every line between features, where a library call
+// costs more than the comparison of a tag.
 inline bool SliceEquals(std::string_view line, std::size_t start, std::string_view text) {
-  return line.size() >= start - 1 + text.size() && line.substr(start - 1, text.size()) == text;
+  return line.size() >= start - 1 + text.size() &&
+         SameBytes(line.data() + start - 1, text.data(), text.size());
 }
 
 }  // namespace quarvel

@@ -77,25 +77,7 @@ void LineSource::ParseAhead() {
   if (pending_) return;  // no line is split off behind a long line until it was read
   std::size_t scanFrom = parsePos_;
   // Without vector kernels a mask of 64 bytes costs more than the search line by line below.
-  while (kVectorKernels && windowCount_ < kWindow && dataEnd_ - scanFrom >= 64) {
-    std::uint64_t ends = LineEndMask64(base_ + scanFrom);
-    // The LF of a CR LF split off last may open the block.
-    if (parsePos_ > scanFrom) ends &= ~std::uint64_t{0} << (parsePos_ - scanFrom);
-    while (ends != 0) {
-      const std::size_t lineEnd = scanFrom + static_cast<std::size_t>(std::countr_zero(ends));
-      ends &= ends - 1;
-      if (lineEnd < parsePos_) continue;  // the LF of a CR LF split off with its CR
-      std::size_t next = lineEnd + 1;
-      if (base_[lineEnd] == '\r') {
-        // A CR at the very end of the bytes at hand may be the first half of a CR LF.
-        if (next == dataEnd_ && !endOfInput_) return;
-        if (next < dataEnd_ && base_[next] == '\n') ++next;
-      }
-      SplitOff(lineEnd, next);
-      if (windowCount_ == kWindow || pending_) return;
-    }
-    scanFrom += 64;
-  }
+  if (kVectorKernels && !SplitOffBlocks(scanFrom)) return;
   // Fewer than 64 bytes are left: one line end at a time. The bytes before scanFrom hold none.
   while (windowCount_ < kWindow) {
     const char* found = FindLineEnd(base_ + std::max(parsePos_, scanFrom), base_ + dataEnd_);
@@ -108,6 +90,60 @@ void LineSource::ParseAhead() {
     SplitOff(lineEnd, next);
     if (pending_) return;
   }
+}
+
+// The lines that end within whole blocks of 64 bytes from scanFrom on, split off while the
+// window has room; scanFrom ends at the first block not searched. False when no more lines are
+// to be split off now. An ordinary line (neither long nor the stop) is split off with the
+// window and the position held in locals: stored as members, they would be read again after
+// every span written.
+bool LineSource::SplitOffBlocks(std::size_t& scanFrom) {
+  const char* const base = base_;
+  const std::size_t dataEnd = dataEnd_;
+  const std::size_t head = head_;
+  const std::size_t limit = lineLimit_;
+  std::size_t stop = stopOffset_;
+  std::size_t position = parsePos_;
+  std::size_t count = windowCount_;
+  const auto sync = [&] {
+    parsePos_ = position;
+    windowCount_ = count;
+  };
+  for (; count < kWindow && dataEnd - scanFrom >= 64; scanFrom += 64) {
+    std::uint64_t ends = LineEndMask64(base + scanFrom);
+    // The LF of a CR LF split off last may open the block.
+    if (position > scanFrom) ends &= ~std::uint64_t{0} << (position - scanFrom);
+    for (; ends != 0; ends &= ends - 1) {
+      const std::size_t lineEnd = scanFrom + static_cast<std::size_t>(std::countr_zero(ends));
+      if (lineEnd < position) continue;  // the LF of a CR LF split off with its CR
+      std::size_t next = lineEnd + 1;
+      if (base[lineEnd] == '\r') {
+        // A CR at the very end of the bytes at hand may be the first half of a CR LF.
+        if (next == dataEnd && !endOfInput_) {
+          sync();
+          return false;
+        }
+        if (next < dataEnd && base[next] == '\n') ++next;
+      }
+      if (lineEnd - position > limit || next == stop) [[unlikely]] {
+        sync();
+        SplitOff(lineEnd, next);
+        if (windowCount_ == kWindow || pending_) return false;
+        position = parsePos_;
+        count = windowCount_;
+        stop = stopOffset_;
+        continue;
+      }
+      window_[(head + count) % kWindow] = Span{position, lineEnd - position};
+      position = next;
+      if (++count == kWindow) {
+        sync();
+        return false;
+      }
+    }
+  }
+  sync();
+  return true;
 }
 
 bool LineSource::ParseLine() {

@@ -132,6 +132,7 @@ class LineSource {
   bool ParseNextLine();
   bool ParseLine();
   void ParseAhead();
+  bool SplitOffBlocks(std::size_t& scanFrom);
   bool Refill();
   bool ViewHeldBytes();
   // Splits off the first piece of the line at parsePos_, longer than the limit, whose end is

@@ -1,6 +1,7 @@
 // TopographicArea: one region (outer ring and holes) per area, to the landform layer when
 // its descriptive group is "Landform", to the area layer otherwise. Outer rings of more than
-// 1000 vertices pass through the spill file in batches, so memory stays bounded.
+// VertexSink::kSpillBatch vertices pass through the spill file in batches, so memory stays
+// bounded.
 #include <array>
 
 #include "engine/element_reader.h"
@@ -85,7 +86,7 @@ void TranslateTopographicArea(FeatureContext& c, const FeatureDescription& featu
       VertexSink hole(c.RingBuffer);
       c.ReadBoundaryCoordinates(line, hole);
       ++holeCount;
-      holes.append(std::to_string(hole.count)).append(kLineEnd).append(c.RingBuffer);
+      holes.append(std::to_string(hole.count)).append(kLineEnd).append(hole.text);
       continue;
     }
     if (IsMemberEnd(line, feature.memberEnd)) break;

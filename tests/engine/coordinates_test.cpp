@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/conversion.h"
+#include "engine/vertex_sink.h"
 #include "support/test_host.h"
 
 namespace quarvel::test {
@@ -149,6 +150,63 @@ TEST(CoordinatesTest, APointPairKeepsBothNumbersWhereverItIsSplit) {
     const std::string mif = ReadFile(folder / "point_tp.mif");
     const std::size_t data = mif.find("DATA\r\n\r\n") + 8;
     EXPECT_EQ(mif.substr(data, mif.find("\r\n", data) - data), c.object);
+  }
+}
+
+}  // namespace
+}  // namespace quarvel::test
+
+namespace quarvel::test {
+namespace {
+
+// The vertex lines of every line object in a _tl.mif, one list per object.
+std::vector<std::vector<std::string>> WrittenPlines(const std::string& mif) {
+  std::vector<std::vector<std::string>> plines;
+  for (std::size_t at = mif.find("Pline "); at != std::string::npos; at = mif.find("Pline ", at)) {
+    const std::size_t count = std::stoul(mif.substr(at + 6));
+    at = mif.find("\r\n", at) + 2;
+    std::vector<std::string>& vertices = plines.emplace_back();
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t end = mif.find("\r\n", at);
+      vertices.push_back(mif.substr(at, end - at));
+      at = end + 2;
+    }
+  }
+  return plines;
+}
+
+// The room vertex lines are written into outlives a feature: a line read after a longer one,
+// after a point (whose text takes the same room) or after a pair left open at the end of the
+// room's text holds nothing of what stood there before.
+TEST(CoordinatesTest, EachLineHoldsOnlyItsOwnVertices) {
+  std::string longText;
+  // Long enough to pass through the spill file in batches.
+  for (int i = 0; i < VertexSink::kSpillBatch + 500; ++i) {
+    longText += std::to_string(100000 + i) + ".5,20000" + " ";
+  }
+  const std::string texts[] = {longText,   "1,2 3,4",          "5,6\n  7,8 9,",
+                               "10 11,12", longText + "1,\n2", "13,14 15,16"};
+  std::string gml = "<osgb:FeatureCollection fid='x'>\n";
+  for (std::size_t i = 0; i < std::size(texts); ++i) {
+    gml += "<osgb:topographicMember>\n<osgb:TopographicLine fid='osgb100000000000000" +
+           std::to_string(i) + "'>\n<osgb:featureCode>10115</osgb:featureCode>\n<gml:coordinates>" +
+           texts[i] +
+           "</gml:coordinates>\n</osgb:TopographicLine>\n</osgb:topographicMember>\n"
+           "<osgb:topographicMember>\n<osgb:TopographicPoint fid='osgb2000000000000001'>\n"
+           "<gml:Point srsName='osgb:BNG'>\n<gml:coordinates>7,8</gml:coordinates>\n"
+           "</gml:Point>\n</osgb:TopographicPoint>\n</osgb:topographicMember>\n";
+  }
+  gml += "</osgb:FeatureCollection>\n";
+  TempDir folder;
+  WriteFile(folder / "lines.gml", gml);
+  RecordingHost host;
+  ASSERT_TRUE(Convert(host, {folder / "lines.gml"}, folder.path()).completed);
+  const std::vector<std::vector<std::string>> written =
+      WrittenPlines(ReadFile(folder / "lines_tl.mif"));
+  ASSERT_EQ(written.size(), std::size(texts));
+  for (std::size_t i = 0; i < std::size(texts); ++i) {
+    SCOPED_TRACE("line " + std::to_string(i));
+    EXPECT_EQ(written[i], ExpectedVertices(texts[i]));
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -77,6 +79,40 @@ TEST(ElementReaderTest, NumbersAndTheirErrors) {
   EXPECT_THROW(ApplyElementRules(kRules, "<osgb:featureCode>1x</osgb:featureCode>", record),
                ConversionError);
   EXPECT_THROW(ApplyElementRules(kRules, "<osgb:featureCode>7", record), ConversionError);
+}
+
+// Plain digits up to nine are read by a short path, everything else by the general one: both
+// must agree on where a whole number ends and which texts are none.
+TEST(ElementReaderTest, WholeNumbersOnBothSidesOfThePlainDigitsPath) {
+  const struct {
+    std::string_view text;
+    std::optional<std::int32_t> value;  // none: refused
+  } cases[] = {
+      {"0", 0},
+      {"007", 7},
+      {"999999999", 999999999},
+      {"1000000000", 1000000000},
+      {"0000000000012", 12},
+      {"2147483647", 2147483647},
+      {"2147483648", std::nullopt},
+      {"-2147483648", -2147483647 - 1},
+      {"+12", 12},
+      {"-12", -12},
+      {"+-12", std::nullopt},
+      {"12a", std::nullopt},
+      {"1 2", std::nullopt},
+      {"/1", std::nullopt},
+      {":", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text));
+    if (c.value) {
+      EXPECT_EQ(ParseInteger(c.text, "<osgb:featureCode>"), *c.value);
+    } else {
+      EXPECT_THROW(ParseInteger(c.text, "<osgb:featureCode>"), ConversionError);
+    }
+  }
 }
 
 }  // namespace

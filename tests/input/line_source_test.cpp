@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "input/conversion_error.h"
@@ -159,6 +160,12 @@ TEST(LineSourceTest, ViewedBytesRunOnIntoTheRestWithTheirLineNumbers) {
   EXPECT_EQ(LinesFrom(source, 40), (std::vector<std::string>{"a", "bb", "ccc", "d"}));
 }
 
+std::string Repeated(std::string_view text, std::size_t times) {
+  std::string repeated;
+  for (std::size_t i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
 // A part's scan stops at the line that begins at the next part's first byte: that line's index
 // is known as soon as the line before it was split off, whatever the line ends and however
 // the bytes run on into the rest.
@@ -176,6 +183,10 @@ TEST(LineSourceTest, TheLineAtTheStopOffsetIsNotedOnceTheLineBeforeItWasSplit) {
       {"a\n" + std::string(300, 'x') + "\nz", "", 303, 2},
       {"a\nbb", "b\nc\nd", 2, 1},  // the stop within the view, the rest read on
       {"a\nbb\nc", "\nd", 5, 2},   // the stop line runs on into the rest
+      // Short lines split off 64 bytes at a time: the stop within a block, among lines split
+      // off together.
+      {Repeated("ab\n", 60), "", 150, 50},
+      {Repeated("ab\r\n", 60), "", 200, 50},
   };
   for (const Case& c : cases) {
     LineSource source(nullptr);

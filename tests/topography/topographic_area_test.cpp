@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/conversion.h"
+#include "engine/vertex_sink.h"
 #include "support/test_host.h"
 
 namespace quarvel {
@@ -51,7 +52,8 @@ std::string AreaFile(int outerVertices) {
 }
 
 TEST(TopographicAreaTest, LargeOuterRingsPassThroughTheSpillFileInOrder) {
-  for (int vertices : {1000, 1001, 2500}) {
+  constexpr auto kBatch = static_cast<int>(VertexSink::kSpillBatch);
+  for (int vertices : {kBatch, kBatch + 1, 2 * kBatch + kBatch / 2}) {
     TempDir dir;
     test::WriteFile(dir / "ring.gml", AreaFile(vertices));
     RecordingHost host;
