@@ -12,6 +12,7 @@ namespace quarvel {
 
 namespace {
 
+constexpr std::int64_t kSpillBatch = 1000;
 constexpr std::size_t kInitialRoom = std::size_t{64} << 10;
 constexpr int kReadAheadLines = 3;
 constexpr std::size_t kPointTagPosition = kMasterMapLayout.pointCoordinatesPosition;
@@ -130,7 +131,7 @@ bool FeatureContext::ReadTuples(std::string_view text, VertexSink& sink, bool li
       p = tupleEnd;
       continue;
     }
-    if (spill != nullptr && buffered == VertexSink::kSpillBatch) {
+    if (spill != nullptr && buffered == kSpillBatch) {
       // The batch leaves from the room itself, which keeps its size: a room grown again from
       // nothing would be zeroed again for every batch of a long ring.
       spill->Write(std::string_view(room, written));

@@ -46,11 +46,6 @@ class VertexText {
 struct VertexSink {
   explicit VertexSink(std::string& room, OutputFile* spillFile = nullptr)
       : text(room), spill(spillFile) {}
-  // A ring or line of more vertices than this goes to the spill file in batches of this many,
-  // so memory stays bounded (about a megabyte of vertex lines). Rings of a few thousand
-  // vertices stay in memory: passing them through the file cost a write and a read back of
-  // every vertex line, a third of a large-area conversion's time.
-  static constexpr std::int64_t kSpillBatch = 50000;
   VertexText text;
   OutputFile* spill;
   std::int64_t count = 0;     // vertices of the ring in all

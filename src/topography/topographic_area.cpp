@@ -1,7 +1,6 @@
 // TopographicArea: one region (outer ring and holes) per area, to the landform layer when
 // its descriptive group is "Landform", to the area layer otherwise. Outer rings of more than
-// VertexSink::kSpillBatch vertices pass through the spill file in batches, so memory stays
-// bounded.
+// 1000 vertices pass through the spill file in batches, so memory stays bounded.
 #include <array>
 
 #include "engine/element_reader.h"

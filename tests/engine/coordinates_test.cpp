@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/conversion.h"
-#include "engine/vertex_sink.h"
 #include "support/test_host.h"
 
 namespace quarvel::test {
@@ -180,10 +179,7 @@ std::vector<std::vector<std::string>> WrittenPlines(const std::string& mif) {
 // room's text holds nothing of what stood there before.
 TEST(CoordinatesTest, EachLineHoldsOnlyItsOwnVertices) {
   std::string longText;
-  // Long enough to pass through the spill file in batches.
-  for (int i = 0; i < VertexSink::kSpillBatch + 500; ++i) {
-    longText += std::to_string(100000 + i) + ".5,20000" + " ";
-  }
+  for (int i = 0; i < 3000; ++i) longText += std::to_string(100000 + i) + ".5,20000" + " ";
   const std::string texts[] = {longText,   "1,2 3,4",          "5,6\n  7,8 9,",
                                "10 11,12", longText + "1,\n2", "13,14 15,16"};
   std::string gml = "<osgb:FeatureCollection fid='x'>\n";

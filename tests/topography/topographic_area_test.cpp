@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/conversion.h"
-#include "engine/vertex_sink.h"
 #include "support/test_host.h"
 
 namespace quarvel {
@@ -52,8 +51,7 @@ std::string AreaFile(int outerVertices) {
 }
 
 TEST(TopographicAreaTest, LargeOuterRingsPassThroughTheSpillFileInOrder) {
-  constexpr auto kBatch = static_cast<int>(VertexSink::kSpillBatch);
-  for (int vertices : {kBatch, kBatch + 1, 2 * kBatch + kBatch / 2}) {
+  for (int vertices : {1000, 1001, 2500}) {
     TempDir dir;
     test::WriteFile(dir / "ring.gml", AreaFile(vertices));
     RecordingHost host;
