@@ -20,6 +20,12 @@ namespace {
 
 constexpr std::size_t kLongNameLimit = 30;
 
+// A large ring's batches are written to the spill file, read back whole and emptied for every
+// region: held in a megabyte, rings of up to about 45 000 vertex lines do all that without
+// reaching the disk (the file stays empty there), where 64 kB sent most of them through a
+// write, a read back and a reopening.
+constexpr std::size_t kSpillBufferSize = std::size_t{1} << 20;
+
 }  // namespace
 
 Conversion::Conversion(ConversionHost& host) : FeatureContext(host) {}
@@ -189,7 +195,8 @@ void Conversion::CreateOutputFiles() {
   auto create = [this](OutputSlot slot, std::string_view suffix, std::size_t block) {
     OutputFile& output = File(slot);
     if (Settings.memoryOutputs == nullptr) {
-      output.Create(OutputPath(suffix), FinishedPath(suffix));
+      output.Create(OutputPath(suffix), FinishedPath(suffix),
+                    slot == OutputSlot::Spill ? kSpillBufferSize : OutputFile::kBufferSize);
       return;
     }
     std::vector<TextBlock>& blocks = *Settings.memoryOutputs;

@@ -34,7 +34,8 @@ void MapForWriting(char* bytes, std::size_t size) {
 
 OutputFile::~OutputFile() { CloseQuietly(); }
 
-void OutputFile::Create(const std::string& path, const std::string& shownPath) {
+void OutputFile::Create(const std::string& path, const std::string& shownPath,
+                        std::size_t bufferSize) {
   CloseQuietly();
   path_ = path;
   shownPath_ = shownPath.empty() ? path : shownPath;
@@ -43,9 +44,9 @@ void OutputFile::Create(const std::string& path, const std::string& shownPath) {
   writeBackEarly_ = false;
   systemCopies_ = true;
   written_ = writtenBack_ = 0;
-  if (capacity_ != kBufferSize) {
-    buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
-    capacity_ = kBufferSize;
+  if (capacity_ != bufferSize) {
+    buffer_ = std::make_unique_for_overwrite<char[]>(bufferSize);
+    capacity_ = bufferSize;
   }
   file_ = OpenUtf8File(path, "w+b");
   if (file_ == nullptr) Fail("cannot create");
@@ -251,7 +252,9 @@ void OutputFile::CloseQuietly() noexcept {
 
 void OutputFile::Truncate() {
   used_ = 0;
-  if (inMemory_) return;
+  // Nothing written since the file was last emptied: it is empty on the disk already.
+  if (inMemory_ || written_ == 0) return;
+  written_ = writtenBack_ = 0;
   std::FILE* reopened = ReopenUtf8File(path_, "w+b", file_);
   file_ = reopened;
   if (file_ == nullptr) Fail("cannot empty");
@@ -259,7 +262,7 @@ void OutputFile::Truncate() {
 }
 
 void OutputFile::CopyContentTo(OutputFile& target) {
-  if (inMemory_) {
+  if (inMemory_ || written_ == 0) {
     target.Write(std::string_view(buffer_.get(), used_));
     return;
   }

@@ -36,9 +36,16 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
+  // Large enough that a write call carries many rows; a text at least this long (a part of a
+  // file converted in memory) goes to the file without being copied.
+  static constexpr std::size_t kBufferSize = std::size_t{64} << 10;
+
   // shownPath, when given, is the name failures are told under: the file's name once it is
-  // complete, where path is the name it is written under until then.
-  void Create(const std::string& path, const std::string& shownPath = {});
+  // complete, where path is the name it is written under until then. bufferSize is how much
+  // is held before it goes to the file: a file that is filled, read back and emptied over and
+  // over holds a whole filling, so that a filling of that size never reaches the disk.
+  void Create(const std::string& path, const std::string& shownPath = {},
+              std::size_t bufferSize = kBufferSize);
   // Keeps everything written in memory instead of a file, for a part of a file converted
   // apart from the rest and written out later in its place (see TakeContent).
   void CreateInMemory();
@@ -78,9 +85,11 @@ class OutputFile {
   void CloseDurably();
   // Closes without reporting anything: for the error path, where the first fault is already known.
   void CloseQuietly() noexcept;
-  // Empties the file and keeps it open for writing.
+  // Empties the file and keeps it open for writing. While nothing has reached the file since
+  // it was created or last emptied, only the buffer is emptied.
   void Truncate();
-  // Copies the whole content written so far to target.
+  // Copies the whole content written so far to target: from the buffer alone while nothing
+  // has reached the file.
   void CopyContentTo(OutputFile& target);
   // In memory: hands over the content written so far and starts empty again, in the storage
   // that content held before (or in new storage of at least room bytes). With nothing written,
@@ -96,9 +105,6 @@ class OutputFile {
   void StartWriteBack();
   [[noreturn]] void Fail(const char* what) const;
 
-  // Large enough that a write call carries many rows; a text at least this long (a part of a
-  // file converted in memory) goes to the file without being copied.
-  static constexpr std::size_t kBufferSize = std::size_t{64} << 10;
   std::FILE* file_ = nullptr;
   std::string path_;
   std::string shownPath_;

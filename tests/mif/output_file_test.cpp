@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "input/conversion_error.h"
@@ -12,6 +13,7 @@
 namespace quarvel {
 namespace {
 
+namespace fs = std::filesystem;
 using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
@@ -79,6 +81,33 @@ TEST(OutputFile, RangeByPlacePastTheSourcesEndFails) {
   file.Create((dir / "target").string());
   EXPECT_THROW(file.CopyRange(from, 2, std::uint64_t{10}), ConversionError);
   std::fclose(from);
+}
+
+// A file filled, read back and emptied over and over (the spill file): each filling is read
+// back whole and alone, whether it stayed in the buffer or reached the disk, and an emptied
+// file is empty on the disk too.
+TEST(OutputFile, EachFillingIsReadBackAloneWhetherBufferedOrOnDisk) {
+  TempDir dir;
+  const fs::path path = dir / "spill.tmp";
+  OutputFile spill;
+  spill.Create(path.string(), {}, 16);
+  const std::string fillings[] = {"a longer filling than the buffer holds", "short", "",
+                                  "another filling over sixteen bytes", "tail"};
+  for (const std::string& filling : fillings) {
+    SCOPED_TRACE(filling);
+    spill.Write(filling.substr(0, filling.size() / 2));
+    spill.Write(filling.substr(filling.size() / 2));
+    TempDir outDir;
+    OutputFile copy;
+    copy.Create((outDir / "copy").string());
+    spill.CopyContentTo(copy);
+    copy.Close();
+    EXPECT_EQ(ReadFile(outDir / "copy"), filling);
+    spill.Truncate();
+    EXPECT_EQ(fs::file_size(path), 0U);
+  }
+  spill.Close();
+  EXPECT_EQ(ReadFile(path), "");
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ std::string AreaFile(int outerVertices) {
 }
 
 TEST(TopographicAreaTest, LargeOuterRingsPassThroughTheSpillFileInOrder) {
-  for (int vertices : {1000, 1001, 2500}) {
+  // 60 000 vertex lines are more than the spill file holds before it writes to the disk.
+  for (int vertices : {1000, 1001, 2500, 60000}) {
     TempDir dir;
     test::WriteFile(dir / "ring.gml", AreaFile(vertices));
     RecordingHost host;
