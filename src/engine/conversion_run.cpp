@@ -21,9 +21,10 @@ namespace {
 constexpr std::size_t kLongNameLimit = 30;
 
 // A large ring's batches are written to the spill file, read back whole and emptied for every
-// region: held in a megabyte, rings of up to about 45 000 vertex lines do all that without
-// reaching the disk (the file stays empty there), where 64 kB sent most of them through a
-// write, a read back and a reopening.
+// region: holding up to a megabyte, rings of up to about 45 000 vertex lines do all that
+// without reaching the disk (the file stays empty there), where 64 kB sent most of them
+// through a write, a read back and a reopening. The buffer grows only in a run that meets
+// such a ring.
 constexpr std::size_t kSpillBufferSize = std::size_t{1} << 20;
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -35,7 +36,7 @@ void MapForWriting(char* bytes, std::size_t size) {
 OutputFile::~OutputFile() { CloseQuietly(); }
 
 void OutputFile::Create(const std::string& path, const std::string& shownPath,
-                        std::size_t bufferSize) {
+                        std::size_t holdUpTo) {
   CloseQuietly();
   path_ = path;
   shownPath_ = shownPath.empty() ? path : shownPath;
@@ -44,9 +45,10 @@ void OutputFile::Create(const std::string& path, const std::string& shownPath,
   writeBackEarly_ = false;
   systemCopies_ = true;
   written_ = writtenBack_ = 0;
-  if (capacity_ != bufferSize) {
-    buffer_ = std::make_unique_for_overwrite<char[]>(bufferSize);
-    capacity_ = bufferSize;
+  holdUpTo_ = std::max(holdUpTo, kBufferSize);
+  if (capacity_ != kBufferSize) {
+    buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    capacity_ = kBufferSize;
   }
   file_ = OpenUtf8File(path, "w+b");
   if (file_ == nullptr) Fail("cannot create");
@@ -185,15 +187,19 @@ std::size_t OutputFile::CopyBySystem([[maybe_unused]] std::FILE* from,
 #endif
 }
 
+void OutputFile::GrowBuffer(std::size_t needed, std::size_t limit) {
+  const std::size_t grown = std::min(std::max({needed, capacity_ * 2, kBufferSize}), limit);
+  auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+  MapForWriting(bigger.get(), grown);
+  if (used_ > 0) std::memcpy(bigger.get(), buffer_.get(), used_);
+  buffer_ = std::move(bigger);
+  capacity_ = grown;
+}
+
 void OutputFile::WriteLarge(std::string_view text) {
-  if (inMemory_) {
-    const std::size_t needed = used_ + text.size();
-    const std::size_t grown = std::max({needed, capacity_ * 2, kBufferSize});
-    auto bigger = std::make_unique_for_overwrite<char[]>(grown);
-    MapForWriting(bigger.get(), grown);
-    if (used_ > 0) std::memcpy(bigger.get(), buffer_.get(), used_);
-    buffer_ = std::move(bigger);
-    capacity_ = grown;
+  const std::size_t needed = used_ + text.size();
+  if (inMemory_ || (written_ == 0 && needed <= holdUpTo_)) {
+    GrowBuffer(needed, inMemory_ ? SIZE_MAX : holdUpTo_);
     text.copy(buffer_.get() + used_, text.size());
     used_ = needed;
     return;

@@ -41,11 +41,12 @@ class OutputFile {
   static constexpr std::size_t kBufferSize = std::size_t{64} << 10;
 
   // shownPath, when given, is the name failures are told under: the file's name once it is
-  // complete, where path is the name it is written under until then. bufferSize is how much
-  // is held before it goes to the file: a file that is filled, read back and emptied over and
-  // over holds a whole filling, so that a filling of that size never reaches the disk.
+  // complete, where path is the name it is written under until then. holdUpTo is how far the
+  // buffer may grow while nothing has reached the file: a file that is filled, read back and
+  // emptied over and over holds a whole filling, so that a filling of that size never reaches
+  // the disk; the buffer grows only for a filling that needs it.
   void Create(const std::string& path, const std::string& shownPath = {},
-              std::size_t bufferSize = kBufferSize);
+              std::size_t holdUpTo = kBufferSize);
   // Keeps everything written in memory instead of a file, for a part of a file converted
   // apart from the rest and written out later in its place (see TakeContent).
   void CreateInMemory();
@@ -98,6 +99,9 @@ class OutputFile {
 
  private:
   void WriteLarge(std::string_view text);
+  // A buffer of at least needed bytes (twice the present one, at most limit), keeping what
+  // it holds.
+  void GrowBuffer(std::size_t needed, std::size_t limit);
   // Bytes of from copied by the system, from the first; fewer when it cannot copy between
   // these files (then it is not asked again).
   std::size_t CopyBySystem(std::FILE* from, std::uint64_t offset, std::size_t size);
@@ -115,6 +119,7 @@ class OutputFile {
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
+  std::size_t holdUpTo_ = kBufferSize;
   bool inMemory_ = false;
   bool writeBackEarly_ = false;
   bool systemCopies_ = true;

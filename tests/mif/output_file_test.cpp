@@ -84,25 +84,35 @@ TEST(OutputFile, RangeByPlacePastTheSourcesEndFails) {
 }
 
 // A file filled, read back and emptied over and over (the spill file): each filling is read
-// back whole and alone, whether it stayed in the buffer or reached the disk, and an emptied
-// file is empty on the disk too.
-TEST(OutputFile, EachFillingIsReadBackAloneWhetherBufferedOrOnDisk) {
+// back whole and alone, whether the buffer held it or it reached the disk, a filling within
+// what the file may hold never reaches the disk, and an emptied file is empty on the disk too.
+TEST(OutputFile, EachFillingIsReadBackAloneWhetherHeldOrOnDisk) {
   TempDir dir;
   const fs::path path = dir / "spill.tmp";
+  constexpr std::size_t kHeld = 2 * OutputFile::kBufferSize;
   OutputFile spill;
-  spill.Create(path.string(), {}, 16);
-  const std::string fillings[] = {"a longer filling than the buffer holds", "short", "",
-                                  "another filling over sixteen bytes", "tail"};
-  for (const std::string& filling : fillings) {
-    SCOPED_TRACE(filling);
-    spill.Write(filling.substr(0, filling.size() / 2));
-    spill.Write(filling.substr(filling.size() / 2));
+  spill.Create(path.string(), {}, kHeld);
+  struct Filling {
+    std::string text;
+    bool reachesDisk;
+  };
+  const Filling fillings[] = {
+      {std::string(kHeld + 10, 'a'), true},  {"short", false}, {"", false},
+      {std::string(kHeld - 10, 'b'), false}, {"tail", false},  {std::string(kHeld * 3, 'c'), true},
+  };
+  for (const Filling& filling : fillings) {
+    SCOPED_TRACE(filling.text.substr(0, 8) + " of " + std::to_string(filling.text.size()));
+    // In pieces, as the batches of a ring come.
+    for (std::size_t at = 0; at < filling.text.size(); at += 20000) {
+      spill.Write(std::string_view(filling.text).substr(at, 20000));
+    }
+    EXPECT_EQ(fs::file_size(path) > 0, filling.reachesDisk);
     TempDir outDir;
     OutputFile copy;
     copy.Create((outDir / "copy").string());
     spill.CopyContentTo(copy);
     copy.Close();
-    EXPECT_EQ(ReadFile(outDir / "copy"), filling);
+    EXPECT_EQ(ReadFile(outDir / "copy"), filling.text);
     spill.Truncate();
     EXPECT_EQ(fs::file_size(path), 0U);
   }
