@@ -45,7 +45,6 @@ using HeaderWriter = void (*)(OutputFile& mif, std::string_view charset);
 
 // A feature element the scanner recognises on its first line.
 struct FeatureDescription {
-  Product product;
   std::string_view name;       // at its layout's nameStart on its first line
   std::size_t toidStart;       // 1-based position of its TOID's digits on that line
   std::string_view memberEnd;  // the line that ends it
@@ -53,15 +52,13 @@ struct FeatureDescription {
 };
 
 // The row of a feature element whose first line is "<osgb:NAME fid='osgb...".
-constexpr FeatureDescription DescribeFeature(Product product, std::string_view name,
-                                             std::string_view memberEnd, Translator translate) {
-  return {product, name,
-          kMasterMapLayout.nameStart + name.size() + kMasterMapLayout.fidPrefix.size(), memberEnd,
-          translate};
+constexpr FeatureDescription DescribeFeature(std::string_view name, std::string_view memberEnd,
+                                             Translator translate) {
+  return {name, kMasterMapLayout.nameStart + name.size() + kMasterMapLayout.fidPrefix.size(),
+          memberEnd, translate};
 }
 
 struct LayerDescription {
-  Product product;
   std::string_view suffix;   // of its files, before ".mif" and ".mid"
   MifObject object;          // of its features ("none" stands in for any)
   std::string_view feature;  // the feature element that feeds it
@@ -93,17 +90,12 @@ struct ProductDescription {
   FilePreparer prepare = nullptr;
 };
 
-// What a product's table must hold, checked as it is compiled: every row tagged with the
-// product, no more layers than a conversion has slots for, and each fed by a feature of the
-// table.
-constexpr bool RowsHoldTogether(Product product, std::span<const FeatureDescription> features,
+// What a product's table must hold, checked as it is compiled: no more layers than a
+// conversion has slots for, and each fed by a feature of the table.
+constexpr bool RowsHoldTogether(std::span<const FeatureDescription> features,
                                 std::span<const LayerDescription> layers) {
   if (layers.size() > kMaxProductLayers) return false;
-  for (const FeatureDescription& feature : features) {
-    if (feature.product != product) return false;
-  }
   for (const LayerDescription& layer : layers) {
-    if (layer.product != product) return false;
     bool fed = false;
     for (const FeatureDescription& feature : features) fed = fed || feature.name == layer.feature;
     if (!fed) return false;

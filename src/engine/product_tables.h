@@ -43,14 +43,14 @@ const ProductDescription& ItnProduct();         // address_itn/itn_table.cpp
 #define QUARVEL_DECLARE_FED_LAYER(name, ...) \
   void Write##name##Header(OutputFile& mif, std::string_view charset);
 
-// The table's rows, for a product named by kThisProduct where they are made.
+// The table's rows.
 #define QUARVEL_FEATURE_ROW(name, suffix, object, memberEnd) \
-  DescribeFeature(kThisProduct, #name, kMasterMapLayout.memberEnd, &Translate##name),
+  DescribeFeature(#name, kMasterMapLayout.memberEnd, &Translate##name),
 #define QUARVEL_NO_FEATURE_ROW(...)
 #define QUARVEL_OWN_LAYER_ROW(name, suffix, object, memberEnd) \
-  LayerDescription{kThisProduct, suffix, MifObject::object, #name, &Write##name##Header},
+  LayerDescription{suffix, MifObject::object, #name, &Write##name##Header},
 #define QUARVEL_FED_LAYER_ROW(name, suffix, object, element) \
-  LayerDescription{kThisProduct, suffix, MifObject::object, #element, &Write##name##Header},
+  LayerDescription{suffix, MifObject::object, #element, &Write##name##Header},
 
 // The enum of a product's layer places, named enumName, from its list of rows.
 #define QUARVEL_LAYER_PLACES(enumName, rows) \
@@ -62,11 +62,10 @@ const ProductDescription& ItnProduct();         // address_itn/itn_table.cpp
 // else sets the product apart).
 #define QUARVEL_PRODUCT_TABLE(function, which, rows, ...)                               \
   namespace {                                                                           \
-  constexpr Product kThisProduct = which;                                               \
   constexpr std::array kFeatures = {rows(QUARVEL_FEATURE_ROW, QUARVEL_NO_FEATURE_ROW)}; \
   constexpr std::array kLayers = {rows(QUARVEL_OWN_LAYER_ROW, QUARVEL_FED_LAYER_ROW)};  \
-  static_assert(RowsHoldTogether(kThisProduct, kFeatures, kLayers));                    \
+  static_assert(RowsHoldTogether(kFeatures, kLayers));                                  \
   constexpr ProductDescription kThisTable{                                              \
-      .product = kThisProduct, .features = kFeatures, .layers = kLayers, __VA_ARGS__};  \
+      .product = which, .features = kFeatures, .layers = kLayers, __VA_ARGS__};         \
   }                                                                                     \
   const ProductDescription& function() { return kThisTable; }
