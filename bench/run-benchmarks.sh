@@ -11,7 +11,7 @@
 #   bench/run-benchmarks.sh --ratios [merge]   # the four speed ratios, each beside its yardstick
 #                                              # (merge: only --merge against plain conversion)
 #       [--repeat N] [--size SIZE]             # N pairs (default 5), files of SIZE (200M)
-#       [--update-size SIZE]                   # the supply merged for the update (default 600M)
+#       [--update-size SIZE]                   # the supply merged for the update (default 6G: a set of 2 GB)
 #
 # SIZE takes the generator's suffixes (K, M, G: powers of 1000); MB below are 10^6 bytes.
 # Generated files are cached under build/bench-data. Each figure is the best of N runs on a
@@ -55,7 +55,7 @@ merge_chunk=10M
 update=
 long_line=
 ratios=
-update_size=600M
+update_size=6G
 order=
 while [[ $# -gt 0 ]]; do
   case $1 in
