@@ -67,6 +67,7 @@ bool OnePassMerge::Take(std::size_t index, const ConvertedFile& file) {
   const auto fileNumber = static_cast<std::uint32_t>(index);
   ShiftRepeats();
   LedgerList<LedgerFeature>& features = notes.ledger->features;
+  index_.Reserve(features.size());
   // Far enough ahead that a slot is loaded by the time its feature is noted.
   constexpr std::size_t kPrefetchAhead = 16;
   for (std::size_t i = 0; i < features.size(); ++i) {

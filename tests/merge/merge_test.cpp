@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/conversion.h"
-#include "merge/merge_index.h"
 #include "merge/feature_survey.h"
+#include "merge/merge_index.h"
 #include "merge/merge_run.h"
 #include "parallel/part_scanner.h"
 #include "support/area_gml.h"
@@ -505,6 +505,47 @@ TEST(MergeIndex, FindsKeysWhoseHashesCrowdAtTheEndOfTheTable) {
     EXPECT_EQ(index.JudgeKey(key, 1, 0), MergeIndex::Verdict::Drop) << key;
   }
   EXPECT_EQ(index.JudgeKey(*MergeIndex::NumericKey("99999999"), 1, 0), MergeIndex::Verdict::Keep);
+}
+
+// Room made ahead for a file's features, too little, enough or far too much, and among keys
+// whose hashes crowd at the end of a shard, changes no answer: each key noted again reports the
+// file it was first met in, and room made for no more than a file holds keeps the tables about
+// the size of an index grown as it is filled.
+TEST(MergeIndex, RoomMadeAheadChangesNoAnswer) {
+  constexpr std::uint64_t kInverseOfHash = 0xF1DE83E19937733DULL;
+  std::vector<std::uint64_t> keys;
+  for (std::uint64_t i = 1; i <= 500; ++i) {
+    keys.push_back(((std::uint64_t{0xFFFFFFFF} << 24) | i) * kInverseOfHash);
+  }
+  for (std::uint64_t i = 0; i < 40000; ++i)
+    keys.push_back(*MergeIndex::NumericKey(std::to_string(1000000000000000 + 3 * i)));
+  const std::size_t half = keys.size() / 2;
+  MergeIndex grown;
+  for (const std::uint64_t key : keys) grown.NoteKey(key, 1, 0);
+  for (const std::size_t reserved : {std::size_t{0}, std::size_t{1000}, half, 4 * keys.size()}) {
+    SCOPED_TRACE(reserved);
+    MergeIndex index;
+    index.Reserve(reserved);
+    for (std::size_t i = 0; i < half; ++i) {
+      ASSERT_EQ(index.NoteKey(keys[i], 1, 0), MergeIndex::kNoFile) << keys[i];
+    }
+    // The second file repeats the first file's keys at a higher version and adds its own.
+    index.Reserve(reserved);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      bool first = false;
+      const std::uint32_t outranked = index.NoteKey(keys[i], 2, 1, first);
+      ASSERT_EQ(first, i >= half) << keys[i];
+      ASSERT_EQ(outranked, i < half ? 0u : MergeIndex::kNoFile) << keys[i];
+    }
+    EXPECT_EQ(index.DistinctFeatures(), keys.size());
+    for (std::size_t i = 0; i < keys.size(); i += 7) {
+      EXPECT_EQ(index.JudgeKey(keys[i], 2, 1), MergeIndex::Verdict::Keep) << keys[i];
+      EXPECT_EQ(index.JudgeKey(keys[i], 1, 0), MergeIndex::Verdict::Drop) << keys[i];
+    }
+    if (reserved <= half) {
+      EXPECT_LE(index.TableBytes(), grown.TableBytes() * 5 / 4);
+    }
+  }
 }
 
 TEST(MergeIndex, HoldsManyToidsInAboutTwentyBytesEach) {
