@@ -14,10 +14,12 @@ struct Note {
 };
 
 // Notes across several blocks read back by their place, and a cleared list refilled in the
-// blocks it kept, as a ledger is from file to file.
+// blocks it kept, short of where it reached before and past it, as a ledger is from file to
+// file.
 TEST(LedgerList, ReadsEveryNoteBackAcrossBlocksAndAfterClearing) {
   LedgerList<Note> list;
-  for (const std::size_t count : {std::size_t{4096 * 7 + 5}, std::size_t{4097}, std::size_t{0}}) {
+  for (const std::size_t count :
+       {std::size_t{4096 * 7 + 5}, std::size_t{4097}, std::size_t{4096 * 31 + 3}, std::size_t{0}}) {
     list.clear();
     for (std::size_t i = 0; i < count; ++i) {
       list.push_back({i * 3 + count, static_cast<std::uint32_t>(i)});
