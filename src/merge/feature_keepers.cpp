@@ -61,7 +61,7 @@ bool LedgerKeeper::Close(Conversion& run) {
       ledger_.pieces.push_back({i, bytes});
     }
   }
-  ledger_.features.back().counts = CountsBetween(counts_, run.Stats());
+  ledger_.SetCounts(ledger_.features.back(), CountsBetween(counts_, run.Stats()));
   counts_ = run.Stats();
   return true;
 }
