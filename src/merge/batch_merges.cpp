@@ -142,17 +142,17 @@ SkipLists OnePassMerge::LeftOut(std::size_t index) {
     }
     for (std::size_t p = feature.firstPiece; p < end; ++p) {
       const LedgerPiece& piece = ledger.pieces[p];
-      std::uint64_t& start = at[piece.file];
-      std::vector<ByteRange>& ranges = skip[piece.file];
+      std::uint64_t& start = at[piece.File()];
+      std::vector<ByteRange>& ranges = skip[piece.File()];
       if (drop) {
         // Pieces dropped one after the other in a file make one range.
         if (!ranges.empty() && ranges.back().end == start) {
-          ranges.back().end += piece.bytes;
+          ranges.back().end += piece.Bytes();
         } else {
-          ranges.push_back({start, start + piece.bytes});
+          ranges.push_back({start, start + piece.Bytes()});
         }
       }
-      start += piece.bytes;
+      start += piece.Bytes();
     }
   }
   return skip;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <stdexcept>
 
 namespace quarvel {
 
@@ -24,6 +25,8 @@ bool LedgerKeeper::Keep(Conversion& run, std::uint32_t) {
   // Closing the feature before leaves the sizes and counts where this one begins.
   if (!Close(run)) {
     const std::span<const OutputFileName> files = OutputFilesOf(run.ProductType);
+    // A product has a few dozen output files at most, far fewer than a piece can name.
+    if (files.size() > LedgerPiece::kMaxFiles) throw std::length_error("too many output files");
     sizes_.resize(files.size());
     outputs_.clear();
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -55,7 +58,7 @@ bool LedgerKeeper::Close(Conversion& run) {
   open_ = false;
   for (const auto& [i, output] : outputs_) {
     const std::uint64_t size = output->Size();
-    for (std::uint64_t& at = sizes_[i]; at < size; at += ledger_.pieces.back().bytes) {
+    for (std::uint64_t& at = sizes_[i]; at < size; at += ledger_.pieces.back().Bytes()) {
       const auto bytes =
           static_cast<std::uint32_t>(std::min<std::uint64_t>(size - at, LedgerPiece::kMaxBytes));
       ledger_.pieces.push_back({i, bytes});

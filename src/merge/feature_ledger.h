@@ -39,11 +39,20 @@ static_assert(sizeof(LedgerFeature) == 24);
 // A run of bytes one feature wrote to one output file (by its place in OutputFilesOf). A
 // feature's runs in a file follow the runs of the features before it, from where the file
 // stood when the first feature began (FeatureLedger::starts), so a run's length says where
-// it is; a longer run than a piece holds is noted as several pieces.
-struct LedgerPiece {
-  static constexpr std::uint32_t kMaxBytes = UINT32_MAX;
-  std::uint32_t file = 0;
-  std::uint32_t bytes = 0;
+// it is; a longer run than a piece holds (16 MB, seldom met) is noted as several pieces. Four
+// bytes, the file in the top eight bits: see LedgerFeature on the cost of the notes' pages.
+class LedgerPiece {
+ public:
+  static constexpr unsigned kByteBits = 24;
+  static constexpr std::uint32_t kMaxBytes = (std::uint32_t{1} << kByteBits) - 1;
+  static constexpr std::uint32_t kMaxFiles = std::uint32_t{1} << (32 - kByteBits);
+
+  LedgerPiece(std::uint32_t file, std::uint32_t bytes) : packed_(file << kByteBits | bytes) {}
+  std::uint32_t File() const { return packed_ >> kByteBits; }
+  std::uint32_t Bytes() const { return packed_ & kMaxBytes; }
+
+ private:
+  std::uint32_t packed_;
 };
 
 struct FeatureLedger {

@@ -156,6 +156,56 @@ INSTANTIATE_TEST_SUITE_P(
                     MergeCase{"NoRepeat", {{{kA, 1, 1}}, {{kB, 1, 2}}}, {kA + "@1", kB + "@2"}, 0}),
     [](const testing::TestParamInfo<MergeCase>& p) { return std::string(p.param.name); });
 
+// A feature that writes more to one file than a ledger's piece holds (its ring's vertices, over
+// 16 MB) is noted as several pieces: dropped, all of them go; kept, all of them stay, and the
+// features after it stand where they stood. The one pass writes what the window's way writes.
+TEST(Merge, AFeatureLongerThanAPieceIsDroppedOrKeptWhole) {
+  TempDir dir;
+  std::string ring;
+  constexpr int kVertices = 1100000;
+  ring.reserve(kVertices * 16);
+  for (int i = 0; i < kVertices; ++i) ring += std::to_string(100000 + i) + ",123456.5 ";
+  ring += "100000,123456.5";
+  auto bigArea = [&](int version) {
+    return "<osgb:topographicMember>\n<osgb:TopographicArea fid='osgb" + kB +
+           "'>\n<osgb:featureCode>10021</osgb:featureCode>\n<osgb:version>" +
+           std::to_string(version) +
+           "</osgb:version>\n<osgb:descriptiveGroup>Building</osgb:descriptiveGroup>\n"
+           "<gml:outerBoundaryIs>\n<gml:LinearRing>\n<gml:coordinates>" +
+           ring +
+           "</gml:coordinates>\n</gml:LinearRing>\n</gml:outerBoundaryIs>\n"
+           "</osgb:TopographicArea>\n</osgb:topographicMember>\n";
+  };
+  // Each file: a small area, the large one, another small area.
+  auto delivery = [&](const std::string& before, int version, const std::string& after, int x) {
+    std::string text = AreaDelivery({{before, 1, x}, {after, 1, x + 1}});
+    const std::size_t second = text.find("<osgb:topographicMember>", text.find("fid='osgb"));
+    return text.insert(second, bigArea(version));
+  };
+  const std::vector<fs::path> files = {dir / "a.gml", dir / "b.gml", dir / "c.gml"};
+  WriteFile(files[0], delivery(kA, 1, "1000000000000004", 1));
+  WriteFile(files[1], delivery("1000000000000005", 2, "1000000000000006", 3));  // outranks a's
+  WriteFile(files[2], delivery(kC, 2, "1000000000000007", 5));                  // equal to b's
+  const MergeRun window = Merge(files, dir.path());
+  ASSERT_TRUE(window.outcome.completed) << window.outcome.failureCause;
+  ASSERT_EQ(window.stats.duplicatesDropped, 2);
+  ASSERT_GT(fs::file_size(dir / "set_ta.mif"), std::size_t{16} << 20);
+  MergeSettings settings;
+  for (const fs::path& file : files) settings.files.push_back(file.string());
+  settings.outputDirectory = (dir / "batch").string();
+  fs::create_directory(dir / "batch");
+  settings.name = "set";
+  settings.inMemoryBytes = 0;  // staged on disk
+  RecordingHost host;
+  const BatchOutcome outcome = RunMerge(settings, host);
+  ASSERT_TRUE(outcome.run.completed) << outcome.run.failureCause;
+  EXPECT_EQ(outcome.stats.duplicatesDropped, 2);
+  for (const auto& [name, bytes] : DirectoryContents(dir / "batch")) {
+    EXPECT_TRUE(ReadFile(dir / name) == bytes) << name;
+  }
+  EXPECT_EQ(WrittenAreas(dir / "batch", "set").size(), 7u);
+}
+
 TEST(Merge, RepeatedDepartedMembersAreListedOnce) {
   TempDir dir;
   WriteFile(dir / "a.gml", AreaDelivery({{kA, 1, 1}}, {kB, kC}));
