@@ -62,8 +62,7 @@ class LedgerList {
   // the list has none), a step at a time: mapped in one call, cheaper than a fault for each
   // page as the notes reach it, but only as far as the notes go. Each block is as large as
   // all before it, so mapped whole, the last block of a list was mostly pages mapped for
-  // nothing (about 4 MB of a chunk of 100 MB's 8 MB of notes), and each page mapped costs
-  // here whether a note reaches it or not.
+  // nothing, and each page mapped costs here whether a note reaches it or not.
   void MapNext() {
     if (size_ == Capacity()) AddBlock();
     const std::size_t end = std::min(BlockStart(BlockOf(size_) + 1), size_ + kMapStep);
