@@ -67,6 +67,7 @@ bool OnePassMerge::Take(std::size_t index, const ConvertedFile& file) {
   const auto fileNumber = static_cast<std::uint32_t>(index);
   ShiftRepeats();
   LedgerList<LedgerFeature>& features = notes.ledger->features;
+  index_.Reserve(features.size());
   // Far enough ahead that a slot is loaded by the time its feature is noted.
   constexpr std::size_t kPrefetchAhead = 16;
   for (std::size_t i = 0; i < features.size(); ++i) {
@@ -74,11 +75,13 @@ bool OnePassMerge::Take(std::size_t index, const ConvertedFile& file) {
       index_.Prefetch(features[i + kPrefetchAhead].key);
     }
     LedgerFeature& feature = features[i];
+    bool firstMet = false;
     const std::uint32_t outranked =
         feature.key != 0
-            ? index_.NoteKey(feature.key, feature.version, fileNumber, feature.firstMet)
+            ? index_.NoteKey(feature.key, feature.version, fileNumber, firstMet)
             : index_.Note(notes.ledger->otherToids[feature.other], feature.version, fileNumber);
-    if (feature.key != 0 && !feature.firstMet) repeatedInLast_.push_back(feature.key);
+    if (firstMet) feature.state |= LedgerFeature::kFirstMet;
+    if (feature.key != 0 && !firstMet) repeatedInLast_.push_back(feature.key);
     // An occurrence in the set already cannot be taken out of it.
     if (outranked != MergeIndex::kNoFile && outranked < Appended()) return false;
   }
@@ -117,7 +120,7 @@ SkipLists OnePassMerge::LeftOut(std::size_t index) {
   };
   auto dropped = [&](const LedgerFeature& feature) {
     const std::string* other = feature.key != 0 ? nullptr : &ledger.otherToids[feature.other];
-    if (other == nullptr && feature.firstMet && !metAgain(feature.key)) return false;
+    if (other == nullptr && feature.FirstMet() && !metAgain(feature.key)) return false;
     const MergeIndex::Verdict verdict = other == nullptr
                                             ? index_.JudgeKey(feature.key, feature.version, file)
                                             : index_.Judge(*other, feature.version, file);
@@ -134,22 +137,22 @@ SkipLists OnePassMerge::LeftOut(std::size_t index) {
         i + 1 < ledger.features.size() ? ledger.features[i + 1].firstPiece : ledger.pieces.size();
     const bool drop = dropped(feature);
     if (drop) {
-      TakeBackCounts(stats, feature.counts);
+      TakeBackCounts(stats, ledger.CountsOf(feature));
       ++stats.duplicatesDropped;
     }
     for (std::size_t p = feature.firstPiece; p < end; ++p) {
       const LedgerPiece& piece = ledger.pieces[p];
-      std::uint64_t& start = at[piece.file];
-      std::vector<ByteRange>& ranges = skip[piece.file];
+      std::uint64_t& start = at[piece.File()];
+      std::vector<ByteRange>& ranges = skip[piece.File()];
       if (drop) {
         // Pieces dropped one after the other in a file make one range.
         if (!ranges.empty() && ranges.back().end == start) {
-          ranges.back().end += piece.bytes;
+          ranges.back().end += piece.Bytes();
         } else {
-          ranges.push_back({start, start + piece.bytes});
+          ranges.push_back({start, start + piece.Bytes()});
         }
       }
-      start += piece.bytes;
+      start += piece.Bytes();
     }
   }
   return skip;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <stdexcept>
 
 namespace quarvel {
 
@@ -24,8 +25,16 @@ bool LedgerKeeper::Keep(Conversion& run, std::uint32_t) {
   // Closing the feature before leaves the sizes and counts where this one begins.
   if (!Close(run)) {
     const std::span<const OutputFileName> files = OutputFilesOf(run.ProductType);
+    // A product has a few dozen output files at most, far fewer than a piece can name.
+    if (files.size() > LedgerPiece::kMaxFiles) throw std::length_error("too many output files");
     sizes_.resize(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i) sizes_[i] = run.File(files[i].slot).Size();
+    outputs_.clear();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const OutputFile& output = run.File(files[i].slot);
+      sizes_[i] = output.Size();
+      if (files[i].role != FileRole::Spill)
+        outputs_.emplace_back(static_cast<std::uint32_t>(i), &output);
+    }
     ledger_.starts = sizes_;
     counts_ = run.Stats();
   }
@@ -47,17 +56,15 @@ bool LedgerKeeper::Keep(Conversion& run, std::uint32_t) {
 bool LedgerKeeper::Close(Conversion& run) {
   if (!open_) return false;
   open_ = false;
-  const std::span<const OutputFileName> files = OutputFilesOf(run.ProductType);
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    if (files[i].role == FileRole::Spill) continue;
-    const std::uint64_t size = run.File(files[i].slot).Size();
-    for (; sizes_[i] < size; sizes_[i] += ledger_.pieces.back().bytes) {
-      const auto bytes = static_cast<std::uint32_t>(
-          std::min<std::uint64_t>(size - sizes_[i], LedgerPiece::kMaxBytes));
-      ledger_.pieces.push_back({static_cast<std::uint32_t>(i), bytes});
+  for (const auto& [i, output] : outputs_) {
+    const std::uint64_t size = output->Size();
+    for (std::uint64_t& at = sizes_[i]; at < size; at += ledger_.pieces.back().Bytes()) {
+      const auto bytes =
+          static_cast<std::uint32_t>(std::min<std::uint64_t>(size - at, LedgerPiece::kMaxBytes));
+      ledger_.pieces.push_back({i, bytes});
     }
   }
-  ledger_.features.back().counts = CountsBetween(counts_, run.Stats());
+  ledger_.SetCounts(ledger_.features.back(), CountsBetween(counts_, run.Stats()));
   counts_ = run.Stats();
   return true;
 }

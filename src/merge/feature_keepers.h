@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/conversion.h"
@@ -48,6 +49,9 @@ class LedgerKeeper final : public FeatureKeeper {
   bool Close(Conversion& run);
 
   FeatureLedger& ledger_;
+  // The output files a feature's runs are noted in (all but the spill file), by their place in
+  // OutputFilesOf: looked up once a file, since every feature ends by reading their sizes.
+  std::vector<std::pair<std::uint32_t, const OutputFile*>> outputs_;
   // The size of every output file and the counts when the feature open began to write, or
   // the last one ended; whether one is open.
   std::vector<std::uint64_t> sizes_;

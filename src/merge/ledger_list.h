@@ -6,6 +6,7 @@
 // writes into pages it already has.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <memory>
@@ -28,11 +29,11 @@ class LedgerList {
   T& back() { return Locate(size_ - 1); }
 
   void push_back(const T& item) {
-    if (size_ == Capacity()) AddBlock();
+    if (size_ == mapped_) MapNext();
     std::construct_at(&Locate(size_), item);
     ++size_;
   }
-  // Keeps the blocks for the next file's notes.
+  // Keeps the blocks, and their pages mapped so far, for the next file's notes.
   void clear() { size_ = 0; }
 
  private:
@@ -40,6 +41,8 @@ class LedgerList {
   // before it, so that a list of n notes has about log2(n) blocks.
   static constexpr std::size_t kFirstShift = 12;
   static constexpr std::size_t kFirst = std::size_t{1} << kFirstShift;
+  static constexpr std::size_t kMapStep =
+      std::max<std::size_t>(1, (std::size_t{256} << 10) / sizeof(T));
 
   // Block b holds the notes from kFirst * (2^b - 1), kFirst * 2^b of them.
   static std::size_t BlockOf(std::size_t i) {
@@ -55,14 +58,23 @@ class LedgerList {
     return std::launder(reinterpret_cast<T*>(blocks_[block].get()))[i - BlockStart(block)];
   }
 
+  // Maps the pages of the next notes, in the block that holds note size_ (added first when
+  // the list has none), a step at a time: mapped in one call, cheaper than a fault for each
+  // page as the notes reach it, but only as far as the notes go. Each block is as large as
+  // all before it, so mapped whole, the last block of a list was mostly pages mapped for
+  // nothing, and each page mapped costs here whether a note reaches it or not.
+  void MapNext() {
+    if (size_ == Capacity()) AddBlock();
+    const std::size_t end = std::min(BlockStart(BlockOf(size_) + 1), size_ + kMapStep);
+    MapForWriting(reinterpret_cast<char*>(&Locate(size_)), (end - size_) * sizeof(T));
+    mapped_ = end;
+  }
+
   // Left unwritten (a note is written as it is made): a block's pages are first written by
   // the notes.
   void AddBlock() {
     const std::size_t bytes = (kFirst << blocks_.size()) * sizeof(T);
-    auto block = std::make_unique_for_overwrite<std::byte[]>(bytes);
-    // Mapped in one call, cheaper than a fault for each page as the notes reach it.
-    MapForWriting(reinterpret_cast<char*>(block.get()), bytes);
-    blocks_.push_back(std::move(block));
+    blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
   }
 
   // Notes are copied in and never destroyed, which storage for plain data allows.
@@ -70,6 +82,7 @@ class LedgerList {
   static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
   std::vector<std::unique_ptr<std::byte[]>> blocks_;
   std::size_t size_ = 0;
+  std::size_t mapped_ = 0;  // notes [0, mapped_) have their pages mapped
 };
 
 }  // namespace quarvel

@@ -124,6 +124,17 @@ void MergeIndex::Grow(Shard& shard) {
   Place(shard, old.get(), shard.end, size, size + kOverflowSlots);
 }
 
+void MergeIndex::Reserve(std::size_t features) {
+  // Each shard's share, as the hashes spread them; a shard that meets more grows as before.
+  const std::size_t share = (features + kShards - 1) / kShards;
+  for (Shard& shard : shards_) {
+    const std::size_t size = (shard.used + share) * 100 / kMaxLoadPercent + 1;
+    if (size <= shard.size) continue;
+    const std::unique_ptr<Slot[]> old = std::move(shard.table);
+    Place(shard, old.get(), shard.end, size, size + kOverflowSlots);
+  }
+}
+
 void MergeIndex::Place(Shard& shard, const Slot* from, std::size_t fromEnd, std::size_t size,
                        std::size_t end) {
   auto table = std::make_unique_for_overwrite<Slot[]>(end);

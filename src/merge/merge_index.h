@@ -26,6 +26,10 @@ class MergeIndex {
   // The same for a TOID's NumericKey; first tells whether the TOID was met for the first time.
   std::uint32_t NoteKey(std::uint64_t key, std::int32_t version, std::uint32_t file);
   std::uint32_t NoteKey(std::uint64_t key, std::int32_t version, std::uint32_t file, bool& first);
+  // Makes room for features more numeric TOIDs, as many as noting a file adds at most, in one
+  // step for each shard: grown a fifth at a time while a file of 60 000 features is noted, the
+  // shards were copied and zeroed about sixteen times each, in new pages every time.
+  void Reserve(std::size_t features);
   // Starts loading the slot of a key about to be noted: the table is mostly out of the cache,
   // and noting a file's TOIDs one after another would wait for each slot in turn.
   void Prefetch(std::uint64_t key) const;

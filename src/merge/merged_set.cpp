@@ -63,6 +63,7 @@ class StagedWindow {
   StagedWindow(std::FILE* source, const std::string& path, char* window)
       : source_(source), path_(path), window_(window) {}
 
+  bool Holds(std::uint64_t at) const { return at >= start_ && at - start_ < filled_; }
   // The file's bytes from at to the end of the window that holds at.
   std::string_view At(std::uint64_t at) {
     if (at < start_ || at - start_ >= filled_) Read(at);
@@ -184,19 +185,30 @@ void MergedSet::CopyStaged(const std::string& from, OutputFile& to, bool skipHea
   if (!window_) window_ = std::make_unique_for_overwrite<char[]>(kWindowBytes);
   StagedWindow window(source.get(), from, window_.get());
   const std::uint64_t keepFrom = skipHeader && size > 0 ? HeaderLength(window.At(0), from) : 0;
+  // The short runs of a window go to the file together, straight from the window: a chunk's
+  // runs are a few kilobytes each, and copied into the file's buffer first they were a
+  // write call for every 64 KB and a second copy of every byte.
+  gathered_.clear();
+  auto writeGathered = [&] {
+    to.WriteGathered(gathered_);
+    gathered_.clear();
+  };
   ForEachKept(keepFrom, size, skip, [&](std::uint64_t start, std::uint64_t end) {
     if (end - start >= kSystemCopyMinimum) {
+      writeGathered();
       to.CopyRange(source.get(), start, end - start);
       return;
     }
     while (start < end) {
+      if (!window.Holds(start) || gathered_.size() == OutputFile::kGatherTexts) writeGathered();
       const std::string_view bytes = window.At(start);
       const std::size_t step =
           static_cast<std::size_t>(std::min<std::uint64_t>(end - start, bytes.size()));
-      to.Write(bytes.substr(0, step));
+      gathered_.push_back(bytes.substr(0, step));
       start += step;
     }
   });
+  writeGathered();
 }
 
 }  // namespace quarvel

@@ -54,6 +54,7 @@ class MergedSet {
   std::span<const OutputFileName> files_;
   std::vector<std::unique_ptr<OutputFile>> open_;  // files_, once the first file is appended
   std::unique_ptr<char[]> window_;  // kWindowBytes of a staged file, made at its first append
+  std::vector<std::string_view> gathered_;  // runs in window_ not yet written
   bool appended_ = false;
 };
 

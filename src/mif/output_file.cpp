@@ -1,6 +1,7 @@
 #include "mif/output_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,7 @@
 #else
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #endif
 
@@ -116,6 +118,53 @@ void OutputFile::StartWriteBack() {
   writtenBack_ = written_;
 #endif
 }
+
+void OutputFile::WriteGathered(std::span<const std::string_view> texts) {
+#ifndef _WIN32
+  if (!inMemory_) {
+    Flush();
+    while (!texts.empty()) {
+      std::array<iovec, kGatherTexts> parts;
+      const std::size_t count = std::min(texts.size(), parts.size());
+      std::size_t bytes = 0;
+      for (std::size_t i = 0; i < count; ++i) {
+        parts[i] = {const_cast<char*>(texts[i].data()), texts[i].size()};
+        bytes += texts[i].size();
+      }
+      WriteParts(std::span(parts.data(), count), bytes);
+      texts = texts.subspan(count);
+    }
+    return;
+  }
+#endif
+  for (const std::string_view text : texts) Write(text);
+}
+
+#ifndef _WIN32
+void OutputFile::WriteParts(std::span<iovec> parts, std::size_t bytes) {
+  const int fd = fileno(file_);
+  std::size_t left = bytes;
+  while (left > 0) {
+    errno = 0;
+    const ssize_t step = writev(fd, parts.data(), static_cast<int>(parts.size()));
+    if (step < 0 && errno == EINTR) continue;
+    if (step <= 0) Fail("cannot write");
+    auto done = static_cast<std::size_t>(step);
+    left -= done;
+    written_ += done;
+    // A call that wrote less goes on from the first part not written whole.
+    while (!parts.empty() && done >= parts.front().iov_len) {
+      done -= parts.front().iov_len;
+      parts = parts.subspan(1);
+    }
+    if (done > 0) {
+      parts.front().iov_base = static_cast<char*>(parts.front().iov_base) + done;
+      parts.front().iov_len -= done;
+    }
+  }
+  if (writeBackEarly_) StartWriteBack();
+}
+#endif
 
 void OutputFile::CopyRange(std::FILE* from, std::uint64_t offset, std::string_view bytes) {
   std::size_t copied = 0;

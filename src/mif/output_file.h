@@ -5,8 +5,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+
+#ifndef _WIN32
+struct iovec;
+#endif
 
 namespace quarvel {
 
@@ -68,6 +73,12 @@ class OutputFile {
     Write(kLineEnd);
   }
 
+  // Writes texts one after the other, held in storage that stays put until this returns (a
+  // window read from another file): after what the buffer holds they go to the file in one
+  // gathered call for up to kGatherTexts of them, not copied into the buffer first.
+  static constexpr std::size_t kGatherTexts = 512;
+  void WriteGathered(std::span<const std::string_view> texts);
+
   // Writes bytes, which are those of from at offset. Where the system copies between files
   // itself they go there without passing through this process, so a long stretch of an
   // existing file costs one call and no copy here.
@@ -99,6 +110,10 @@ class OutputFile {
 
  private:
   void WriteLarge(std::string_view text);
+#ifndef _WIN32
+  // Writes bytes, all that parts hold, to the file through as many calls as it takes.
+  void WriteParts(std::span<::iovec> parts, std::size_t bytes);
+#endif
   // A buffer of at least needed bytes (twice the present one, at most limit), keeping what
   // it holds.
   void GrowBuffer(std::size_t needed, std::size_t limit);

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/conversion.h"
-#include "merge/merge_index.h"
 #include "merge/feature_survey.h"
+#include "merge/merge_index.h"
 #include "merge/merge_run.h"
 #include "parallel/part_scanner.h"
 #include "support/area_gml.h"
@@ -155,6 +155,56 @@ INSTANTIATE_TEST_SUITE_P(
                               1},
                     MergeCase{"NoRepeat", {{{kA, 1, 1}}, {{kB, 1, 2}}}, {kA + "@1", kB + "@2"}, 0}),
     [](const testing::TestParamInfo<MergeCase>& p) { return std::string(p.param.name); });
+
+// A feature that writes more to one file than a ledger's piece holds (its ring's vertices, over
+// 16 MB) is noted as several pieces: dropped, all of them go; kept, all of them stay, and the
+// features after it stand where they stood. The one pass writes what the window's way writes.
+TEST(Merge, AFeatureLongerThanAPieceIsDroppedOrKeptWhole) {
+  TempDir dir;
+  std::string ring;
+  constexpr int kVertices = 1100000;
+  ring.reserve(kVertices * 16);
+  for (int i = 0; i < kVertices; ++i) ring += std::to_string(100000 + i) + ",123456.5 ";
+  ring += "100000,123456.5";
+  auto bigArea = [&](int version) {
+    return "<osgb:topographicMember>\n<osgb:TopographicArea fid='osgb" + kB +
+           "'>\n<osgb:featureCode>10021</osgb:featureCode>\n<osgb:version>" +
+           std::to_string(version) +
+           "</osgb:version>\n<osgb:descriptiveGroup>Building</osgb:descriptiveGroup>\n"
+           "<gml:outerBoundaryIs>\n<gml:LinearRing>\n<gml:coordinates>" +
+           ring +
+           "</gml:coordinates>\n</gml:LinearRing>\n</gml:outerBoundaryIs>\n"
+           "</osgb:TopographicArea>\n</osgb:topographicMember>\n";
+  };
+  // Each file: a small area, the large one, another small area.
+  auto delivery = [&](const std::string& before, int version, const std::string& after, int x) {
+    std::string text = AreaDelivery({{before, 1, x}, {after, 1, x + 1}});
+    const std::size_t second = text.find("<osgb:topographicMember>", text.find("fid='osgb"));
+    return text.insert(second, bigArea(version));
+  };
+  const std::vector<fs::path> files = {dir / "a.gml", dir / "b.gml", dir / "c.gml"};
+  WriteFile(files[0], delivery(kA, 1, "1000000000000004", 1));
+  WriteFile(files[1], delivery("1000000000000005", 2, "1000000000000006", 3));  // outranks a's
+  WriteFile(files[2], delivery(kC, 2, "1000000000000007", 5));                  // equal to b's
+  const MergeRun window = Merge(files, dir.path());
+  ASSERT_TRUE(window.outcome.completed) << window.outcome.failureCause;
+  ASSERT_EQ(window.stats.duplicatesDropped, 2);
+  ASSERT_GT(fs::file_size(dir / "set_ta.mif"), std::size_t{16} << 20);
+  MergeSettings settings;
+  for (const fs::path& file : files) settings.files.push_back(file.string());
+  settings.outputDirectory = (dir / "batch").string();
+  fs::create_directory(dir / "batch");
+  settings.name = "set";
+  settings.inMemoryBytes = 0;  // staged on disk
+  RecordingHost host;
+  const BatchOutcome outcome = RunMerge(settings, host);
+  ASSERT_TRUE(outcome.run.completed) << outcome.run.failureCause;
+  EXPECT_EQ(outcome.stats.duplicatesDropped, 2);
+  for (const auto& [name, bytes] : DirectoryContents(dir / "batch")) {
+    EXPECT_TRUE(ReadFile(dir / name) == bytes) << name;
+  }
+  EXPECT_EQ(WrittenAreas(dir / "batch", "set").size(), 7u);
+}
 
 TEST(Merge, RepeatedDepartedMembersAreListedOnce) {
   TempDir dir;
@@ -505,6 +555,47 @@ TEST(MergeIndex, FindsKeysWhoseHashesCrowdAtTheEndOfTheTable) {
     EXPECT_EQ(index.JudgeKey(key, 1, 0), MergeIndex::Verdict::Drop) << key;
   }
   EXPECT_EQ(index.JudgeKey(*MergeIndex::NumericKey("99999999"), 1, 0), MergeIndex::Verdict::Keep);
+}
+
+// Room made ahead for a file's features, too little, enough or far too much, and among keys
+// whose hashes crowd at the end of a shard, changes no answer: each key noted again reports the
+// file it was first met in, and room made for no more than a file holds keeps the tables about
+// the size of an index grown as it is filled.
+TEST(MergeIndex, RoomMadeAheadChangesNoAnswer) {
+  constexpr std::uint64_t kInverseOfHash = 0xF1DE83E19937733DULL;
+  std::vector<std::uint64_t> keys;
+  for (std::uint64_t i = 1; i <= 500; ++i) {
+    keys.push_back(((std::uint64_t{0xFFFFFFFF} << 24) | i) * kInverseOfHash);
+  }
+  for (std::uint64_t i = 0; i < 40000; ++i)
+    keys.push_back(*MergeIndex::NumericKey(std::to_string(1000000000000000 + 3 * i)));
+  const std::size_t half = keys.size() / 2;
+  MergeIndex grown;
+  for (const std::uint64_t key : keys) grown.NoteKey(key, 1, 0);
+  for (const std::size_t reserved : {std::size_t{0}, std::size_t{1000}, half, 4 * keys.size()}) {
+    SCOPED_TRACE(reserved);
+    MergeIndex index;
+    index.Reserve(reserved);
+    for (std::size_t i = 0; i < half; ++i) {
+      ASSERT_EQ(index.NoteKey(keys[i], 1, 0), MergeIndex::kNoFile) << keys[i];
+    }
+    // The second file repeats the first file's keys at a higher version and adds its own.
+    index.Reserve(reserved);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      bool first = false;
+      const std::uint32_t outranked = index.NoteKey(keys[i], 2, 1, first);
+      ASSERT_EQ(first, i >= half) << keys[i];
+      ASSERT_EQ(outranked, i < half ? 0u : MergeIndex::kNoFile) << keys[i];
+    }
+    EXPECT_EQ(index.DistinctFeatures(), keys.size());
+    for (std::size_t i = 0; i < keys.size(); i += 7) {
+      EXPECT_EQ(index.JudgeKey(keys[i], 2, 1), MergeIndex::Verdict::Keep) << keys[i];
+      EXPECT_EQ(index.JudgeKey(keys[i], 1, 0), MergeIndex::Verdict::Drop) << keys[i];
+    }
+    if (reserved <= half) {
+      EXPECT_LE(index.TableBytes(), grown.TableBytes() * 5 / 4);
+    }
+  }
 }
 
 TEST(MergeIndex, HoldsManyToidsInAboutTwentyBytesEach) {

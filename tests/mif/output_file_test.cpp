@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "input/conversion_error.h"
 #include "support/test_host.h"
@@ -69,6 +70,43 @@ TEST(OutputFile, RangeByPlaceIsCopiedOrReadFromItsFile) {
   std::string expected = "<";
   expected.append(source, 3, 150000).append("|").append(source, 7, 140000).append(">");
   EXPECT_EQ(ReadFile(dir / "target"), expected);
+}
+
+// Gathered texts land after what the buffer holds and before what is written next, in order,
+// more of them than one call takes and empty ones among them; in memory as on disk.
+TEST(OutputFile, GatheredTextsLandInOrderBetweenWrittenText) {
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; i < 2 * OutputFile::kGatherTexts + 3; ++i) {
+    texts.push_back(i % 7 == 0 ? std::string() : std::to_string(i) + ",");
+  }
+  texts.push_back(std::string(3 * OutputFile::kBufferSize, 'y'));
+  const std::vector<std::string_view> views(texts.begin(), texts.end());
+  std::string expected = "head ";
+  for (const std::string& text : texts) expected += text;
+  expected += "tail\r\n";
+  TempDir dir;
+  for (const bool inMemory : {false, true}) {
+    SCOPED_TRACE(inMemory ? "in memory" : "on disk");
+    OutputFile file;
+    if (inMemory) {
+      file.CreateInMemory();
+    } else {
+      file.Create((dir / "target").string());
+    }
+    file.Write("head ");
+    file.WriteGathered(views);
+    file.WriteGathered({});
+    file.WriteLine("tail");
+    EXPECT_EQ(file.Size(), expected.size());
+    if (inMemory) {
+      TextBlock content;
+      file.TakeContent(content, 0);
+      EXPECT_EQ(content.View(), expected);
+    } else {
+      file.Close();
+      EXPECT_EQ(ReadFile(dir / "target"), expected);
+    }
+  }
 }
 
 // A source shorter than the range asked for is a fault, not a short copy.
