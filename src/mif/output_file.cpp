@@ -46,9 +46,10 @@ void OutputFile::Create(const std::string& path, const std::string& shownPath,
   systemCopies_ = true;
   written_ = writtenBack_ = 0;
   holdUpTo_ = std::max(holdUpTo, kBufferSize);
-  if (capacity_ != kBufferSize) {
-    buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
-    capacity_ = kBufferSize;
+  // A buffer grown past the full size (a spill file's) is given back.
+  if (capacity_ < kFirstBufferSize || capacity_ > kBufferSize) {
+    buffer_ = std::make_unique_for_overwrite<char[]>(kFirstBufferSize);
+    capacity_ = kFirstBufferSize;
   }
   file_ = OpenUtf8File(path, "w+b");
   if (file_ == nullptr) Fail("cannot create");
@@ -203,6 +204,16 @@ void OutputFile::WriteLarge(std::string_view text) {
     text.copy(buffer_.get() + used_, text.size());
     used_ = needed;
     return;
+  }
+  // Still at its first size once text has reached the file (a long text came early, or the
+  // system copied a stretch): the buffer grows before anything more is written through it.
+  if (capacity_ < kBufferSize) {
+    GrowBuffer(kBufferSize, kBufferSize);
+    if (needed <= capacity_) {
+      text.copy(buffer_.get() + used_, text.size());
+      used_ = needed;
+      return;
+    }
   }
   Flush();
   if (text.size() >= capacity_) {
