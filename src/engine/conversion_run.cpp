@@ -2,8 +2,8 @@
 // headers, scanned and closed; one failure ends the whole run with one message.
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <span>
+#include <system_error>
 
 #include "engine/conversion.h"
 #include "engine/departed_list.h"
@@ -235,8 +235,7 @@ void Conversion::RefuseFoldersInTheWay() const {
   // Seen now, a folder under a layer file's name fails the file before anything is written,
   // rather than once its files are complete.
   auto refuse = [this](std::string_view suffix) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(PathOf(FinishedPath(suffix)), ignored)) {
+    if (IsDirectoryAt(FinishedPath(suffix))) {
       throw ConversionError("cannot create " + FinishedPath(suffix) + ": " +
                             std::generic_category().message(EISDIR));
     }
@@ -265,7 +264,7 @@ void Conversion::FinishMergedSet() {
   if (closeFailed_) throw ConversionError("the merged layer set could not be closed completely");
   if (Settings.memoryOutputs != nullptr) return;  // handed over by TakeOutputs
   auto give = [this](std::string_view suffix) {
-    std::filesystem::rename(PathOf(OutputPath(suffix)), PathOf(OutputBase + std::string(suffix)));
+    RenameFile(OutputPath(suffix), OutputBase + std::string(suffix));
   };
   for (const OutputFileName& file : OutputFilesOf(ProductType)) give(file.suffix);
   if (Settings.departedMembers) give(kDepartedMembersSuffix);
@@ -283,14 +282,10 @@ void Conversion::GiveFinishedNames() {
   const std::vector<std::string_view> suffixes = SetSuffixes();
   for (std::size_t i = 0; i < suffixes.size(); ++i) {
     std::error_code error;
-    std::filesystem::rename(PathOf(OutputPath(suffixes[i])), PathOf(FinishedPath(suffixes[i])),
-                            error);
+    RenameFile(OutputPath(suffixes[i]), FinishedPath(suffixes[i]), error);
     if (!error) continue;
     // Half a set named would pass for all of it.
-    std::error_code ignored;
-    for (std::size_t given = 0; given < i; ++given) {
-      std::filesystem::remove(PathOf(FinishedPath(suffixes[given])), ignored);
-    }
+    for (std::size_t given = 0; given < i; ++given) RemoveFile(FinishedPath(suffixes[given]));
     throw ConversionError("cannot write " + FinishedPath(suffixes[i]) + ": " + error.message());
   }
   unfinishedSet_ = false;
@@ -299,10 +294,7 @@ void Conversion::GiveFinishedNames() {
 void Conversion::RemoveUnfinishedSet() noexcept {
   if (!unfinishedSet_) return;
   unfinishedSet_ = false;
-  std::error_code ignored;
-  for (std::string_view suffix : SetSuffixes()) {
-    std::filesystem::remove(PathOf(OutputPath(suffix)), ignored);
-  }
+  for (std::string_view suffix : SetSuffixes()) RemoveFile(OutputPath(suffix));
 }
 
 void Conversion::CloseOutputFiles() {

@@ -5,8 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "input/conversion_error.h"
 #include "input/native_path.h"
@@ -31,9 +29,7 @@ std::FILE* OpenInputFile(const std::string& path, std::uint64_t& size) {
     throw ConversionError("cannot open " + path + ": " + std::strerror(errno));
   }
   std::setvbuf(file, nullptr, _IONBF, 0);
-  std::error_code ignored;
-  const auto bytes = std::filesystem::file_size(PathOf(path), ignored);
-  size = ignored ? 0 : bytes;
+  size = RegularFileSize(file).value_or(0);
   return file;
 }
 

@@ -193,8 +193,9 @@ bool LineSource::Refill() {
   }
   // The blocks read grow from a short first one to kBlockSize: many inputs are small, or
   // read only for their first lines, and every page of a larger buffer would be faulted in
-  // (and, in a part converted apart, freed again) for nothing.
-  const std::size_t block = block_;
+  // (and, in a part converted apart, freed again) for nothing. A plain file's block is no
+  // larger than what is left of it.
+  const std::size_t block = source_ ? std::min(block_, BlockForRest(*source_, block_)) : block_;
   block_ = std::min(block_ * 2, kBlockSize);
   const std::size_t keepFrom = windowCount_ > 0 ? Slot(0).offset : parsePos_;
   const std::size_t kept = dataEnd_ - keepFrom;

@@ -48,9 +48,11 @@ void OutputFile::Create(const std::string& path, const std::string& shownPath,
   systemCopies_ = true;
   written_ = writtenBack_ = 0;
   holdUpTo_ = std::max(holdUpTo, kBufferSize);
-  if (capacity_ != kBufferSize) {
-    buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
-    capacity_ = kBufferSize;
+  // A buffer grown past the full size (a spill file's) is given back; none is allocated
+  // before the first write.
+  if (capacity_ > kBufferSize) {
+    buffer_.reset();
+    capacity_ = 0;
   }
   file_ = OpenUtf8File(path, "w+b");
   if (file_ == nullptr) Fail("cannot create");
@@ -237,7 +239,8 @@ std::size_t OutputFile::CopyBySystem([[maybe_unused]] std::FILE* from,
 }
 
 void OutputFile::GrowBuffer(std::size_t needed, std::size_t limit) {
-  const std::size_t grown = std::min(std::max({needed, capacity_ * 2, kBufferSize}), limit);
+  const std::size_t least = inMemory_ ? kBufferSize : kFirstBufferSize;
+  const std::size_t grown = std::min(std::max({needed, capacity_ * 2, least}), limit);
   auto bigger = std::make_unique_for_overwrite<char[]>(grown);
   MapForWriting(bigger.get(), grown);
   if (used_ > 0) std::memcpy(bigger.get(), buffer_.get(), used_);
@@ -252,6 +255,16 @@ void OutputFile::WriteLarge(std::string_view text) {
     text.copy(buffer_.get() + used_, text.size());
     used_ = needed;
     return;
+  }
+  // Short of the full size once text has reached the file (a long text came early, or the
+  // system copied a stretch): the buffer grows before anything more is written through it.
+  if (capacity_ < kBufferSize) {
+    GrowBuffer(kBufferSize, kBufferSize);
+    if (needed <= capacity_) {
+      text.copy(buffer_.get() + used_, text.size());
+      used_ = needed;
+      return;
+    }
   }
   Flush();
   if (text.size() >= capacity_) {

@@ -44,6 +44,11 @@ class OutputFile {
   // Large enough that a write call carries many rows; a text at least this long (a part of a
   // file converted in memory) goes to the file without being copied.
   static constexpr std::size_t kBufferSize = std::size_t{64} << 10;
+  // What a file's buffer starts at, at its first write, doubled up to kBufferSize as the text
+  // grows: most layers of a small file hold a header and a few rows or nothing, and a
+  // conversion creates a file for every layer, so full buffers would be allocated and
+  // released for nothing.
+  static constexpr std::size_t kFirstBufferSize = std::size_t{1} << 10;
 
   // shownPath, when given, is the name failures are told under: the file's name once it is
   // complete, where path is the name it is written under until then. holdUpTo is how far the
@@ -127,10 +132,11 @@ class OutputFile {
   std::FILE* file_ = nullptr;
   std::string path_;
   std::string shownPath_;
-  // Allocated by Create: a conversion holds a slot for every layer of every product. Left
-  // uninitialised, so that only the pages a layer's text reaches are ever faulted in: on a
-  // small file most layers stay short, and a fault costs more than the bytes it maps. In
-  // memory the buffer holds the whole content and grows.
+  // Allocated at the first write and grown as the text needs: a conversion holds a slot for
+  // every layer of every product. Left uninitialised, so that only the pages a
+  // layer's text reaches are ever faulted in: on a small file most layers stay short, and a
+  // fault costs more than the bytes it maps. In memory the buffer holds the whole content and
+  // grows.
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;

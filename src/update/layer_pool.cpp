@@ -14,11 +14,14 @@ constexpr std::size_t kLookupWindow = std::size_t{16} << 10;
 }  // namespace
 
 void OpenLane(Lane& lane, const std::vector<ChangeFiles>& changes) {
-  for (const ChangeFiles& layer : changes) {
-    lane.changeObjects.push_back(std::make_unique<MifObjects>(kLookupWindow));
-    lane.changeObjects.back()->Open(layer.mif, true);
-    lane.changeRows.push_back(std::make_unique<MidRows>(kLookupWindow));
-    lane.changeRows.back()->Open(layer.mid, true);
+  lane.changeObjects.resize(changes.size());
+  lane.changeRows.resize(changes.size());
+  for (std::size_t layer = 0; layer < changes.size(); ++layer) {
+    if (changes[layer].changes == 0) continue;
+    lane.changeObjects[layer] = std::make_unique<MifObjects>(kLookupWindow);
+    lane.changeObjects[layer]->Open(changes[layer].mif, true);
+    lane.changeRows[layer] = std::make_unique<MidRows>(kLookupWindow);
+    lane.changeRows[layer]->Open(changes[layer].mid, true);
   }
 }
 

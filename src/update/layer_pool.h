@@ -15,6 +15,7 @@
 namespace quarvel {
 
 struct Lane {
+  // Null for a layer without changes.
   std::vector<std::unique_ptr<MifObjects>> changeObjects;
   std::vector<std::unique_ptr<MidRows>> changeRows;
   RowKey key;
@@ -22,13 +23,16 @@ struct Lane {
   std::uint64_t unreported = 0;  // bytes streamed since the last report
 };
 
-// The converted changes' layer files, a .mif and its .mid per layer.
+// The converted changes' layer files, a .mif and its .mid per layer, and how many changes
+// the layer holds.
 struct ChangeFiles {
   std::string mif;
   std::string mid;
+  std::size_t changes = 0;
 };
 
-// Opens lane's readers of every layer's changes.
+// Opens lane's readers of the layers that hold changes: a lookup only goes to a change's own
+// layer, and most updates change few of the layers.
 void OpenLane(Lane& lane, const std::vector<ChangeFiles>& changes);
 
 // Runs work(lane, layer) for every layer, one lane a thread, the largest layers (by

@@ -1,10 +1,10 @@
 #include "update/layer_reader.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <limits>
-#include <system_error>
+#include <optional>
 
 #include "input/byte_search.h"
 #include "input/byte_source.h"
@@ -26,14 +26,19 @@ void BlockReader::Open(const std::string& path, bool mapped) {
   path_ = path;
   file_ = OpenUtf8File(path, "rb");
   if (file_ == nullptr) throw ConversionError("cannot open " + path);
+  // The window is this reader's buffer: the stream's own would be allocated and copied
+  // through for nothing.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
   begin_ = end_ = 0;
   offset_ = 0;
   atEnd_ = false;
-  std::error_code unknown;
-  const std::uintmax_t size = std::filesystem::file_size(PathOf(path), unknown);
-  if (mapped && !unknown && Map(size)) return;
+  const std::optional<std::uint64_t> size = RegularFileSize(file_);
+  size_ = size.value_or(0);
+  // A file that fits in the window is read whole in one call: mapped, it would cost a map, an
+  // advice, an unmap and a fault for every page.
+  if (mapped && size && *size >= window_ && Map(*size)) return;
   // A full window for a small layer would be memory mapped and given back for a few bytes.
-  const std::size_t wanted = unknown ? window_ : BlockForSize(size, window_);
+  const std::size_t wanted = size ? BlockForSize(*size, window_) : window_;
   if (capacity_ < wanted) {
     buffer_ = std::make_unique_for_overwrite<char[]>(wanted);
     capacity_ = wanted;
@@ -85,6 +90,14 @@ void BlockReader::Close() noexcept {
 void BlockReader::Seek(std::uint64_t offset) {
   if (offset >= offset_ && offset - offset_ <= end_ - begin_) {
     Consume(static_cast<std::size_t>(offset - offset_));
+    return;
+  }
+  // The buffer still holds the bytes before the window since it was last filled: a small file
+  // read whole is looked up at random without reading it again.
+  const std::uint64_t bufferStart = offset_ - begin_;
+  if (map_ == nullptr && offset >= bufferStart && offset - bufferStart <= end_) {
+    begin_ = static_cast<std::size_t>(offset - bufferStart);
+    offset_ = offset;
     return;
   }
   if (map_ != nullptr) {

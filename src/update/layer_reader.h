@@ -20,10 +20,13 @@ class BlockReader {
   BlockReader& operator=(const BlockReader&) = delete;
 
   // Throws ConversionError when the file cannot be opened. mapped: the window is the whole
-  // file, mapped, where the system allows; its bytes are then never copied to be read.
+  // file, mapped, where the system allows and the file is larger than the window; its bytes
+  // are then never copied to be read.
   void Open(const std::string& path, bool mapped = false);
   void Close() noexcept;
   const std::string& Path() const { return path_; }
+  // The size of the file when it was opened; 0 when the system does not tell it.
+  std::uint64_t FileSize() const { return size_; }
   std::FILE* File() const { return file_; }
   // Views of the window stay valid until Close: the file is mapped whole.
   bool Mapped() const { return map_ != nullptr; }
@@ -54,6 +57,7 @@ class BlockReader {
 
   std::FILE* file_ = nullptr;
   std::string path_;
+  std::uint64_t size_ = 0;
   const char* data_ = nullptr;  // buffer_, or the mapped file
   char* map_ = nullptr;
   std::size_t mapSize_ = 0;

@@ -47,8 +47,8 @@ void CommitSet(const SetPaths& set, const std::string& directory,
   commit.CloseDurably();
   SyncDirectory(directory);
   for (const LayerFiles& layer : layers) {
-    fs::rename(PathOf(set.Part(layer.mif)), PathOf(set.Held(layer.mif)));
-    fs::rename(PathOf(set.Part(layer.mid)), PathOf(set.Held(layer.mid)));
+    RenameFile(set.Part(layer.mif), set.Held(layer.mif));
+    RenameFile(set.Part(layer.mid), set.Held(layer.mid));
   }
   SyncDirectory(directory);
   fs::remove(PathOf(set.CommitFile()));

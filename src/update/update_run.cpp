@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -148,6 +149,7 @@ class Updater {
   void ForEachLayer(const std::function<void(Lane&, std::size_t)>& work);
   void StreamLayer(Lane& lane, std::size_t layer);
   void AppendAdditions(Lane& lane, std::size_t layer);
+  void CloseLayer(std::size_t layer);
   void WriteFeature(std::size_t layer, std::string_view object, std::string_view row);
   bool Stopped() const {
     return settings_.stop != nullptr && settings_.stop->load(std::memory_order_relaxed);
@@ -167,6 +169,8 @@ class Updater {
   SetPaths set_;
   UpdateIndex index_;
   std::vector<std::string> headers_;  // the changes' headers: the holding's must be the same
+  std::vector<ChangeFiles> changes_;
+  std::vector<std::uintmax_t> heldMifBytes_;  // the order the layers are streamed in
   std::vector<Lane> lanes_;
   std::vector<std::unique_ptr<OutputFile>> partMifs_;
   std::vector<std::unique_ptr<OutputFile>> partMids_;
@@ -176,7 +180,7 @@ class Updater {
   // the files leave them in the set.
   std::unordered_set<std::string> revoked_;
   std::atomic<std::uint64_t> streamed_{0};
-  std::uint64_t streamTotal_ = 0;
+  std::uint64_t streamTotal_ = 0;  // of the holding and the changes
 };
 
 void Updater::FinishInterruptedCommit() {
@@ -239,8 +243,11 @@ void Updater::IndexChanges() {
   for (std::size_t layer = 0; layer < layers_.size(); ++layer) {
     MifObjects objects;
     MidRows rows;
-    objects.Open(Changes(layers_[layer].mif));
-    rows.Open(Changes(layers_[layer].mid));
+    changes_.push_back({Changes(layers_[layer].mif), Changes(layers_[layer].mid)});
+    ChangeFiles& files = changes_.back();
+    objects.Open(files.mif);
+    rows.Open(files.mid);
+    streamTotal_ += objects.Reader().FileSize() + rows.Reader().FileSize();
     headers_.push_back(objects.Header());
     std::string_view object;
     std::string_view row;
@@ -249,6 +256,7 @@ void Updater::IndexChanges() {
     while (objects.Next(object, objectOffset) && rows.Next(row, rowOffset)) {
       ReadChangeKey(row, key_);
       index_.AddChange(key_.toid, static_cast<unsigned>(layer), objectOffset, rowOffset);
+      ++files.changes;
     }
   }
   std::ifstream departed(PathOf(Changes(std::string(kDepartedMembersSuffix))), std::ios::binary);
@@ -279,25 +287,17 @@ void Updater::Advance(Lane& lane, std::size_t bytes) {
 }
 
 void Updater::StartStreaming() {
+  // The changes' files were measured as they were indexed.
   for (const LayerFiles& layer : layers_) {
-    for (const std::string& file :
-         {Held(layer.mif), Held(layer.mid), Changes(layer.mif), Changes(layer.mid)}) {
-      std::error_code unknown;
-      const std::uintmax_t size = fs::file_size(PathOf(file), unknown);
-      if (!unknown) streamTotal_ += size;
-    }
+    heldMifBytes_.push_back(RegularFileSizeAt(Held(layer.mif)).value_or(0));
+    streamTotal_ += heldMifBytes_.back() + RegularFileSizeAt(Held(layer.mid)).value_or(0);
   }
   host_.StageChanged(RunStage::Translating, "Updating the layer set " + settings_.name);
   host_.StageChanged(RunStage::ScanStarted, {});
 }
 
 void Updater::ForEachLayer(const std::function<void(Lane&, std::size_t)>& work) {
-  std::vector<std::uintmax_t> sizes(layers_.size());
-  for (std::size_t layer = 0; layer < layers_.size(); ++layer) {
-    std::error_code unknown;
-    sizes[layer] = fs::file_size(PathOf(Held(layers_[layer].mif)), unknown);
-  }
-  quarvel::ForEachLayer(lanes_, sizes, work);
+  quarvel::ForEachLayer(lanes_, heldMifBytes_, work);
 }
 
 void Updater::StreamLayer(Lane& lane, std::size_t layer) {
@@ -374,6 +374,10 @@ void Updater::StreamLayer(Lane& lane, std::size_t layer) {
 }
 
 void Updater::AppendAdditions(Lane& lane, std::size_t layer) {
+  if (changes_[layer].changes == 0) {
+    CloseLayer(layer);
+    return;
+  }
   MifObjects objects;
   MidRows rows;
   objects.Open(Changes(layers_[layer].mif), true);
@@ -391,6 +395,10 @@ void Updater::AppendAdditions(Lane& lane, std::size_t layer) {
     if (!change->Has(UpdateIndex::Replaces)) ++lane.counts.added;
     WriteFeature(layer, object, row);
   }
+  CloseLayer(layer);
+}
+
+void Updater::CloseLayer(std::size_t layer) {
   // The layer is complete: it goes to the disk while the other layers are still written.
   partMifs_[layer]->CloseDurably();
   partMids_[layer]->CloseDurably();
@@ -399,20 +407,18 @@ void Updater::AppendAdditions(Lane& lane, std::size_t layer) {
 void Updater::RemoveParts() noexcept {
   for (auto& file : partMifs_) file->CloseQuietly();
   for (auto& file : partMids_) file->CloseQuietly();
-  std::error_code ignored;
   for (const LayerFiles& layer : layers_) {
-    fs::remove(PathOf(Part(layer.mif)), ignored);
-    fs::remove(PathOf(Part(layer.mid)), ignored);
+    RemoveFile(Part(layer.mif));
+    RemoveFile(Part(layer.mid));
   }
 }
 
 void Updater::RemoveChanges() noexcept {
   lanes_.clear();  // closes their readers
-  std::error_code ignored;
   for (const std::string_view suffix : OutputSuffixes(settings_.product)) {
-    fs::remove(PathOf(Changes(std::string(suffix))), ignored);
+    RemoveFile(Changes(std::string(suffix)));
   }
-  fs::remove(PathOf(Changes(std::string(kDepartedMembersSuffix))), ignored);
+  RemoveFile(Changes(std::string(kDepartedMembersSuffix)));
 }
 
 UpdateOutcome Updater::Run() {
@@ -445,12 +451,8 @@ UpdateOutcome Updater::Run() {
       partMids_.back()->Create(Part(layer.mid));
       partMids_.back()->WriteBackEarly();
     }
-    std::vector<ChangeFiles> changes;
-    for (const LayerFiles& layer : layers_) {
-      changes.push_back({Changes(layer.mif), Changes(layer.mid)});
-    }
     lanes_.resize(std::clamp<std::size_t>(settings_.jobs, 1, layers_.size()));
-    for (Lane& lane : lanes_) OpenLane(lane, changes);
+    for (Lane& lane : lanes_) OpenLane(lane, changes_);
     StartStreaming();
     // Every layer is streamed before any gets its additions: a feature that moves to a
     // layer streamed earlier is known to replace a held one only once its own is read.

@@ -109,6 +109,52 @@ TEST(OutputFile, GatheredTextsLandInOrderBetweenWrittenText) {
   }
 }
 
+// The buffer starts small and grows: whatever the sizes of the writes around its first size
+// and its full size, and whether a long text or a copied stretch reached the file first, the
+// file holds exactly what was written, in order, and so does the same file created again.
+TEST(OutputFile, WritesAroundTheBuffersGrowthLandInOrder) {
+  constexpr std::size_t kFirst = OutputFile::kFirstBufferSize;
+  constexpr std::size_t kFull = OutputFile::kBufferSize;
+  struct Case {
+    const char* name;
+    std::vector<std::size_t> writes;  // sizes; 0 copies a stretch of another file
+  };
+  const Case cases[] = {
+      {"header only", {500}},
+      {"fills the first size exactly", {kFirst}},
+      {"small writes past the first size", std::vector<std::size_t>(300, 37)},
+      {"small writes past the full size", std::vector<std::size_t>(5000, 41)},
+      {"a text longer than the full size first", {kFull + 3, 10, kFirst}},
+      {"a stretch copied before the buffer grew", {20, 0, 7, kFirst, kFull, 5}},
+      {"one byte short of each size", {kFirst - 1, 1, kFull - kFirst - 1, 2}},
+  };
+  TempDir dir;
+  const std::string stretch(3000, 's');
+  WriteFile(dir / "source", stretch);
+  std::FILE* from = std::fopen((dir / "source").string().c_str(), "rb");
+  ASSERT_NE(from, nullptr);
+  OutputFile file;  // created again for each case, as a conversion's slots are
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string expected;
+    file.Create((dir / "target").string());
+    for (const std::size_t size : c.writes) {
+      if (size == 0) {
+        file.CopyRange(from, 0, std::string_view(stretch));
+        expected += stretch;
+        continue;
+      }
+      const std::string text(size, static_cast<char>('a' + expected.size() % 26));
+      file.Write(text);
+      expected += text;
+    }
+    EXPECT_EQ(file.Size(), expected.size());
+    file.Close();
+    EXPECT_EQ(ReadFile(dir / "target"), expected);
+  }
+  std::fclose(from);
+}
+
 // A source shorter than the range asked for is a fault, not a short copy.
 TEST(OutputFile, RangeByPlacePastTheSourcesEndFails) {
   TempDir dir;

@@ -8,6 +8,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "merge/merge_run.h"
@@ -228,7 +229,8 @@ std::vector<std::string> ObjectsAndRows(MifObjects& objects, MidRows& rows, cons
 
 // A layer is read in a block of its own size when it is smaller than the window: a reader that
 // read a small layer before, one whose window is smaller than an object, and one that maps the
-// layer, read the same; a mapped reader still finds an object it has read past.
+// layer, read the same; a mapped reader, and one asked to map a layer its window holds whole,
+// still find objects they have read past.
 TEST(LayerReader, ReadsTheSameWhateverTheWindowAndTheLayerBefore) {
   TempDir dir;
   std::vector<Area> many;
@@ -252,16 +254,18 @@ TEST(LayerReader, ReadsTheSameWhateverTheWindowAndTheLayerBefore) {
   MifObjects mappedObjects(16);
   MidRows mappedRows(16);
   EXPECT_EQ(ObjectsAndRows(mappedObjects, mappedRows, dir / "many" / "set", true), expected);
-  mappedObjects.Open((dir / "many" / "set_ta.mif").string(), true);
-  std::string_view first;
-  std::uint64_t firstOffset = 0;
-  ASSERT_TRUE(mappedObjects.Next(first, firstOffset));
-  const std::string firstObject(first);
-  std::string_view object;
-  std::uint64_t offset = 0;
-  while (mappedObjects.Next(object, offset)) {
+  for (MifObjects* reader : {&mappedObjects, &objects}) {
+    reader->Open((dir / "many" / "set_ta.mif").string(), true);
+    std::vector<std::pair<std::uint64_t, std::string>> read;
+    std::string_view object;
+    std::uint64_t offset = 0;
+    while (reader->Next(object, offset)) read.emplace_back(offset, object);
+    ASSERT_EQ(read.size(), many.size());
+    for (const std::size_t at :
+         {read.size() - 1, std::size_t{0}, read.size() / 2, std::size_t{1}}) {
+      EXPECT_EQ(reader->ObjectAt(read[at].first), read[at].second) << "object " << at;
+    }
   }
-  EXPECT_EQ(mappedObjects.ObjectAt(firstOffset), firstObject);
 }
 
 TEST(Update, TwoUpdatesOneAfterTheOtherGiveTheSetOfBothAtOnce) {
