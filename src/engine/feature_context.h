@@ -71,9 +71,9 @@ class FeatureContext {
   std::string_view CurrentLine() { return LineAt(LineCursor); }
   // Adds one to LineCursor and returns that line, left-trimmed.
   std::string_view AdvanceLine() {
-    ++LineCursor;
-    SourceLines->Release(LineCursor);
-    return LineAt(LineCursor);
+    const std::optional<std::string_view> line = SourceLines->MoveTo(++LineCursor);
+    if (!line) FileEndsInsideFeature();
+    return TrimLeft(*line);
   }
   // The left-trimmed line after LineCursor, without moving.
   std::string_view PeekLine() { return LineAt(LineCursor + 1); }

@@ -69,6 +69,21 @@ class LineSource {
     firstIndex_ += static_cast<std::int64_t>(drop);
   }
 
+  // Release(index), then Line(index). A reader that moves on one line at a time mostly asks
+  // for the line after the oldest one held, split off already: that one is taken in one step,
+  // without the general release's bounds and the window's lookup.
+  std::optional<std::string_view> MoveTo(std::int64_t index) {
+    if (index == firstIndex_ + 1 && windowCount_ >= 2 && !pending_) [[likely]] {
+      head_ = (head_ + 1) % kWindow;
+      --windowCount_;
+      firstIndex_ = index;
+      const Span& span = window_[head_];
+      return std::string_view(base_ + span.offset, span.length);
+    }
+    Release(index);
+    return Line(index);
+  }
+
   // Reads the rest of the input and returns how many lines the whole input has.
   std::int64_t CountAllLines();
 

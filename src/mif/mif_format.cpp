@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <system_error>
 
@@ -105,16 +106,37 @@ bool ExactUnits(double value, int decimals, std::int64_t& units) {
   return static_cast<double>(units) / scale == value;
 }
 
-void AppendUnits(std::string& out, std::int64_t units, int decimals) {
-  if (units < 0) out.push_back('-');
-  std::array<char, 24> digits{};
+// The longest text WriteUnits gives: a sign, fifteen digits or a zero and the decimals, and
+// the point.
+constexpr std::size_t kLongestUnits = 1 + 16 + kPowersOfTen.size() + 1;
+
+// Writes units as a decimal with decimals places at at and returns its end.
+char* WriteUnits(char* at, std::int64_t units, int decimals) {
+  if (units < 0) *at++ = '-';
+  const auto places = static_cast<std::size_t>(decimals);
+  // The digits with zeros ahead of them, so that at least one stands before the point.
+  std::array<char, 24 + kPowersOfTen.size()> padded;
+  padded.fill('0');
+  char* const digits = padded.data() + places + 1;
   const char* end =
-      std::to_chars(digits.data(), digits.data() + digits.size(), units < 0 ? -units : units).ptr;
-  // At least one digit before the point.
-  const auto length = static_cast<int>(end - digits.data());
-  if (length <= decimals) out.append(static_cast<std::size_t>(decimals + 1 - length), '0');
-  out.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
-  if (decimals > 0) out.insert(out.end() - decimals, '.');
+      std::to_chars(digits, padded.data() + padded.size(), units < 0 ? -units : units).ptr;
+  const auto length = static_cast<std::size_t>(end - digits);
+  const char* first = length > places ? digits : end - places - 1;
+  const auto whole = static_cast<std::size_t>(end - first) - places;
+  std::memcpy(at, first, whole);
+  at += whole;
+  if (places > 0) {
+    *at++ = '.';
+    std::memcpy(at, first + whole, places);
+    at += places;
+  }
+  return at;
+}
+
+void AppendUnits(std::string& out, std::int64_t units, int decimals) {
+  std::array<char, kLongestUnits> text;
+  const char* end = WriteUnits(text.data(), units, decimals);
+  out.append(text.data(), static_cast<std::size_t>(end - text.data()));
 }
 
 }  // namespace
@@ -271,44 +293,34 @@ void WriteTextObject(OutputFile& mif, std::string_view text, const TextBox& box,
   mif.WriteLine(line);
 }
 
-void MidRow::Separate() {
-  if (!first_) buffer_.push_back(',');
-  first_ = false;
+void MidRow::Grow(std::size_t bytes) {
+  buffer_.resize(std::max(buffer_.size() * 2, used_ + bytes));
 }
 
-MidRow& MidRow::Text(std::string_view value) {
-  Separate();
-  if (!HasEitherChar(value, ',', '"')) {
-    buffer_.append(value);
-    return *this;
-  }
-  buffer_.push_back('"');
+MidRow& MidRow::QuotedText(std::string_view value) {
+  // A value whose every byte is a quote doubles, with its own quotes around it.
+  char* const start = Room(2 * value.size() + 2);
+  char* at = start;
+  *at++ = '"';
   for (char c : value) {
-    if (c == '"') buffer_.push_back('"');
-    buffer_.push_back(c);
+    if (c == '"') *at++ = '"';
+    *at++ = c;
   }
-  buffer_.push_back('"');
-  return *this;
-}
-
-MidRow& MidRow::Integer(std::int64_t value) {
-  Separate();
-  std::array<char, 24> text{};
-  const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
-  buffer_.append(text.data(), result.ptr);
+  *at++ = '"';
+  used_ += static_cast<std::size_t>(at - start) + 1;
   return *this;
 }
 
 MidRow& MidRow::Fixed(double value, int decimals) {
-  Separate();
-  AppendFixed(buffer_, value, decimals);
-  return *this;
-}
-
-MidRow& MidRow::Raw(std::string_view value) {
-  Separate();
-  buffer_.append(value);
-  return *this;
+  std::int64_t units = 0;
+  if (ExactUnits(value, decimals, units)) {
+    char* at = Room(kLongestUnits);
+    used_ = static_cast<std::size_t>(WriteUnits(at, units, decimals) - buffer_.data());
+    return *this;
+  }
+  std::string text;
+  AppendFixedFromShortest(text, value, decimals);
+  return Raw(text);
 }
 
 }  // namespace quarvel

@@ -2,11 +2,14 @@
 // the number patterns, and the MID row with its quoting rule.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "input/byte_kernels.h"
 #include "mif/output_file.h"
 
 namespace quarvel {
@@ -94,25 +97,60 @@ struct TextBox {
 void WriteTextObject(OutputFile& mif, std::string_view text, const TextBox& box,
                      std::string_view fontClause, double angle, std::string& line);
 
-// One attribute row of a .mid file, built in a reused buffer.
+// One attribute row of a .mid file, built in a reused buffer. The buffer's size is the room
+// the rows are written into, not the row: it grows only for a row longer than any before, so
+// a value is copied straight into place without a library call to grow a string for each.
 class MidRow {
  public:
-  explicit MidRow(std::string& buffer) : buffer_(buffer) { buffer_.clear(); }
+  explicit MidRow(std::string& buffer) : buffer_(buffer) {}
 
   // A char value: bare, or in double quotes with inner quotes doubled when it holds a
   // comma or a double quote (a bare comma would split the row for every reader).
-  MidRow& Text(std::string_view value);
-  MidRow& Integer(std::int64_t value);
+  MidRow& Text(std::string_view value) {
+    if (HasEitherChar(value, ',', '"')) [[unlikely]] {
+      return QuotedText(value);
+    }
+    return Raw(value);
+  }
+  MidRow& Integer(std::int64_t value) {
+    // The longest a 64-bit number's text can be, with its sign.
+    constexpr std::size_t kLongest = 20;
+    char* at = Room(kLongest);
+    used_ = static_cast<std::size_t>(std::to_chars(at, at + kLongest, value).ptr - buffer_.data());
+    return *this;
+  }
   MidRow& Fixed(double value, int decimals);
   // A value written exactly as given (dates, numbers kept as GML text).
-  MidRow& Raw(std::string_view value);
+  MidRow& Raw(std::string_view value) {
+    char* at = Room(value.size());
+    if (!value.empty()) std::memcpy(at, value.data(), value.size());
+    used_ += value.size() + 1;
+    return *this;
+  }
 
-  void WriteTo(OutputFile& mid) const { mid.WriteLine(buffer_); }
+  // The row written so far, without its line end.
+  std::string_view View() const {
+    // Every value is written behind a comma, the first one's left out here.
+    return used_ == 0 ? std::string_view{} : std::string_view(buffer_.data() + 1, used_ - 1);
+  }
+  void WriteTo(OutputFile& mid) const { mid.WriteLine(View()); }
 
  private:
-  void Separate();
+  // Writes the comma that goes before a value and returns where the value's bytes go, with
+  // room for bytes of them; used_ is left before the comma.
+  char* Room(std::size_t bytes) {
+    if (buffer_.size() - used_ < bytes + 1) [[unlikely]] {
+      Grow(bytes + 1);
+    }
+    char* at = buffer_.data() + used_;
+    *at = ',';
+    return at + 1;
+  }
+  void Grow(std::size_t bytes);
+  MidRow& QuotedText(std::string_view value);
+
   std::string& buffer_;
-  bool first_ = true;
+  std::size_t used_ = 0;
 };
 
 }  // namespace quarvel

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,6 +118,37 @@ TEST(LineSourceTest, SplitsLongMixedInputAsAPlainSplitterDoes) {
   LineSource viewed(nullptr);
   viewed.View(data, std::make_unique<StringSource>("", 1), 0);
   EXPECT_EQ(LinesFrom(viewed, 0), expected);
+}
+
+// A reader that moves on with MoveTo, a line at a time while it looks ahead a few lines (as
+// the translators do), meets the lines a plain split gives, whatever the window holds when it
+// moves: a window of one line, lines split off ahead, a jump past the lines held, a long line.
+TEST(LineSourceTest, MovingOnALineAtATimeGivesEveryLine) {
+  std::string data;
+  for (int i = 0; i < 400; ++i) {
+    data += "<l" + std::to_string(i) + ">" + std::string(static_cast<std::size_t>(i % 37), 'v');
+    data += i % 3 == 0 ? "\r\n" : "\n";
+  }
+  data += std::string(100, 'w') + "\nlast";
+  const std::vector<std::string> expected = AllLines(data, 1 << 20);
+  for (std::size_t chunk : {0U, 1U, 64U, 1000U}) {
+    for (int lookAhead : {0, 1, 5, 70}) {
+      LineSource source(ChunkedOrHeld(data, chunk));
+      // A line that comes in pieces is read to its end before any line after it is asked for.
+      if (lookAhead == 0) source.SetLineLimit(64);
+      std::vector<std::string> lines{std::string(*source.Line(0))};
+      for (std::int64_t index = 1;; ++index) {
+        // Looking past the window's room splits off no more than it holds.
+        if (lookAhead > 0 && lookAhead < 64) source.Line(index + lookAhead);
+        const std::optional<std::string_view> line = source.MoveTo(index);
+        if (!line) break;
+        std::string whole(*line);
+        while (source.LineContinues(index)) whole.append(source.NextPiece(0));
+        lines.push_back(whole);
+      }
+      EXPECT_EQ(lines, expected) << "chunk " << chunk << ", look-ahead " << lookAhead;
+    }
+  }
 }
 
 TEST(LineSourceTest, KeepsALineLongerThanTheBufferWhole) {

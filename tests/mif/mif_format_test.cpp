@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -87,8 +88,8 @@ TEST(NumberPatternTest, QuickPathWritesWhatTheGeneralPathWrites) {
 
 TEST(MidRowTest, QuotesOnlyTextHoldingTheDelimiterOrAQuote) {
   std::string buffer;
-  MidRow(buffer)
-      .Text("plain")
+  MidRow row(buffer);
+  row.Text("plain")
       .Text("")
       .Text("a,b")
       .Text("say \"hi\"")
@@ -96,7 +97,57 @@ TEST(MidRowTest, QuotesOnlyTextHoldingTheDelimiterOrAQuote) {
       .Integer(-12)
       .Fixed(0, 6)
       .Raw("20011105");
-  EXPECT_EQ(buffer, "plain,,\"a,b\",\"say \"\"hi\"\"\",back\\slash,-12,0.000000,20011105");
+  EXPECT_EQ(row.View(), "plain,,\"a,b\",\"say \"\"hi\"\"\",back\\slash,-12,0.000000,20011105");
+}
+
+// The row's room is reused and grows only when a row needs more: a row longer than any before,
+// and one shorter after it, keep every byte and no stale one.
+TEST(MidRowTest, RowsLongerAndShorterThanTheRoomReadWhole) {
+  std::string buffer;
+  const std::string quotes(300, '"');
+  const std::string wide(5000, 'w');
+  {
+    MidRow row(buffer);
+    row.Text("").Integer(std::numeric_limits<std::int64_t>::min()).Text(quotes).Raw(wide);
+    // Its 300 quotes doubled, between the two that quote it.
+    EXPECT_EQ(row.View(), ",-9223372036854775808," + std::string(602, '"') + "," + wide);
+  }
+  MidRow row(buffer);
+  row.Raw("a").Integer(0);
+  EXPECT_EQ(row.View(), "a,0");
+  EXPECT_EQ(MidRow(buffer).View(), "");
+}
+
+// A row's fixed decimals are written in place; they read as AppendFixed's, whether the value
+// is a decimal of that many places or not, with the zeros padded before the point.
+TEST(MidRowTest, FixedReadsAsAppendFixed) {
+  const struct {
+    double value;
+    int decimals;
+    std::string_view text;
+  } cases[] = {
+      {0.05, 3, "0.050"},
+      {-0.5, 1, "-0.5"},
+      {-3, 2, "-3.00"},
+      {1234.5678, 6, "1234.567800"},
+      {0.000001, 6, "0.000001"},
+      {-0.000001, 6, "-0.000001"},
+      {7, 0, "7"},
+      {12.5, 0, "13"},
+      {-0.0, 2, "0.00"},
+      {0.1 + 0.2, 1, "0.3"},
+      {999999999.9999996, 6, "1000000000.000000"},
+      {123456789012.5, 1, "123456789012.5"},
+  };
+  for (const auto& c : cases) {
+    std::string buffer;
+    MidRow row(buffer);
+    row.Fixed(c.value, c.decimals);
+    std::string general;
+    AppendFixed(general, c.value, c.decimals);
+    EXPECT_EQ(row.View(), c.text) << c.value << " with " << c.decimals << " decimals";
+    EXPECT_EQ(general, c.text) << c.value << " with " << c.decimals << " decimals";
+  }
 }
 
 TEST(MifHeaderTest, WritesThePreambleColumnsAndData) {
