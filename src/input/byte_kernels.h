@@ -64,6 +64,43 @@ std::uint64_t LineEndMask64(const char* p) {
   return mask;
 }
 
+// Bit i set when byte i of the 64 at p is an LF.
+template <typename Isa = NativeIsa>
+std::uint64_t LineFeedMask64(const char* p) {
+  using Bytes = Bytes16<Isa>;
+  std::uint64_t mask = 0;
+  for (std::size_t part = 0; part < 4; ++part) {
+    const unsigned hits = (Bytes::Load(p + 16 * part) == Bytes::Repeat('\n')).BitMask();
+    mask |= static_cast<std::uint64_t>(hits) << (16 * part);
+  }
+  return mask;
+}
+
+// Passes count LFs from begin and returns where the line after the last one passed begins
+// (begin when none is), count lessened by those passed: 0 when [begin, end) held enough.
+// Lines of a known count are skipped 64 bytes a time: a MIF object's vertex lines are some
+// twenty bytes each, and a search called for every one of them costs more than the bytes.
+template <typename Isa = NativeIsa>
+const char* SkipLineFeeds(const char* begin, const char* end, std::uint64_t& count) {
+  const char* lineStart = begin;
+  const char* p = begin;
+  // Each LF is passed by clearing its bit: a block holds three or so, and counting them at
+  // once would call the library's population count on a machine built for without one.
+  for (; count > 0 && end - p >= 64; p += 64) {
+    for (std::uint64_t feeds = LineFeedMask64<Isa>(p); feeds != 0; feeds &= feeds - 1) {
+      lineStart = p + std::countr_zero(feeds) + 1;
+      if (--count == 0) return lineStart;
+    }
+  }
+  for (; count > 0 && p != end; ++p) {
+    if (*p == '\n') {
+      lineStart = p + 1;
+      --count;
+    }
+  }
+  return lineStart;
+}
+
 // The CRs and LFs among size bytes, added to lf and cr. Sixteen bytes at a time into
 // byte-wide counters (a match is all ones, so subtracting it adds one), summed before they
 // can overflow.

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "input/byte_kernels.h"
 #include "input/byte_search.h"
 #include "mif/mif_format.h"
 
@@ -64,22 +65,18 @@ std::optional<std::int64_t> CountOf(std::string_view text) {
   return count;
 }
 
-// Skips count lines from pos; nothing when the text ends first.
+// Skips count lines from pos; nothing when the text ends first. Only the file's last line may
+// lack its line end.
 std::optional<std::size_t> SkipLines(std::string_view text, std::size_t pos, std::int64_t count,
                                      bool atEnd) {
+  if (count <= 0) return pos;
   const char* const begin = text.data();
   const char* const end = begin + text.size();
-  const char* at = begin + pos;
-  for (; count > 0; --count) {
-    if (at >= end) return std::nullopt;
-    const void* newline = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
-    if (newline == nullptr) {
-      if (!atEnd || count > 1) return std::nullopt;
-      return text.size();
-    }
-    at = static_cast<const char*>(newline) + 1;
-  }
-  return static_cast<std::size_t>(at - begin);
+  auto left = static_cast<std::uint64_t>(count);
+  const char* const after = SkipLineFeeds(begin + pos, end, left);
+  if (left == 0) return static_cast<std::size_t>(after - begin);
+  if (left == 1 && atEnd && after < end) return text.size();
+  return std::nullopt;
 }
 
 }  // namespace

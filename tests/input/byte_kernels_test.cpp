@@ -146,6 +146,32 @@ const KernelCase kKernels[] = {
          EXPECT_EQ(countedCr, cr + 7) << isa;
        });
      }},
+    // Passing LFs by their count: the text as laid, and one with an LF every other byte, so
+    // that the count runs out inside a block of 64 as well as between blocks.
+    {"SkipLineFeeds", "\n\n",
+     [](const Probe& probe) {
+       std::string dense(probe.text);
+       for (std::size_t i = 0; i < dense.size(); i += 2) dense[i] = '\n';
+       for (const std::string_view text : {probe.text, std::string_view(dense)}) {
+         for (std::uint64_t count : {0, 1, 2, 3, 4, 40, 70}) {
+           std::uint64_t expectedLeft = count;
+           std::size_t expected = 0;
+           for (std::size_t i = 0; i < text.size() && expectedLeft > 0; ++i) {
+             if (text[i] == '\n') {
+               expected = i + 1;
+               --expectedLeft;
+             }
+           }
+           ForEachIsa([&]<typename Isa>(const char* isa) {
+             std::uint64_t left = count;
+             const char* after = SkipLineFeeds<Isa>(text.data(), text.data() + text.size(), left);
+             EXPECT_EQ(static_cast<std::size_t>(after - text.data()), expected)
+                 << isa << " count " << count;
+             EXPECT_EQ(left, expectedLeft) << isa << " count " << count;
+           });
+         }
+       }
+     }},
     {"ScanTuple, a comma then a blank", ",2 ", CheckScanTuple},
     {"ScanTuple, a comma then a tab", ",\t", CheckScanTuple},
     {"ScanTuple, a comma past the separator", "\n,", CheckScanTuple},
