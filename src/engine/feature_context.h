@@ -70,11 +70,7 @@ class FeatureContext {
   // The line at LineCursor, left-trimmed. Past the last line: the file ends inside a feature.
   std::string_view CurrentLine() { return LineAt(LineCursor); }
   // Adds one to LineCursor and returns that line, left-trimmed.
-  std::string_view AdvanceLine() {
-    const std::optional<std::string_view> line = SourceLines->MoveTo(++LineCursor);
-    if (!line) FileEndsInsideFeature();
-    return TrimLeft(*line);
-  }
+  std::string_view AdvanceLine() { return Trimmed(SourceLines->MoveTo(++LineCursor)); }
   // The left-trimmed line after LineCursor, without moving.
   std::string_view PeekLine() { return LineAt(LineCursor + 1); }
 
@@ -145,8 +141,9 @@ class FeatureContext {
   ~FeatureContext() = default;
 
   // Every line a translator reads passes here, so it is inline; running out of lines is not.
-  std::string_view LineAt(std::int64_t index) {
-    const std::optional<std::string_view> line = SourceLines->Line(index);
+  std::string_view LineAt(std::int64_t index) { return Trimmed(SourceLines->Line(index)); }
+  // A line of the feature, left-trimmed; the input has none there when it ended inside it.
+  static std::string_view Trimmed(std::optional<std::string_view> line) {
     if (!line) FileEndsInsideFeature();
     return TrimLeft(*line);
   }
